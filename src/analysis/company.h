@@ -1,0 +1,57 @@
+// The company record: the one company under analysis.
+//
+// Three texts and sixteen figures, in the order of the input screens. Data
+// entry fills it in one step; the report reads it. The figures carry no unit.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/real.h"
+
+namespace quillmark::analysis {
+
+using platform::Real;
+
+inline constexpr std::size_t kCompanyNameMax = 25;
+inline constexpr std::size_t kTickerMax = 5;
+inline constexpr std::size_t kDataDateMax = 8;
+
+struct CompanyRecord {
+  std::string CompanyName;  // at most 25 characters
+  std::string Ticker;       // at most 5
+  std::string DataDate;     // at most 8, never interpreted
+  Real StockPrice;
+  Real Dividend;
+  Real SharesOutstanding;
+  Real GrossIncome;  // used as the company's sales
+  Real NetIncome;
+  Real TotalAssets;
+  Real CurrentAssets;
+  Real CurrentLiabilities;
+  Real StockholderEquity;
+  Real FixedAssets;
+  Real AccountsReceivable;
+  Real Inventory;
+  Real TotalDebt;
+  Real IncomeBeforeInterestAndTaxes;
+  Real InterestExpense;
+  Real PreferredStockObligation;  // stored, enters no figure
+};
+
+// The sixteen figures in record order, with their field names.
+inline constexpr int kFigureCount = 16;
+struct FigureField {
+  std::string_view name;
+  Real CompanyRecord::*member;
+};
+extern const std::array<FigureField, kFigureCount> kFigureFields;
+
+// The record of this run.
+extern CompanyRecord Company;
+
+// Stores a text into a record text field, cut to `max` characters.
+void StoreText(std::string& field, std::string_view text, std::size_t max);
+
+}  // namespace quillmark::analysis

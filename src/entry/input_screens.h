@@ -1,0 +1,20 @@
+// The Enter Data command: two input screens, then the report.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace quillmark::entry {
+
+// The texts of the 19 input fields; 1-10 screen one, 11-19 screen two
+// (EntryText[i - 1] is entry text i).
+inline constexpr int kEntryTexts = 19;
+extern std::array<std::string, kEntryTexts> EntryText;
+
+// Opens the full-screen data window, runs the input screens, closes it.
+void EnterDataCommand();
+// Both input screens, the transfer into the company record, and the report
+// unless screen two was left with Esc.
+void RunInputScreens();
+
+}  // namespace quillmark::entry

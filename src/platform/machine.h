@@ -1,0 +1,136 @@
+// The emulated PC that the program runs on.
+//
+// The program above the platform is written as a PC text-mode program: it
+// writes characters and attributes into text screen memory, reads the BIOS
+// data area, calls the video BIOS (interrupt 10h) and reads keys as character
+// and scan-code pairs. Machine is exactly that PC, in memory:
+//   - two screen-memory pages of 25 x 80 cells, each cell the character byte
+//     (code page 437) then the attribute byte: colour at segment B800h,
+//     monochrome at B000h;
+//   - the BIOS data area bytes for the video mode (0049h) and the column
+//     count (004Ah), and the equipment word (0010h);
+//   - a video BIOS answering services 00h, 01h, 02h, 03h, 0Fh, 12h (BL=10h,
+//     BL=32h) and 1Ch/00h as the chosen adapter model answers them; services
+//     an adapter lacks leave the registers unchanged;
+//   - the BIOS cursor (position and shape);
+//   - the keyboard buffer of key presses, and a pending break request.
+//
+// There is one machine per run, reached through TheMachine(). What it shows
+// on a real terminal, and where keys come from, is a Backend's business.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+namespace quillmark::platform {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kPageBytes = kScreenRows * kScreenColumns * 2;  // 4000
+
+inline constexpr std::uint16_t kColorSegment = 0xB800;
+inline constexpr std::uint16_t kMonoSegment = 0xB000;
+
+// Offsets in the BIOS data area (segment 0040h).
+inline constexpr std::uint16_t kBiosEquipmentWord = 0x10;  // 2 bytes, little endian
+inline constexpr std::uint16_t kBiosVideoMode = 0x49;
+inline constexpr std::uint16_t kBiosColumns = 0x4A;
+
+enum class AdapterModel {
+  kMda,       // monochrome display adapter, mode 7 only
+  kCga,
+  kEgaColor,  // EGA driving a colour display
+  kEgaMono,   // EGA driving a monochrome display
+  kMcga,
+  kVga,
+};
+
+// The general registers as interrupt 10h sees them.
+struct Registers {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+
+  std::uint8_t ah() const { return ax >> 8; }
+  std::uint8_t al() const { return ax & 0xFF; }
+  std::uint8_t bh() const { return bx >> 8; }
+  std::uint8_t bl() const { return bx & 0xFF; }
+  std::uint8_t ch() const { return cx >> 8; }
+  std::uint8_t cl() const { return cx & 0xFF; }
+  std::uint8_t dh() const { return dx >> 8; }
+  std::uint8_t dl() const { return dx & 0xFF; }
+  void set_ah(std::uint8_t v) { ax = (ax & 0x00FF) | (v << 8); }
+  void set_al(std::uint8_t v) { ax = (ax & 0xFF00) | v; }
+  void set_bh(std::uint8_t v) { bx = (bx & 0x00FF) | (v << 8); }
+  void set_bl(std::uint8_t v) { bx = (bx & 0xFF00) | v; }
+};
+
+// One key as the PC keyboard BIOS gives it: an ordinary key has a non-zero
+// character; an extended key has character 0 and its scan code.
+struct KeyPress {
+  std::uint8_t character = 0;
+  std::uint8_t scanCode = 0;
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+// Scan codes of the extended keys the program uses.
+namespace scan {
+inline constexpr std::uint8_t kF1 = 59, kF10 = 68;
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
+inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr std::uint8_t kCtrlDel = 147;
+}  // namespace scan
+
+class Machine {
+ public:
+  // A machine as a PC is after its shell cleared the screen: both pages blank
+  // in light grey on black (07h), the cursor at row 1, column 1 in the
+  // adapter's underline shape, the keyboard empty. REQUIRES: mode 7 for the
+  // MDA and the monochrome EGA, a colour mode (0 to 6) otherwise.
+  explicit Machine(AdapterModel model = AdapterModel::kVga, std::uint8_t mode = 3);
+
+  AdapterModel model() const { return model_; }
+
+  // The 4000 bytes of a screen page. REQUIRES: segment is kColorSegment or kMonoSegment.
+  std::uint8_t* Segment(std::uint16_t segment);
+  const std::uint8_t* Segment(std::uint16_t segment) const;
+  // The page the display shows: monochrome in mode 7, colour otherwise.
+  const std::uint8_t* VisiblePage() const;
+
+  std::uint8_t BiosByte(std::uint16_t offset) const { return biosData_[offset]; }
+  void SetBiosByte(std::uint16_t offset, std::uint8_t value) { biosData_[offset] = value; }
+  std::uint16_t EquipmentWord() const;
+
+  // Interrupt 10h.
+  void VideoBios(Registers& registers);
+
+  // The BIOS cursor: 0-based screen row and column, and the shape (start scan
+  // line in the high byte, end line in the low byte; bit 13 hides the cursor).
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  std::uint16_t cursorShape() const { return cursorShape_; }
+  bool CursorVisible() const { return (cursorShape_ & 0x2000) == 0; }
+  void SetCursorPosition(int row, int column);
+
+  // Keys that have arrived and not yet been read, oldest first.
+  std::deque<KeyPress>& keyboard() { return keyboard_; }
+  const std::deque<KeyPress>& keyboard() const { return keyboard_; }
+  // Set by a backend when the user pressed the break key (Ctrl-C).
+  bool breakRequested = false;
+
+ private:
+  AdapterModel model_;
+  std::array<std::uint8_t, kPageBytes> colorPage_{};
+  std::array<std::uint8_t, kPageBytes> monoPage_{};
+  std::array<std::uint8_t, 256> biosData_{};
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  std::uint16_t cursorShape_ = 0;
+  std::deque<KeyPress> keyboard_;
+};
+
+// The machine of this run.
+Machine& TheMachine();
+// Replaces the machine of this run with a new one (start of a run, tests).
+void ResetMachine(AdapterModel model, std::uint8_t mode);
+
+}  // namespace quillmark::platform

@@ -1,0 +1,85 @@
+// Real: the program's only number type.
+//
+// A binary floating-point number with a 40-bit significand (the leading bit
+// implicit in the stored form) and an 8-bit exponent biased by 129. Non-zero
+// magnitudes lie in 2^-128 <= |x| < 2^127. The stored form is 6 bytes: the
+// exponent byte (0 for the value zero), then the 5 significand bytes least
+// significant first, the sign in the top bit of the last byte.
+//
+// Add, subtract, multiply and divide compute the exact result and cut it
+// toward zero to 40 significant bits; a result below the smallest magnitude is
+// zero (positive). A result of magnitude 2^127 or more, and any division by
+// zero, give the overflow value, which every later operation keeps.
+// Comparisons are exact.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillmark::platform {
+
+class Real {
+ public:
+  using Bytes = std::array<std::uint8_t, 6>;
+
+  // Zero.
+  constexpr Real() = default;
+
+  // The value of a stored form. Any 6 bytes are a valid value; an exponent
+  // byte of 0 is zero whatever the other bytes hold.
+  static Real FromBytes(const Bytes& bytes);
+  // The stored form. REQUIRES: !IsOverflow().
+  Bytes ToBytes() const;
+
+  // An integer, cut toward zero to 40 bits; the overflow value when out of range.
+  static Real FromInteger(std::int64_t value);
+  static Real Overflow();
+
+  bool IsZero() const { return !overflow_ && exponent_ == 0; }
+  bool IsOverflow() const { return overflow_; }
+  bool IsNegative() const { return negative_; }
+
+  // Nearest double, for diagnostics only. REQUIRES: !IsOverflow().
+  double ToDouble() const;
+
+  friend Real operator+(Real a, Real b);
+  friend Real operator-(Real a, Real b);
+  friend Real operator*(Real a, Real b);
+  friend Real operator/(Real a, Real b);
+  Real operator-() const;
+
+  // Exact. The overflow value equals only itself and is unordered.
+  friend bool operator==(Real a, Real b);
+  friend std::partial_ordering operator<=>(Real a, Real b);
+
+ private:
+  bool negative_ = false;
+  bool overflow_ = false;
+  int exponent_ = 0;                // biased, 1..255; 0 for zero
+  std::uint64_t significand_ = 0;   // 40 bits, bit 39 the leading one
+};
+
+struct ParseResult {
+  Real value;
+  int position = 0;  // 0 on success; else the 1-based position where the scan stopped
+};
+
+// Text to number: optional leading blanks, an optional sign, digits with an
+// optional point, an optional exponent (E or e, optional sign, decimal digits
+// or '$' and hexadecimal digits, -63 to 63), and nothing after. A rejected
+// text gives the value 0 and the position where the scan stopped (length + 1
+// when the text ran out). Magnitudes above the largest fail; below the
+// smallest give 0.
+ParseResult ParseReal(std::string_view text);
+
+// Fixed-point text: a minus for a negative value, the integer digits (0 below
+// 1), then a point and exactly `decimals` digits (at most 11 significant
+// digits kept, rounded half up; decimals above 11 count as 11), padded with
+// blanks on the left to `width`. The overflow value is written "Overflow",
+// padded in the same way.
+std::string FormatFixed(Real value, int width, int decimals);
+
+}  // namespace quillmark::platform

@@ -1,0 +1,54 @@
+// Screen access: direct writes into text screen memory, text attributes, the
+// hardware cursor, and the video mode and display adapter.
+//
+// Every operation works on the screen page of the segment the current video
+// mode selects (B000h in mode 7, B800h otherwise), reading the BIOS data area
+// afresh on each call. Coordinates are absolute 1-based rows and columns, row
+// first; nothing is clipped, the console cursor is not moved.
+// REQUIRES (all operations): every cell touched lies on the screen; every
+// rectangle has at least one row and one column.
+//
+// The kit's two modules each had their own low-level routines, differing only
+// in how they waited for the display's retrace. A terminal has no retrace, so
+// each pair is one routine reached by both names.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quillmark::winkit {
+
+void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr);
+void FillCells(int row, int col, int rows, int cols, std::uint8_t ch, std::uint8_t attr);
+void PaintCells(int row, int col, int rows, int cols, std::uint8_t attr);
+// `buffer` holds 2 x rows x cols bytes, row by row, character then attribute.
+void SaveCells(int row, int col, int rows, int cols, std::uint8_t* buffer);
+void RestoreCells(int row, int col, int rows, int cols, const std::uint8_t* buffer);
+void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attr);
+
+// The second module's names for the same routines.
+inline void FillArea(int row, int col, int rows, int cols, std::uint8_t ch, std::uint8_t attr) {
+  FillCells(row, col, rows, cols, ch, attr);
+}
+inline void PaintArea(int row, int col, int rows, int cols, std::uint8_t attr) {
+  PaintCells(row, col, rows, cols, attr);
+}
+// Writes `text` from column (left + right) div 2 - length div 2 of `row`.
+void WriteCentered(int row, int left, int right, std::string_view text, std::uint8_t attr);
+
+// (fore mod 16) + 16 x (back mod 8), plus 80h when bit 4 of fore is set.
+std::uint8_t ColorAttr(int fore, int back);
+// (16 x back + fore) mod 256, plus 70h when fore is above 15; keeps bit 3 of back.
+std::uint8_t ComposeAttr(int fore, int back);
+
+// Hide and show the hardware cursor through the video BIOS, keeping its shape.
+void CursorOff();
+void CursorOn();
+
+// The BIOS video mode now in effect; also stored in LastVideoMode().
+std::uint8_t CurrentVideoMode();
+std::uint8_t LastVideoMode();
+// 0 MONO, 1 CGA, 2 EGA, 3 MCGA, 4 VGA, found by probing the video BIOS.
+std::uint8_t DetectAdapter();
+
+}  // namespace quillmark::winkit

@@ -1,0 +1,61 @@
+// The window stack: overlapping windows with saved screen areas.
+//
+// OpenWindow saves the cells a window's box (and shadow) will cover, paints
+// the box, and narrows the console to the window's interior with the window's
+// attribute and the cursor on its first cell. CloseWindow puts the saved
+// cells back and hands the console window, attribute and cursor back to the
+// window below. Windows close in the reverse order of opening. Entry 0 of the
+// stack is the whole screen as InitWindowKit found it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace quillmark::winkit {
+
+struct WindowDescriptor {
+  int Top = 1;
+  int Height = 25;
+  int Left = 1;
+  int Width = 80;
+  std::uint8_t WindowAttr = 0x07;
+  int BorderStyle = 0;
+  int ShadowKind = 0;
+  std::uint8_t SavedCursorX = 1;
+  std::uint8_t SavedCursorY = 1;
+};
+
+inline constexpr int kWindowStackSize = 31;  // entry 0 and up to 30 windows
+extern std::array<WindowDescriptor, kWindowStackSize> WindowStack;
+extern int WindowDepth;
+extern int OpeningDelay;  // idle turns before each opening-effect step; 500
+
+// Empty stack; entry 0 the whole screen with the console's attribute and
+// cursor; the bar menu's state reset; OpeningDelay 500.
+void InitWindowKit();
+
+// Ends the program with a message when 30 windows are already open, and with
+// exit code 203 when the saved area cannot be allocated.
+void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAttr,
+                std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr,
+                int shadowKind, int effect);
+// With no window open, restores nothing and resets the console from entry 0.
+void CloseWindow();
+
+// The top window's descriptor (entry 0 when none is open).
+const WindowDescriptor& TopWindow();
+// Bytes saved for the window at `depth` (1..WindowDepth).
+int SavedAreaBytes(int depth);
+
+// Title in the top (positions 0-3) or bottom (4-7) border of the top window.
+void WindowTitle(int position, std::uint8_t attr, std::string_view text);
+// At (Top + row, Left + col), in the top window's attribute.
+void WriteInWindow(int row, int col, std::string_view text);
+// On row Top + row, centred across the top window, in its attribute.
+void CenterInWindow(int row, std::string_view text);
+// From column left + (right - left) div 2 - length div 2 of screen row `row`.
+void CenterBetween(int row, int left, int right, std::string_view text, std::uint8_t attr);
+
+}  // namespace quillmark::winkit

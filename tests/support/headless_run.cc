@@ -1,0 +1,53 @@
+#include "support/headless_run.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/program_end.h"
+
+namespace quillmark::testing {
+
+HeadlessRun::HeadlessRun(platform::AdapterModel model, std::uint8_t mode) {
+  platform::ResetMachine(model, mode);
+}
+
+int HeadlessRun::Run(const std::function<void()>& program) {
+  return platform::RunWithBackend(backend_, program);
+}
+
+std::vector<std::string> HeadlessRun::TextRows() const {
+  return platform::ScreenTextRows(platform::TheMachine());
+}
+
+std::vector<std::string> HeadlessRun::AttrRows() const {
+  return platform::ScreenAttrRows(platform::TheMachine());
+}
+
+std::string ScreenDump(const platform::Machine& machine) {
+  std::ostringstream out;
+  for (const auto& row : platform::ScreenTextRows(machine)) out << row << '\n';
+  out << '\n';
+  for (const auto& row : platform::ScreenAttrRows(machine)) out << row << '\n';
+  return out.str();
+}
+
+::testing::AssertionResult MatchesGoldenScreen(const platform::Machine& machine,
+                                               const std::string& name) {
+  const std::string path = std::string(QUILLMARK_TEST_DATA) + "/screens/" + name + ".txt";
+  const std::string actual = ScreenDump(machine);
+  const char* update = std::getenv("QUILLMARK_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path) << actual;
+    return ::testing::AssertionSuccess() << "wrote " << path;
+  }
+  std::ifstream in(path);
+  if (!in) return ::testing::AssertionFailure() << "no golden screen " << path;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  if (expected.str() == actual) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "screen differs from " << path << "\nactual:\n"
+                                       << actual;
+}
+
+}  // namespace quillmark::testing

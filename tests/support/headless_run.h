@@ -1,0 +1,46 @@
+// Test support: running code on a fresh emulated machine with the headless
+// backend, and comparing the screen with golden screens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+
+namespace quillmark::testing {
+
+// A fresh machine (VGA, mode 3 unless told otherwise) and a headless backend.
+class HeadlessRun {
+ public:
+  explicit HeadlessRun(platform::AdapterModel model = platform::AdapterModel::kVga,
+                       std::uint8_t mode = 3);
+
+  platform::HeadlessBackend& keys() { return backend_; }
+  platform::HeadlessBackend& backend() { return backend_; }
+  platform::Machine& machine() { return platform::TheMachine(); }
+
+  // Runs `program` on the headless backend until it returns or ends the
+  // program; returns the exit code.
+  int Run(const std::function<void()>& program);
+
+  std::vector<std::string> TextRows() const;
+  std::vector<std::string> AttrRows() const;
+
+ private:
+  platform::HeadlessBackend backend_;
+};
+
+// The screen as a golden text: 25 rows of glyphs, a blank line, 25 rows of
+// attributes in hex.
+std::string ScreenDump(const platform::Machine& machine);
+
+// Compares the visible screen with tests/data/screens/<name>.txt. With
+// QUILLMARK_UPDATE_GOLDEN=1 in the environment the file is written instead.
+::testing::AssertionResult MatchesGoldenScreen(const platform::Machine& machine,
+                                               const std::string& name);
+
+}  // namespace quillmark::testing
