@@ -51,7 +51,16 @@ extern const std::array<FigureField, kFigureCount> kFigureFields;
 // The record of this run.
 extern CompanyRecord Company;
 
-// Stores a text into a record text field, cut to `max` characters.
-void StoreText(std::string& field, std::string_view text, std::size_t max);
+// The nineteen texts a record is made from, as typed: name, ticker, date,
+// then the sixteen figures in record order.
+inline constexpr int kRecordTexts = 19;
+using RecordTexts = std::array<std::string, kRecordTexts>;
+
+// Overwrites all of Company from `texts`: the three texts cut to their
+// maxima, each figure text converted with ParseReal (a rejected text gives 0).
+// The texts themselves are kept in CompanyTexts.
+void StoreCompany(const RecordTexts& texts);
+extern RecordTexts CompanyTexts;  // the texts of the last StoreCompany
+extern bool CompanyStored;        // true once StoreCompany has run
 
 }  // namespace quillmark::analysis

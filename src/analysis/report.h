@@ -22,8 +22,9 @@ struct ReportFigure {
 inline constexpr int kReportFigureCount = 26;
 extern const std::array<ReportFigure, kReportFigureCount> kReportFigures;
 
-// Clears the console window and writes the report of `Company` into it, then
-// waits for one key.
+// Clears the console window and writes the report of `Company` into it.
+void DrawReport();
+// DrawReport, then waits for one key.
 void ShowReport();
 
 }  // namespace quillmark::analysis
