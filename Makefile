@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: build run test deps sanitize clean
+.PHONY: build run test deps sanitize fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,4 +25,16 @@ sanitize:
 	$(MAKE) test BUILD_DIR=build-sanitize CMAKE_FLAGS=-DQUILLMARK_SANITIZE=ON
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz
+
+# The whole program fuzzed with libFuzzer (clang): the seed corpus replayed,
+# then FUZZ_SECONDS of fuzzing. New inputs go to build-fuzz/corpus.
+FUZZ_SECONDS ?= 120
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_FUZZ=ON
+	cmake --build build-fuzz --target program_fuzzer
+	mkdir -p build-fuzz/corpus
+	build-fuzz/program_fuzzer -runs=0 tests/fuzz/corpus
+	build-fuzz/program_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=1024 \
+	  -print_final_stats=1 build-fuzz/corpus tests/fuzz/corpus
