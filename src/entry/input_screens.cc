@@ -1,0 +1,157 @@
+#include "entry/input_screens.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "analysis/company.h"
+#include "analysis/report.h"
+#include "entry/field_editor.h"
+#include "platform/console.h"
+#include "winkit/screen.h"
+#include "winkit/window_stack.h"
+
+namespace quillmark::entry {
+
+std::array<std::string, kEntryTexts> EntryText;
+static_assert(kEntryTexts == analysis::kRecordTexts, "the entry texts are the record's texts");
+
+namespace {
+
+struct InputField {
+  std::string_view label;
+  int row;
+  int paintedWidth;
+  int editedWidth;
+  int paintedForeground;  // the colour a field shows in before it is edited
+};
+
+struct InputScreen {
+  std::string_view title;
+  int fieldColumn;
+  int firstEntryText;  // index in EntryText of the screen's first field
+  std::span<const InputField> fields;
+};
+
+constexpr int kLabelForeground = 15, kLabelBackground = 0;
+constexpr int kFieldBackground = 1;
+constexpr int kEditForeground = 14;
+// PgDn in any field goes to field 4.
+constexpr int kPageDownBase = 3;
+
+constexpr int kPromptRow = 23;
+constexpr std::string_view kPrompt = "Is Everything OK ? (y/n) ";
+
+constexpr std::array<InputField, 10> kScreenOneFields{{
+    {"Name of Company", 3, 25, 20, 0},
+    {"Ticker Symbol ", 5, 5, 5, 0},
+    {"Data Date", 7, 8, 8, 0},
+    {"Stock Price", 9, 8, 8, 0},
+    {"Dividend", 11, 8, 8, 0},
+    {"Share Outstanding", 13, 20, 20, 0},
+    {"Gross Income", 15, 20, 20, 0},
+    {"Net Income", 17, 20, 20, 0},
+    {"Total Assets", 19, 20, 20, 0},
+    {"Current Assets", 21, 20, 20, 0},
+}};
+
+constexpr std::array<InputField, 9> kScreenTwoFields{{
+    {"Current Liabilities", 3, 20, 20, 0},
+    {"Stockholder Equity ", 5, 20, 20, 0},
+    {"Fixed Assets(plants, equip)", 7, 20, 20, 0},
+    {"Accounts Recievable", 9, 20, 20, 0},
+    {"Inventory", 11, 20, 20, 0},
+    {"Total Debt", 13, 20, 20, 0},
+    {"Income Before Interest & Taxes", 15, 20, 20, 0},
+    {"Interest Expense", 17, 20, 20, 0},
+    // Painted in the editing colour so that its initial "1" shows.
+    {"Prefered Stock Obligation", 19, 20, 20, 14},
+}};
+
+constexpr InputScreen kScreenOne{"Quillmark Version 2.0 Input Screen One", 20, 0, kScreenOneFields};
+constexpr InputScreen kScreenTwo{"Quillmark Version 2.0 Input Screen Two", 32, 10, kScreenTwoFields};
+
+// The title in the current colours, then every label and field.
+void PaintScreen(const InputScreen& screen) {
+  platform::MoveCursor(15, 1);
+  platform::WriteText(screen.title);
+  for (std::size_t i = 0; i < screen.fields.size(); ++i) {
+    const InputField& field = screen.fields[i];
+    platform::MoveCursor(1, field.row);
+    platform::SetForeground(kLabelForeground);
+    platform::SetBackground(kLabelBackground);
+    platform::WriteText(field.label);
+    PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
+               kFieldBackground, EntryText[screen.firstEntryText + i]);
+  }
+}
+
+// Asks for confirmation. "Y" or "y" ends the screen; "N" or "n" erases the
+// prompt and goes back to the screen's first field; any other key, the scan
+// code of an extended key included, is read and the prompt keeps waiting.
+void Confirm() {
+  platform::MoveCursor(1, kPromptRow);
+  platform::WriteText(kPrompt);
+  for (;;) {
+    const std::uint8_t key = platform::GetKey();
+    if (key == 'Y' || key == 'y') {
+      ScreenDone = true;
+      return;
+    }
+    if (key == 'N' || key == 'n') {
+      platform::MoveCursor(1, kPromptRow);
+      platform::WriteText(std::string(kPrompt.size(), ' '));
+      CurrentField = 1;
+      return;
+    }
+    if (key == 0) platform::GetKey();
+  }
+}
+
+// Edits the screen's fields as the keys move CurrentField, until Esc or a
+// confirmation ends the screen.
+void RunFieldLoop(const InputScreen& screen) {
+  const int fieldCount = static_cast<int>(screen.fields.size());
+  CurrentField = 1;
+  do {
+    if (CurrentField == 0) {
+      CurrentField = 1;
+    } else if (CurrentField >= 1 && CurrentField <= fieldCount) {
+      const InputField& field = screen.fields[CurrentField - 1];
+      std::string& text = EntryText[screen.firstEntryText + CurrentField - 1];
+      text = EditField(kPageDownBase, screen.fieldColumn, field.row, field.editedWidth,
+                       kEditForeground, kFieldBackground, text);
+    } else {
+      Confirm();
+    }
+  } while (!ScreenDone);
+}
+
+}  // namespace
+
+void EnterDataCommand() {
+  winkit::OpenWindow(1, 1, 25, 80, winkit::ColorAttr(15, 0), 0x0F, 1, 0, 0, 0);
+  RunInputScreens();
+  winkit::CloseWindow();
+}
+
+void RunInputScreens() {
+  platform::ClearWindow();
+  EntryText.fill("");
+  EntryText.back() = std::string("1");  // the preferred stock obligation starts at 1
+  PaintScreen(kScreenOne);
+  RunFieldLoop(kScreenOne);
+
+  // Esc on screen one ends only that screen.
+  ScreenDone = false;
+  platform::ClearWindow();
+  EntryCancelled = false;
+  PaintScreen(kScreenTwo);
+  RunFieldLoop(kScreenTwo);
+
+  analysis::StoreCompany(EntryText);
+  if (!EntryCancelled) analysis::ShowReport();
+}
+
+}  // namespace quillmark::entry
