@@ -28,8 +28,14 @@ void PaintField(int column, int row, int width, int foreground, int background,
                 std::string_view text);
 
 // Edits `text` in the field of `width` cells at (column, row); returns the
-// edited text, at most width characters. PgDn sets CurrentField to
-// pageDownBase + 1. Leaves the colours light grey on black.
+// edited text, at most width characters. Enter, Esc, Up, Down, PgUp and PgDn
+// end the call, and so does the cursor moving past the last cell; Esc keeps
+// what was typed. Enter and Down add 1 to CurrentField, Up subtracts 1, PgUp
+// sets 0 and PgDn pageDownBase + 1; Esc sets ScreenDone and EntryCancelled.
+// Every call begins in insert mode; Ins toggles overwrite mode for the call.
+// Leaves the colours light grey on black, and the cursor hidden when it left
+// the field's last cell.
+// REQUIRES: 1 <= width <= 80 and the field lies on one row of the window.
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
                       int background, std::string text);
 

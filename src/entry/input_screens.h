@@ -14,7 +14,10 @@ extern std::array<std::string, kEntryTexts> EntryText;
 // Opens the full-screen data window, runs the input screens, closes it.
 void EnterDataCommand();
 // Both input screens, the transfer into the company record, and the report
-// unless screen two was left with Esc.
+// unless screen two was left with Esc. At a screen's confirmation prompt "Y"
+// or "y" ends the screen, "N" or "n" erases the prompt and goes back to the
+// screen's first field, and any other key is read and ignored.
+// REQUIRES: the console window is the interior of a full-screen window.
 void RunInputScreens();
 
 }  // namespace quillmark::entry
