@@ -1,0 +1,234 @@
+#include "entry/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "entry/entry_keys.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "support/headless_run.h"
+
+namespace quillmark::entry {
+namespace {
+
+using platform::AdapterModel;
+using testing::CellAttr;
+using testing::CellsHaveAttr;
+using testing::CellText;
+using testing::KeyScript;
+namespace scan = platform::scan;
+
+// The console narrowed as the Enter Data window narrows it: screen columns 2
+// to 79, rows 2 to 24. A field at window column 20, row 3 lies on screen row
+// 4 from screen column 21.
+constexpr int kColumn = 20, kRow = 3;
+constexpr int kScreenRow = kRow + 1, kScreenColumn = kColumn + 1;
+constexpr int kStartField = 5, kPageDownBase = 3;
+constexpr std::uint8_t kEditAttr = 0x1E;  // yellow on blue
+
+void StartDataWindow() {
+  platform::StartConsole();
+  platform::SetWindow(2, 2, 79, 24);
+}
+
+struct EditCase {
+  const char* name;
+  std::string start;
+  int width;
+  KeyScript keys;
+  std::string text;   // returned, and shown in the field
+  int position;       // cursor cells right of the field's first cell at return
+  int currentField;   // from kStartField
+  bool cancelled;     // Esc: ScreenDone and EntryCancelled
+  bool cursorShown;   // false when the call ended by leaving the last cell
+};
+
+const EditCase kEditCases[] = {
+    {"empty text starts on the first cell", "", 8, {"\r"}, "", 0, 6, false, true},
+    {"typing appends at the end", "abc", 8, {"d\r"}, "abcd", 4, 6, false, true},
+    {"insert mode by default", "abcd", 8, {scan::kHome, "X\r"}, "Xabcd", 1, 6, false, true},
+    {"Ins selects overwrite", "abcd", 8, {scan::kHome, scan::kIns, "XY\r"}, "XYcd", 2, 6, false,
+     true},
+    {"Ins twice is insert again", "abcd", 8, {scan::kHome, scan::kIns, scan::kIns, "X\r"},
+     "Xabcd", 1, 6, false, true},
+    {"full field, last cell, insert", "abcdefgh", 8, {"X"}, "abcdefgX", 8, 5, false, false},
+    {"full field, last cell, overwrite", "abcdefgh", 8, {scan::kIns, "X"}, "abcdefgX", 8, 5,
+     false, false},
+    {"insert in a full field loses the last character", "abcdefgh", 8,
+     {scan::kHome, scan::kRight, "X\r"}, "aXbcdefg", 2, 6, false, true},
+    {"typed in the blanks goes after the text", "ab", 8, {scan::kRight, scan::kRight, "X\r"},
+     "abX", 5, 6, false, true},
+    {"overwrite in the blanks appends too", "ab", 8, {scan::kIns, scan::kRight, "X\r"}, "abX", 4,
+     6, false, true},
+    {"Backspace in the blanks only moves", "ab", 8, {scan::kRight, scan::kRight, "\b\b\r"}, "ab",
+     2, 6, false, true},
+    {"Backspace from the end deletes", "ab", 8, {scan::kRight, scan::kRight, "\b\b\b\r"}, "a", 1,
+     6, false, true},
+    {"Backspace inside the text", "abc", 8, {scan::kLeft, "\b\r"}, "ac", 1, 6, false, true},
+    {"Backspace on the first cell", "ab", 8, {scan::kHome, "\b\r"}, "ab", 0, 6, false, true},
+    {"Del at the end does nothing", "ab", 8, {scan::kDel, "\r"}, "ab", 2, 6, false, true},
+    {"Del beyond the end does nothing", "ab", 8, {scan::kRight, scan::kDel, "\r"}, "ab", 3, 6,
+     false, true},
+    {"Del under the cursor", "abc", 8, {scan::kHome, scan::kDel, "\r"}, "bc", 0, 6, false, true},
+    {"Left stops at the first cell", "ab", 8, {scan::kHome, scan::kLeft, "X\r"}, "Xab", 1, 6,
+     false, true},
+    {"Left then type", "abc", 8, {scan::kLeft, "X\r"}, "abXc", 3, 6, false, true},
+    {"Right on the last cell ends the call", "ab", 3, {scan::kRight}, "ab", 3, 5, false, false},
+    {"End on a full text ends the call", "abcdefgh", 8, {scan::kHome, scan::kEnd}, "abcdefgh",
+     8, 5, false, false},
+    {"End on a short text", "abc", 8, {scan::kHome, scan::kEnd, "\r"}, "abc", 3, 6, false, true},
+    {"Home", "abc", 8, {scan::kHome, "\r"}, "abc", 0, 6, false, true},
+    {"Ctrl+Del empties the field", "abc", 8, {scan::kCtrlDel, "x\r"}, "x", 1, 6, false, true},
+    {"a longer text is cut and starts on the last cell", "abcdefghij", 8, {"\r"}, "abcdefgh", 7,
+     6, false, true},
+    {"one-cell field", "", 1, {"A"}, "A", 1, 5, false, false},
+    {"Down", "ab", 8, {scan::kDown}, "ab", 2, 6, false, true},
+    {"Up", "ab", 8, {scan::kUp}, "ab", 2, 4, false, true},
+    {"PgUp", "ab", 8, {scan::kPgUp}, "ab", 2, 0, false, true},
+    {"PgDn goes to the field after the base", "ab", 8, {scan::kPgDn}, "ab", 2, 4, false, true},
+    {"Esc keeps what was typed", "ab", 8, {"c\x1b"}, "abc", 3, 5, true, true},
+    {"control characters, 127 to 255 and other extended keys are ignored", "ab", 8,
+     {"\t\x01\x07\x0a\x1f\x7f\x80\xc8\xff", scan::kF1, scan::kF10, std::uint8_t{1},
+      std::uint8_t{115}, std::uint8_t{255}, "\r"},
+     "ab", 2, 6, false, true},
+};
+
+TEST(EditField, KeyTable) {
+  for (const EditCase& c : kEditCases) {
+    SCOPED_TRACE(c.name);
+    quillmark::testing::HeadlessRun run;
+    testing::TypeScript(run.keys(), c.keys);
+    std::string result;
+    int cursorX = 0;
+    std::uint8_t attrAfter = 0;
+    const int exitCode = run.Run([&] {
+      StartDataWindow();
+      CurrentField = kStartField;
+      ScreenDone = true;  // the call clears it
+      EntryCancelled = false;
+      result = EditField(kPageDownBase, kColumn, kRow, c.width, 14, 1, c.start);
+      cursorX = platform::CursorX();
+      attrAfter = platform::TextAttr();
+    });
+    ASSERT_EQ(exitCode, 0) << "the keys did not end the call";
+    EXPECT_TRUE(run.keys().ScriptEmpty());
+    EXPECT_EQ(result, c.text);
+    EXPECT_EQ(cursorX - kColumn, c.position);
+    EXPECT_EQ(CurrentField, c.currentField);
+    EXPECT_EQ(ScreenDone, c.cancelled);
+    EXPECT_EQ(EntryCancelled, c.cancelled);
+    EXPECT_EQ(run.machine().CursorVisible(), c.cursorShown);
+    EXPECT_EQ(attrAfter, 0x07);
+    // The field shows the text and blanks in its colours; the cell after it
+    // is untouched.
+    EXPECT_EQ(CellText(run.machine(), kScreenRow, kScreenColumn, c.width),
+              c.text + std::string(c.width - c.text.size(), ' '));
+    EXPECT_TRUE(CellsHaveAttr(run.machine(), kScreenRow, kScreenColumn, c.width, kEditAttr));
+    EXPECT_EQ(CellAttr(run.machine(), kScreenRow, kScreenColumn + c.width), 0x07);
+  }
+}
+
+TEST(EditField, NeverClearsEntryCancelled) {
+  quillmark::testing::HeadlessRun run;
+  run.keys().Type("x\r");
+  run.Run([] {
+    StartDataWindow();
+    EntryCancelled = true;
+    EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, "");
+  });
+  EXPECT_TRUE(EntryCancelled);
+  EXPECT_FALSE(ScreenDone);
+}
+
+// Every key is followed by a repaint, and the cursor waits on its cell in the
+// underline shape.
+TEST(EditField, CursorWaitsOnItsCell) {
+  testing::LastWaitBackend backend;
+  platform::ResetMachine(AdapterModel::kVga, 3);
+  backend.Type("abc");
+  backend.TypeExtended(scan::kLeft);
+  const int exitCode = platform::RunWithBackend(backend, [] {
+    StartDataWindow();
+    EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, "");
+  });
+  EXPECT_EQ(exitCode, platform::kExitBreak);
+  ASSERT_TRUE(backend.lastWait().has_value());
+  const platform::Machine& wait = *backend.lastWait();
+  EXPECT_EQ(CellText(wait, kScreenRow, kScreenColumn, 9), "abc      ");
+  EXPECT_EQ(wait.cursorRow() + 1, kScreenRow);
+  EXPECT_EQ(wait.cursorColumn() + 1, kScreenColumn + 2);
+  EXPECT_EQ(wait.cursorShape(), 0x0607);
+}
+
+TEST(CursorShape, UnderlineFollowsTheDisplay) {
+  struct Case {
+    AdapterModel model;
+    std::uint8_t mode;
+    std::uint16_t underline;
+  };
+  for (const Case& c : {Case{AdapterModel::kVga, 3, 0x0607}, Case{AdapterModel::kMda, 7, 0x0C0D},
+                        Case{AdapterModel::kEgaMono, 7, 0x0C0D}}) {
+    SCOPED_TRACE(static_cast<int>(c.model));
+    quillmark::testing::HeadlessRun run(c.model, c.mode);
+    std::uint16_t hidden = 0, normal = 0;
+    run.Run([&] {
+      platform::StartConsole();
+      HideCursor();
+      hidden = platform::TheMachine().cursorShape();
+      NormalCursor();
+      normal = platform::TheMachine().cursorShape();
+    });
+    EXPECT_EQ(hidden, 0x2000);
+    EXPECT_EQ(normal, c.underline);
+  }
+}
+
+TEST(IsMonochrome, BothDisplayBitsOfTheEquipmentWord) {
+  struct Case {
+    std::uint16_t equipment;
+    bool monochrome;
+  };
+  quillmark::testing::HeadlessRun run;
+  platform::Machine& machine = run.machine();
+  // One machine throughout: the word is read afresh at every call.
+  for (const Case& c : {Case{0x0030, true}, Case{0x0020, false}, Case{0x0010, false},
+                        Case{0x0000, false}, Case{0x40FF, true}, Case{0xFFEF, false}}) {
+    SCOPED_TRACE(c.equipment);
+    machine.SetBiosByte(platform::kBiosEquipmentWord, c.equipment & 0xFF);
+    machine.SetBiosByte(platform::kBiosEquipmentWord + 1, c.equipment >> 8);
+    EXPECT_EQ(IsMonochrome(), c.monochrome);
+  }
+}
+
+TEST(PaintField, BlanksOnlyUpToTheWidth) {
+  struct Case {
+    std::string text;
+    int width;
+    std::string row;  // screen columns 21 to 32 afterwards
+  };
+  for (const Case& c : {Case{"ab", 5, "ab   #######"}, Case{"abcde", 5, "abcde#######"},
+                        Case{"abcdefg", 5, "abcdefg#####"}, Case{"", 3, "   #########"}}) {
+    SCOPED_TRACE(c.text);
+    quillmark::testing::HeadlessRun run;
+    std::uint8_t attrAfter = 0;
+    run.Run([&] {
+      StartDataWindow();
+      platform::MoveCursor(kColumn, kRow);
+      platform::WriteText("############");
+      PaintField(kColumn, kRow, c.width, 14, 1, c.text);
+      attrAfter = platform::TextAttr();
+    });
+    EXPECT_EQ(CellText(run.machine(), kScreenRow, kScreenColumn, 12), c.row);
+    const int painted = std::max(c.width, static_cast<int>(c.text.size()));
+    EXPECT_TRUE(CellsHaveAttr(run.machine(), kScreenRow, kScreenColumn, painted, kEditAttr));
+    EXPECT_EQ(CellAttr(run.machine(), kScreenRow, kScreenColumn + painted), 0x07);
+    EXPECT_EQ(attrAfter, kEditAttr);  // the colours stay set
+  }
+}
+
+}  // namespace
+}  // namespace quillmark::entry
