@@ -1,9 +1,35 @@
 // The program's entry, its main screen and the main menu loop.
+//
+// RunProgram brings the console and the window kit up in a fixed order, shows
+// the splash, the title picture and the opening notice, draws the main screen
+// and runs the main menu until the user quits; it then clears the screen,
+// writes the farewell line and ends the run with exit code 0, leaving that
+// line on the user's terminal. Each pass of the menu loop fills MainMenu from
+// the command table and runs the handler of the chosen entry; every handler
+// returns to the loop with the main screen as it found it.
 #pragma once
+
+#include <array>
+#include <string_view>
 
 #include "winkit/bar_menu.h"
 
 namespace quillmark::shell {
+
+// One entry of the main menu: its number (the menu result that selects it),
+// its item text, blanks included, and its handler. A null handler is an empty
+// command: choosing it returns to the menu at once.
+struct Command {
+  int number;
+  std::string_view text;
+  void (*handler)();
+};
+
+inline constexpr int kCommandCount = 6;
+// The entries in menu order; entry k has number k + 1.
+extern const std::array<Command, kCommandCount> CommandTable;
+
+inline constexpr std::string_view kFarewellLine = "Thanks For Using Quillmark Version 2.0";
 
 extern winkit::MenuRecord MainMenu;
 extern bool QuitRequested;
@@ -12,9 +38,11 @@ extern bool QuitRequested;
 // and the opening notice, runs the main menu until the user quits, and ends
 // the program with exit code 0 and the farewell line.
 [[noreturn]] void RunProgram();
-// The black backdrop, the title box and the main menu window (left open).
+// The black backdrop, the title box and the main menu window (left open);
+// QuitRequested false and the marker to start on the first item.
 void DrawMainScreen();
 // Runs the menu until QuitRequested; the menu window is then closed.
+// REQUIRES: DrawMainScreen has opened the menu window, and it is on top.
 void RunMainMenu();
 
 }  // namespace quillmark::shell

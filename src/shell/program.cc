@@ -1,0 +1,99 @@
+#include "shell/program.h"
+
+#include <algorithm>
+
+#include "entry/input_screens.h"
+#include "platform/console.h"
+#include "platform/program_end.h"
+#include "shell/info_screens.h"
+#include "shell/splash.h"
+#include "winkit/frames.h"
+#include "winkit/screen.h"
+#include "winkit/window_stack.h"
+
+namespace quillmark::shell {
+namespace {
+
+constexpr std::uint8_t kWhiteOnBlue = 0x1F;
+constexpr std::uint8_t kYellowOnBlue = 0x1E;
+constexpr int kMarkerLeftOfText = 3;
+
+// The last entry, and the fate of every menu result that selects no other
+// entry (Esc gives 0): the menu window closes and the loop ends.
+void QuitCommand() {
+  winkit::CloseWindow();
+  QuitRequested = true;
+}
+
+const Command& CommandFor(int item) {
+  const auto found = std::find_if(CommandTable.begin(), CommandTable.end(),
+                                  [item](const Command& c) { return c.number == item; });
+  return found != CommandTable.end() ? *found : CommandTable.back();
+}
+
+void ConfigureMainMenu() {
+  for (int k = 0; k < kCommandCount; ++k) {
+    MainMenu.ItemText[k] = std::string(CommandTable[k].text);
+  }
+  MainMenu.ItemCount = kCommandCount;
+  MainMenu.LastItem = 1;
+  MainMenu.BarAttr = kWhiteOnBlue;
+  MainMenu.HotAttr = kYellowOnBlue;
+  MainMenu.HotLetters = true;
+  MainMenu.BarStyle = kMarkerLeftOfText;
+}
+
+}  // namespace
+
+// The texts are 12 or 13 characters long, so the menu centres all of them
+// from the same column.
+const std::array<Command, kCommandCount> CommandTable = {{
+    {1, "Enter Data  ", entry::EnterDataCommand},
+    {2, "Retrieve File", nullptr},
+    {3, "Save File   ", nullptr},
+    {4, "Print File  ", nullptr},
+    {5, "Info & Help ", ShowHelpScreen},
+    {6, "Quit To DOS ", QuitCommand},
+}};
+
+winkit::MenuRecord MainMenu;
+bool QuitRequested = false;
+
+void RunProgram() {
+  platform::StartConsole();
+  winkit::InitBackdrop();
+  winkit::InitWindowKit();
+  winkit::CursorOff();
+  ShowSplash();
+  ShowOpeningNotice();
+  winkit::CursorOff();
+  DrawMainScreen();
+  RunMainMenu();
+
+  winkit::CursorOn();
+  platform::ClearWindow();
+  platform::WriteText(kFarewellLine);
+  platform::WriteLine();
+  platform::EndProgram(0, platform::ScreenLinesAboveCursor());
+}
+
+void DrawMainScreen() {
+  winkit::FillArea(1, 1, 25, 80, ' ', winkit::ColorAttr(0, 0));
+  QuitRequested = false;
+  winkit::FrameBox(2, 20, 4, 35, kWhiteOnBlue, kWhiteOnBlue, 1, 0, 0, 0);
+  winkit::WriteCentered(3, 2, 75, "Quillmark 2.0", kWhiteOnBlue);
+  winkit::WriteCentered(4, 2, 75, "Main Menu ", kWhiteOnBlue);
+  winkit::OpenWindow(9, 28, 9, 20, kWhiteOnBlue, kWhiteOnBlue, 1, winkit::ColorAttr(1, 1), 0, 0);
+  MainMenu.CurrentItem = 0;
+}
+
+void RunMainMenu() {
+  while (!QuitRequested) {
+    ConfigureMainMenu();
+    winkit::BarMenu(MainMenu);
+    const Command& command = CommandFor(MainMenu.CurrentItem);
+    if (command.handler != nullptr) command.handler();
+  }
+}
+
+}  // namespace quillmark::shell

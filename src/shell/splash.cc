@@ -1,0 +1,66 @@
+#include "shell/splash.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/pacing.h"
+#include "winkit/screen.h"
+#include "winkit/window_stack.h"
+
+namespace quillmark::shell {
+namespace {
+
+constexpr std::int16_t kSplashPasses = 29000;
+constexpr std::int16_t kTitlePasses = 32000;
+
+// Indexed by DetectAdapter's result.
+constexpr std::string_view kAdapterNames[] = {"MONO", "CGA", "EGA", "MCGA", "VGA"};
+
+constexpr std::string_view kCreditLines[] = {
+    "Windows by the Quillmark window kit,",
+    "a part of Quillmark itself",
+};
+
+std::string AdapterLine() {
+  std::string line(kAdapterNames[winkit::DetectAdapter()]);
+  line += " monitor in video mode ";
+  line += std::to_string(winkit::CurrentVideoMode());
+  return line;
+}
+
+// A key that ended a wait is taken; of an extended key only its first
+// character, so the scan code ends the next wait at once.
+void TakeWaitingKey() {
+  if (platform::KeyWaiting()) platform::GetKey();
+}
+
+}  // namespace
+
+void WaitKeyOrCount(std::int16_t limit) {
+  std::int16_t counter = 0;
+  while (!platform::KeyWaiting() && counter < limit) {
+    ++counter;
+    platform::PaceCountedPass();
+  }
+}
+
+void ShowSplash() {
+  winkit::OpenWindow(5, 20, 11, 40, winkit::ColorAttr(15, 1), platform::TextAttr(), 1, 0, 0, 0);
+  winkit::CenterInWindow(2, "Quillmark Version 2.0");
+  winkit::CenterInWindow(3, AdapterLine());
+  winkit::CenterInWindow(6, kCreditLines[0]);
+  winkit::CenterInWindow(7, kCreditLines[1]);
+  WaitKeyOrCount(kSplashPasses);
+  winkit::CloseWindow();
+  TakeWaitingKey();
+
+  // The picture goes to the page the display shows: the colour page, or on
+  // a monochrome display the monochrome one, where it is seen too.
+  winkit::RestoreCells(1, 1, platform::kScreenRows, platform::kScreenColumns, TitlePicture.data());
+  WaitKeyOrCount(kTitlePasses);
+  TakeWaitingKey();
+  platform::ClearWindow();
+}
+
+}  // namespace quillmark::shell
