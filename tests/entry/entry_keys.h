@@ -1,11 +1,10 @@
 // Helpers of the data-entry tests: key scripts written as runs of ordinary
-// keys and single extended keys, a backend that keeps the screen of the last
-// key wait, and cell readers of the emulated screen.
+// keys and single extended keys, a backend that keeps the screen of every key
+// wait, and cell readers of the emulated screen.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,20 +30,21 @@ inline void TypeScript(platform::HeadlessBackend& backend, const KeyScript& scri
   }
 }
 
-// A headless backend that keeps a copy of the machine when the program waits
-// for a key after the script has run out: the screen as the user sees it
-// just before the script's end presses the break key (which writes "^C").
-class LastWaitBackend : public platform::HeadlessBackend {
+// A headless backend that keeps a copy of the machine at every blocking key
+// wait: the screens as the user saw them, one per key read. When a script
+// runs out, the last one is the screen just before the break key ends the
+// run (the break itself writes "^C" into it).
+class WaitRecorder : public platform::HeadlessBackend {
  public:
-  const std::optional<platform::Machine>& lastWait() const { return lastWait_; }
+  const std::vector<platform::Machine>& waits() const { return waits_; }
 
   void ReadKeys(platform::Machine& machine, std::chrono::microseconds timeout) override {
-    if (timeout.count() < 0 && ScriptEmpty()) lastWait_ = machine;
+    if (timeout.count() < 0) waits_.push_back(machine);
     HeadlessBackend::ReadKeys(machine, timeout);
   }
 
  private:
-  std::optional<platform::Machine> lastWait_;
+  std::vector<platform::Machine> waits_;
 };
 
 // `count` characters of the visible page from 1-based screen row and column.

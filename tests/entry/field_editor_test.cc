@@ -146,22 +146,30 @@ TEST(EditField, NeverClearsEntryCancelled) {
 
 // Every key is followed by a repaint, and the cursor waits on its cell in the
 // underline shape.
-TEST(EditField, CursorWaitsOnItsCell) {
-  testing::LastWaitBackend backend;
+TEST(EditField, EachKeyWaitShowsTheFieldAndTheCursorCell) {
+  testing::WaitRecorder backend;
   platform::ResetMachine(AdapterModel::kVga, 3);
-  backend.Type("abc");
-  backend.TypeExtended(scan::kLeft);
+  testing::TypeScript(backend, {"abc", scan::kLeft, "\b"});
   const int exitCode = platform::RunWithBackend(backend, [] {
     StartDataWindow();
     EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, "");
   });
-  EXPECT_EQ(exitCode, platform::kExitBreak);
-  ASSERT_TRUE(backend.lastWait().has_value());
-  const platform::Machine& wait = *backend.lastWait();
-  EXPECT_EQ(CellText(wait, kScreenRow, kScreenColumn, 9), "abc      ");
-  EXPECT_EQ(wait.cursorRow() + 1, kScreenRow);
-  EXPECT_EQ(wait.cursorColumn() + 1, kScreenColumn + 2);
-  EXPECT_EQ(wait.cursorShape(), 0x0607);
+  EXPECT_EQ(exitCode, platform::kExitBreak);  // the script ran out in the field
+  struct Wait {
+    std::string field;
+    int position;
+  };
+  const Wait expected[] = {{"        ", 0}, {"a       ", 1}, {"ab      ", 2}, {"abc     ", 3},
+                           {"abc     ", 2}, {"ac      ", 1}};
+  ASSERT_EQ(backend.waits().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const platform::Machine& wait = backend.waits()[i];
+    EXPECT_EQ(CellText(wait, kScreenRow, kScreenColumn, 8), expected[i].field);
+    EXPECT_EQ(wait.cursorRow() + 1, kScreenRow);
+    EXPECT_EQ(wait.cursorColumn() + 1, kScreenColumn + expected[i].position);
+    EXPECT_EQ(wait.cursorShape(), 0x0607);
+  }
 }
 
 TEST(CursorShape, UnderlineFollowsTheDisplay) {

@@ -1,0 +1,291 @@
+#include "entry/input_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/company.h"
+#include "entry/entry_keys.h"
+#include "entry/field_editor.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "platform/real.h"
+#include "support/headless_run.h"
+#include "winkit/frames.h"
+#include "winkit/window_stack.h"
+
+namespace quillmark::entry {
+namespace {
+
+using platform::Machine;
+using platform::Real;
+using testing::CellAttr;
+using testing::CellsHaveAttr;
+using testing::CellText;
+using testing::KeyScript;
+namespace scan = platform::scan;
+
+constexpr std::string_view kScreenOneTitle = "Quillmark Version 2.0 Input Screen One";
+constexpr std::string_view kScreenTwoTitle = "Quillmark Version 2.0 Input Screen Two";
+constexpr std::string_view kReportTitle = "Quillmark Version 2.0 Report";
+constexpr std::string_view kPrompt = "Is Everything OK ? (y/n) ";
+
+// n presses of Enter.
+std::string_view Enters(int n) {
+  static constexpr std::string_view kEnters = "\r\r\r\r\r\r\r\r\r\r";
+  return kEnters.substr(0, static_cast<std::size_t>(n));
+}
+
+// The Enter Data window's interior starts at screen row 2, column 2, so a
+// window row or column is a 0-based screen row or column.
+std::string WindowRow(const Machine& machine, int row) {
+  return CellText(machine, row + 1, 2, 78);
+}
+
+bool ScreenIsBlank(const Machine& machine) {
+  for (int row = 1; row <= platform::kScreenRows; ++row) {
+    if (CellText(machine, row, 1, 80) != std::string(80, ' ')) return false;
+    if (!CellsHaveAttr(machine, row, 1, 80, 0x07)) return false;
+  }
+  return true;
+}
+
+// One headless run of the data-entry code on a fresh machine and window kit.
+class DataRun {
+ public:
+  // Runs `program` (the Enter Data command unless told otherwise) with the
+  // keys of `script`; returns the exit code.
+  int Run(const KeyScript& script, const std::function<void()>& program = EnterDataCommand) {
+    platform::ResetMachine(platform::AdapterModel::kVga, 3);
+    testing::TypeScript(keys_, script);
+    return platform::RunWithBackend(keys_, [&] {
+      platform::StartConsole();
+      winkit::InitBackdrop();
+      winkit::InitWindowKit();
+      program();
+    });
+  }
+
+  // The screen of the last key wait.
+  const Machine& LastWait() const { return keys_.waits().back(); }
+
+ private:
+  testing::WaitRecorder keys_;
+};
+
+// Where the cursor waits after a script: which screen, and the window cell.
+struct NavigationCase {
+  const char* name;
+  KeyScript keys;
+  std::string_view title;
+  int row;
+  int column;
+};
+
+const NavigationCase kNavigation[] = {
+    {"the first field", {}, kScreenOneTitle, 3, 20},
+    {"Enter goes to the next field", {"\r"}, kScreenOneTitle, 5, 20},
+    {"Down goes to the next field", {scan::kDown, scan::kDown}, kScreenOneTitle, 7, 20},
+    {"Up goes to the previous field", {"\r\r", scan::kUp}, kScreenOneTitle, 5, 20},
+    {"Up in field 1 stays there", {scan::kUp}, kScreenOneTitle, 3, 20},
+    {"after Up in field 1, Enter goes to field 2", {scan::kUp, "\r"}, kScreenOneTitle, 5, 20},
+    {"PgUp goes to field 1", {Enters(4), scan::kPgUp}, kScreenOneTitle, 3, 20},
+    {"PgDn from field 1 goes to field 4", {scan::kPgDn}, kScreenOneTitle, 9, 20},
+    {"PgDn from field 8 goes to field 4", {Enters(7), scan::kPgDn}, kScreenOneTitle, 9, 20},
+    {"a character on the last cell reopens the field on that cell", {"\rABCDE"},
+     kScreenOneTitle, 5, 24},
+    {"after reopening, Enter goes on", {"\rABCDE\r"}, kScreenOneTitle, 7, 20},
+    {"End on a full field reopens it", {"\r\r12/31/89", scan::kHome, scan::kEnd},
+     kScreenOneTitle, 7, 27},
+    {"Right on the last cell reopens the field", {"\r\r", "1/1/90", scan::kRight, scan::kRight},
+     kScreenOneTitle, 7, 26},
+    {"Enter in the last field asks", {Enters(10)}, kScreenOneTitle, 23, 26},
+    {"Down in the last field asks", {Enters(9), scan::kDown}, kScreenOneTitle, 23, 26},
+    {"other keys leave the prompt waiting",
+     {Enters(10), "x\r\x1b ", scan::kDown, std::uint8_t{'Y'}, std::uint8_t{'n'}},
+     kScreenOneTitle, 23, 26},
+    {"n goes back to field 1", {Enters(10), "n"}, kScreenOneTitle, 3, 20},
+    {"N goes back to field 1", {Enters(10), "N"}, kScreenOneTitle, 3, 20},
+    {"y ends screen one", {Enters(10), "y"}, kScreenTwoTitle, 3, 32},
+    {"Y ends screen one", {Enters(10), "Y"}, kScreenTwoTitle, 3, 32},
+    {"Esc ends screen one without asking", {"\r\r\x1b"}, kScreenTwoTitle, 3, 32},
+    {"PgDn on screen two goes to field 4", {"\x1b", scan::kPgDn}, kScreenTwoTitle, 9, 32},
+    {"Up in field 1 of screen two stays there", {"\x1b", scan::kUp}, kScreenTwoTitle, 3, 32},
+    {"Enter in the last field of screen two asks", {"\x1b", Enters(9)}, kScreenTwoTitle, 23,
+     26},
+    {"n on screen two goes back to its field 1", {"\x1b", Enters(9), "n"}, kScreenTwoTitle, 3,
+     32},
+    {"after Esc on screen one the report follows", {"\x1b", Enters(9), "y"}, kReportTitle, -1,
+     -1},
+};
+
+TEST(InputScreens, Navigation) {
+  for (const NavigationCase& c : kNavigation) {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    ASSERT_EQ(run.Run(c.keys), platform::kExitBreak);
+    const Machine& wait = run.LastWait();
+    EXPECT_NE(WindowRow(wait, 1).find(c.title), std::string::npos) << WindowRow(wait, 1);
+    if (c.row < 0) continue;  // the report's own wait
+    EXPECT_EQ(wait.cursorRow(), c.row);
+    EXPECT_EQ(wait.cursorColumn(), c.column);
+    EXPECT_TRUE(wait.CursorVisible());
+    const bool asking = c.row == 23;
+    EXPECT_EQ(WindowRow(wait, 23),
+              asking ? std::string(kPrompt) + std::string(78 - kPrompt.size(), ' ')
+                     : std::string(78, ' '));
+  }
+}
+
+TEST(InputScreens, ScreenOneAsItOpens) {
+  DataRun run;
+  ASSERT_EQ(run.Run({}), platform::kExitBreak);
+  EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run.LastWait(), "input_screen_one"));
+}
+
+TEST(InputScreens, ScreenTwoAsItOpens) {
+  DataRun run;
+  ASSERT_EQ(run.Run({"Acme\r", Enters(9), "y"}), platform::kExitBreak);
+  EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run.LastWait(), "input_screen_two"));
+}
+
+TEST(InputScreens, NameBoxTakesTwentyCharacters) {
+  DataRun run;
+  ASSERT_EQ(run.Run({"ABCDEFGHIJKLMNOPQRSTUVWXY"}), platform::kExitBreak);
+  // The twentieth cell takes every character after the twentieth.
+  EXPECT_EQ(EntryText[0], "ABCDEFGHIJKLMNOPQRSY");
+  const Machine& wait = run.LastWait();
+  EXPECT_EQ(CellText(wait, 4, 21, 25), "ABCDEFGHIJKLMNOPQRSY     ");
+  EXPECT_TRUE(CellsHaveAttr(wait, 4, 21, 20, 0x1E));
+  EXPECT_TRUE(CellsHaveAttr(wait, 4, 41, 5, 0x10));  // the box's last five cells
+  EXPECT_EQ(wait.cursorColumn(), 20 + 19);
+}
+
+TEST(InputScreens, EveryRunStartsAfresh) {
+  // First run: the preferred stock obligation made "15", screen two confirmed,
+  // the report dismissed. Second run: Esc on screen one, then screen two waits.
+  const KeyScript script = {"Old name\x1b", scan::kPgDn, scan::kDown, scan::kDown,
+                            scan::kDown,    scan::kDown, scan::kDown, "5\ry ",
+                            "\x1b"};
+  DataRun run;
+  ASSERT_EQ(run.Run(script, [] {
+              EnterDataCommand();
+              EnterDataCommand();
+            }),
+            platform::kExitBreak);
+  EXPECT_EQ(analysis::Company.CompanyName, "Old name");
+  EXPECT_EQ(analysis::Company.PreferredStockObligation, Real::FromInteger(15));
+  for (int i = 0; i < kEntryTexts - 1; ++i) EXPECT_EQ(EntryText[i], "") << "entry text " << i + 1;
+  EXPECT_EQ(EntryText[kEntryTexts - 1], "1");
+  const Machine& wait = run.LastWait();
+  EXPECT_EQ(CellText(wait, 20, 33, 20), "1" + std::string(19, ' '));
+  EXPECT_TRUE(CellsHaveAttr(wait, 20, 33, 20, 0x1E));
+}
+
+// What reaches the record, given the keys typed.
+struct TransferCase {
+  const char* name;
+  KeyScript keys;
+  bool reportShown;
+  std::string company, ticker, date;
+  std::vector<long> figures;  // StockPrice to PreferredStockObligation
+};
+
+const TransferCase kTransfers[] = {
+    {"nothing typed",
+     {Enters(10), "y", Enters(9), "y"},
+     true,
+     "",
+     "",
+     "",
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+    {"the failure rules, then Esc on screen two",
+     {"Acme Corp\rAC\r1/1/90\r  25\r25 \r1,000\r-5\r12x\r+7\r\r", "y",
+      "1.5e2\r\r4", scan::kHome, "-", "\x1b"},
+     false,
+     "Acme Corp",
+     "AC",
+     "1/1/90",
+     {25, 0, 0, -5, 0, 7, 0, 150, 0, -4, 0, 0, 0, 0, 0, 1}},
+};
+
+TEST(InputScreens, TransferIntoTheRecord) {
+  for (const TransferCase& c : kTransfers) {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    analysis::Company = analysis::CompanyRecord{};
+    // A report waits for a key; without one the command runs to its end.
+    EXPECT_EQ(run.Run(c.keys), c.reportShown ? platform::kExitBreak : 0);
+    EXPECT_EQ(WindowRow(run.LastWait(), 1).find(kReportTitle) != std::string::npos, c.reportShown);
+    EXPECT_EQ(analysis::Company.CompanyName, c.company);
+    EXPECT_EQ(analysis::Company.Ticker, c.ticker);
+    EXPECT_EQ(analysis::Company.DataDate, c.date);
+    for (int i = 0; i < analysis::kFigureCount; ++i) {
+      const analysis::FigureField& field = analysis::kFigureFields[i];
+      EXPECT_EQ(analysis::Company.*field.member, Real::FromInteger(c.figures[i])) << field.name;
+    }
+  }
+}
+
+TEST(InputScreens, EscOnScreenTwoClosesTheWindowWithoutReport) {
+  DataRun run;
+  ASSERT_EQ(run.Run({"\x1b\x1b"}), 0);
+  EXPECT_EQ(winkit::WindowDepth, 0);
+  EXPECT_TRUE(ScreenIsBlank(platform::TheMachine()));
+}
+
+// The worked example, typed key by key, gives the report.
+TEST(InputScreens, WorkedExample) {
+  const KeyScript script = {
+      // Screen one, confirmed.
+      "Example Corporation\r", "EXC\r", "12/31/89\r", "50\r", "2\r", "10\r", "200\r", "25\r",
+      "400\r", "150\r", "y",
+      // Screen two; the preferred stock obligation's "1" emptied first.
+      "75\r", "250\r", "180\r", "36\r", "50\r", "100\r", "40\r", "8\r", scan::kCtrlDel, "0\r",
+      "y",
+      // Any key dismisses the report.
+      " "};
+  DataRun run;
+  ASSERT_EQ(run.Run(script), 0);
+  const std::vector<std::string> expected = {
+      "                    Quillmark Version 2.0 Report",
+      "",
+      " Example Corporation         Ticker EXC          Data Date 12/31/89",
+      "",
+      "",
+      "",
+      "Current Price                50.00     Price to Earnings             20.00",
+      "Current Dividend             2.00      Price to Sales                2.50",
+      "Dividend Yield               4.00      Price to Dividend             25.00",
+      "Earnings Yield               5.00      Price to Book Value           2.00",
+      "Earnings per Share           2.50      Dividend Payout Ratio         80.00",
+      "Book Value Per Share         25.00     Sales Per Share               20.00",
+      "",
+      "",
+      "Profit Margin                12.50     Return On Investments         6.25",
+      "Current Ratio                2.00      Return On Equity              10.00",
+      "Quick Ratio                  1.33      Avg Collection Period         64.80",
+      "Fixed Asset Turnover         1.11      Total Asset Turnover          0.50",
+      "Market Value               500.00      Reinvestment Rate             2.00",
+      "Inventory Turnover           4.00      Times Interest Earned         5.00",
+      "Debt To Total Assets         25.00     Debt To Equity                40.00",
+      "",
+      " Press Any Key To Return To Main menu",
+  };
+  const Machine& report = run.LastWait();
+  for (int row = 1; row <= 23; ++row) {
+    const std::string& text = expected[row - 1];
+    EXPECT_EQ(WindowRow(report, row), text + std::string(78 - text.size(), ' ')) << "row " << row;
+  }
+  // The key dismissed the report and the window gave the screen back.
+  EXPECT_EQ(winkit::WindowDepth, 0);
+  EXPECT_TRUE(ScreenIsBlank(platform::TheMachine()));
+}
+
+}  // namespace
+}  // namespace quillmark::entry
