@@ -1,4 +1,9 @@
 // The Enter Data command: two input screens, then the report.
+//
+// Screen one takes the company's name, ticker, date and seven figures, screen
+// two nine more figures. Every run starts with empty fields (the preferred
+// stock obligation with "1"), and at its end overwrites the whole company
+// record with the typed texts, whichever way screen two was left.
 #pragma once
 
 #include <array>
