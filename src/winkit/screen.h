@@ -7,16 +7,28 @@
 // first; nothing is clipped, the console cursor is not moved.
 // REQUIRES (all operations): every cell touched lies on the screen; every
 // rectangle has at least one row and one column.
+// A cell that would lie outside the 4000-byte page is neither written nor
+// read, so a caller that breaks the contract garbles the screen at worst and
+// never touches memory beyond the page.
+//
+// Texts are short strings: only their first kShortStringLength characters
+// count, here and in every kit operation that places a text.
 //
 // The kit's two modules each had their own low-level routines, differing only
 // in how they waited for the display's retrace. A terminal has no retrace, so
 // each pair is one routine reached by both names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace quillmark::winkit {
+
+inline constexpr std::size_t kShortStringLength = 255;
+inline std::string_view ShortString(std::string_view text) {
+  return text.substr(0, kShortStringLength);
+}
 
 void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr);
 void FillCells(int row, int col, int rows, int cols, std::uint8_t ch, std::uint8_t attr);

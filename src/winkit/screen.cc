@@ -1,0 +1,180 @@
+#include "winkit/screen.h"
+
+#include "platform/machine.h"
+
+namespace quillmark::winkit {
+namespace {
+
+using platform::TheMachine;
+
+constexpr std::uint8_t kMonoMode = 7;
+
+// Where the screen is for the mode in force: found afresh by every operation,
+// so a mode change between two calls is followed at once.
+struct ScreenLocation {
+  std::uint8_t* page;
+  long rowBytes;  // the BIOS column count x 2
+
+  long OffsetOf(int row, int col) const {
+    return (row - 1L) * rowBytes + (col - 1L) * 2;
+  }
+  // The cell at `offset`, or nullptr when it lies outside the page.
+  std::uint8_t* CellAt(long offset) const {
+    return offset >= 0 && offset + 1 < platform::kPageBytes ? page + offset : nullptr;
+  }
+};
+
+ScreenLocation LocateScreen() {
+  platform::Machine& machine = TheMachine();
+  const std::uint8_t mode = machine.BiosByte(platform::kBiosVideoMode);
+  const std::uint16_t segment = mode == kMonoMode ? platform::kMonoSegment : platform::kColorSegment;
+  return {machine.Segment(segment), 2L * machine.BiosByte(platform::kBiosColumns)};
+}
+
+// Calls visit(cell, index) for each cell of the rectangle, row by row from
+// the top; `index` counts every cell, also those off the page, so a cell
+// buffer keeps the same layout whatever part of the rectangle is visible.
+template <typename Visit>
+void ForEachCell(int row, int col, int rows, int cols, Visit visit) {
+  const ScreenLocation screen = LocateScreen();
+  long index = 0;
+  for (int r = 0; r < rows; ++r) {
+    const long start = screen.OffsetOf(row + r, col);
+    for (int c = 0; c < cols; ++c, ++index) {
+      if (std::uint8_t* cell = screen.CellAt(start + 2L * c)) visit(cell, index);
+    }
+  }
+}
+
+}  // namespace
+
+void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr) {
+  text = ShortString(text);
+  // A text running past the right edge goes on at the start of the next row:
+  // the cells of consecutive rows follow each other in screen memory.
+  const ScreenLocation screen = LocateScreen();
+  const long start = screen.OffsetOf(row, col);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (std::uint8_t* cell = screen.CellAt(start + 2L * static_cast<long>(i))) {
+      cell[0] = static_cast<std::uint8_t>(text[i]);
+      cell[1] = attr;
+    }
+  }
+}
+
+void FillCells(int row, int col, int rows, int cols, std::uint8_t ch, std::uint8_t attr) {
+  ForEachCell(row, col, rows, cols, [&](std::uint8_t* cell, long) {
+    cell[0] = ch;
+    cell[1] = attr;
+  });
+}
+
+void PaintCells(int row, int col, int rows, int cols, std::uint8_t attr) {
+  ForEachCell(row, col, rows, cols, [&](std::uint8_t* cell, long) { cell[1] = attr; });
+}
+
+void SaveCells(int row, int col, int rows, int cols, std::uint8_t* buffer) {
+  ForEachCell(row, col, rows, cols, [&](std::uint8_t* cell, long index) {
+    buffer[2 * index] = cell[0];
+    buffer[2 * index + 1] = cell[1];
+  });
+}
+
+void RestoreCells(int row, int col, int rows, int cols, const std::uint8_t* buffer) {
+  ForEachCell(row, col, rows, cols, [&](std::uint8_t* cell, long index) {
+    cell[0] = buffer[2 * index];
+    cell[1] = buffer[2 * index + 1];
+  });
+}
+
+void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+  FillCells(row, col, 1, 1, ch, attr);
+}
+
+void WriteCentered(int row, int left, int right, std::string_view text, std::uint8_t attr) {
+  text = ShortString(text);
+  const int length = static_cast<int>(text.size());
+  WriteDirect(row, (left + right) / 2 - length / 2, text, attr);
+}
+
+std::uint8_t ColorAttr(int fore, int back) {
+  const int blink = (fore & 0x10) != 0 ? 0x80 : 0;
+  return static_cast<std::uint8_t>((fore & 0x0F) + 16 * (back & 0x07) + blink);
+}
+
+std::uint8_t ComposeAttr(int fore, int back) {
+  const int blink = fore > 15 ? 0x70 : 0;
+  return static_cast<std::uint8_t>(16 * back + fore + blink);
+}
+
+namespace {
+
+constexpr std::uint16_t kCursorHidden = 0x2000;  // bit 5 of the start scan line
+
+// Reads the cursor shape (service 03h, page 0) and sets it (service 01h)
+// with the hiding bit as asked; every other bit of the shape stays.
+void SetCursorHidden(bool hidden) {
+  platform::Registers registers;
+  registers.ax = 0x0300;
+  registers.bx = 0x0000;
+  TheMachine().VideoBios(registers);
+  const std::uint16_t shape = registers.cx;
+
+  registers = {};
+  registers.ax = 0x0100;
+  registers.cx = hidden ? (shape | kCursorHidden) : (shape & ~kCursorHidden);
+  TheMachine().VideoBios(registers);
+}
+
+std::uint8_t lastVideoMode = 0;
+
+}  // namespace
+
+void CursorOff() { SetCursorHidden(true); }
+void CursorOn() { SetCursorHidden(false); }
+
+std::uint8_t CurrentVideoMode() {
+  platform::Registers registers;
+  registers.ax = 0x0F00;
+  TheMachine().VideoBios(registers);
+  lastVideoMode = registers.al();
+  return lastVideoMode;
+}
+
+std::uint8_t LastVideoMode() { return lastVideoMode; }
+
+std::uint8_t DetectAdapter() {
+  constexpr std::uint8_t kMono = 0, kCga = 1, kEga = 2, kMcga = 3, kVga = 4;
+  CurrentVideoMode();
+  platform::Machine& machine = TheMachine();
+
+  // Only a VGA knows the video-state buffer service.
+  platform::Registers registers;
+  registers.ax = 0x1C00;
+  registers.cx = 0xFFFF;
+  machine.VideoBios(registers);
+  if (registers.al() == 0x1C) return kVga;
+
+  // Of the rest, only an MCGA answers the video-addressing select.
+  registers = {};
+  registers.ax = 0x1200;
+  registers.bx = 0x0032;
+  machine.VideoBios(registers);
+  if (registers.al() == 0x12) return kMcga;
+
+  // An EGA reports its display in BH; one that drives the other kind of
+  // display than the current mode needs is not the active adapter.
+  registers = {};
+  registers.ax = 0x1200;
+  registers.bx = 0xFF10;
+  registers.cx = 0xFFFF;
+  machine.VideoBios(registers);
+  const bool monoMode = lastVideoMode == kMonoMode;
+  if (registers.cx != 0xFFFF && registers.bh() <= 1) {
+    const bool monoDisplay = registers.bh() == 1;
+    if (monoDisplay == monoMode) return kEga;
+  }
+  return monoMode ? kMono : kCga;
+}
+
+}  // namespace quillmark::winkit

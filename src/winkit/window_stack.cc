@@ -1,0 +1,160 @@
+#include "winkit/window_stack.h"
+
+#include <new>
+
+#include "platform/console.h"
+#include "platform/program_end.h"
+#include "winkit/bar_menu.h"
+#include "winkit/frames.h"
+#include "winkit/screen.h"
+
+namespace quillmark::winkit {
+
+std::array<WindowDescriptor, kWindowStackSize> WindowStack;
+int WindowDepth = 0;
+int OpeningDelay = 500;
+
+namespace {
+
+constexpr int kDefaultOpeningDelay = 500;
+constexpr int kMostWindows = kWindowStackSize - 1;
+constexpr int kExitTooManyWindows = 1;
+
+// The saved cells of each open window (index = its depth), owned here.
+struct SavedArea {
+  std::unique_ptr<std::uint8_t[]> cells;
+  int bytes = 0;
+};
+std::array<SavedArea, kWindowStackSize> savedAreas;
+
+struct Rect {
+  int row, col, rows, cols;
+};
+
+// The cells a window covers: its box, and with a shadow one more row and two
+// more columns on the shadow's side. OpenWindow and CloseWindow both take it
+// from here, so the cells put back are always the cells that were saved.
+Rect SavedRect(const WindowDescriptor& w) {
+  if (w.ShadowKind < 1) return {w.Top, w.Left, w.Height, w.Width};
+  const bool leftSide = w.ShadowKind % 2 == 1;
+  return {w.Top, leftSide ? w.Left - 2 : w.Left, w.Height + 1, w.Width + 2};
+}
+
+// The console window while `w` is on top: the whole box for an unframed
+// window, the interior for a framed one.
+void SetConsoleArea(const WindowDescriptor& w) {
+  const int inset = w.BorderStyle == 0 ? 0 : 1;
+  platform::SetWindow(w.Left + inset, w.Top + inset, w.Left + w.Width - 1 - inset,
+                      w.Top + w.Height - 1 - inset);
+}
+
+WindowDescriptor& Top() { return WindowStack[WindowDepth]; }
+
+}  // namespace
+
+void InitWindowKit() {
+  for (SavedArea& area : savedAreas) area = {};
+  WindowDepth = 0;
+  WindowDescriptor& screen = WindowStack[0];
+  screen = {};
+  screen.WindowAttr = platform::TextAttr();
+  screen.SavedCursorX = static_cast<std::uint8_t>(platform::CursorX());
+  screen.SavedCursorY = static_cast<std::uint8_t>(platform::CursorY());
+  MenuChosen = false;
+  MenuArrowExit = false;
+  MenuDirection = 0;
+  OpeningDelay = kDefaultOpeningDelay;
+}
+
+void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAttr,
+                std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr,
+                int shadowKind, int effect) {
+  if (WindowDepth >= kMostWindows) {
+    platform::EndProgram(kExitTooManyWindows,
+                         {"Quillmark: cannot open a window, 30 windows are open already"});
+  }
+  Top().SavedCursorX = static_cast<std::uint8_t>(platform::CursorX());
+  Top().SavedCursorY = static_cast<std::uint8_t>(platform::CursorY());
+
+  ++WindowDepth;
+  WindowDescriptor& window = Top();
+  window = {};
+  window.Top = top;
+  window.Height = height;
+  window.Left = left;
+  window.Width = width;
+  window.WindowAttr = windowAttr;
+  window.BorderStyle = borderStyle;
+  window.ShadowKind = shadowKind;
+
+  const Rect saved = SavedRect(window);
+  SavedArea& area = savedAreas[WindowDepth];
+  area.bytes = 2 * saved.rows * saved.cols;
+  area.cells.reset(new (std::nothrow) std::uint8_t[area.bytes]());
+  if (!area.cells) {
+    platform::EndProgram(platform::kExitHeapOverflow, {"Quillmark: out of memory for a window"});
+  }
+  SaveCells(saved.row, saved.col, saved.rows, saved.cols, area.cells.get());
+
+  DrawBox(top, left, height, width, BorderChars[borderStyle], borderAttr, windowAttr, effect,
+          shadowKind, shadowAttr, OpeningDelay);
+  SetConsoleArea(window);
+  platform::SetTextAttr(windowAttr);
+  platform::MoveCursor(1, 1);
+}
+
+void CloseWindow() {
+  if (WindowDepth > 0) {
+    const Rect saved = SavedRect(Top());
+    SavedArea& area = savedAreas[WindowDepth];
+    RestoreCells(saved.row, saved.col, saved.rows, saved.cols, area.cells.get());
+    area = {};
+    --WindowDepth;
+  }
+  const WindowDescriptor& below = Top();
+  SetConsoleArea(below);
+  platform::SetTextAttr(below.WindowAttr);
+  platform::MoveCursor(below.SavedCursorX, below.SavedCursorY);
+}
+
+const WindowDescriptor& TopWindow() { return Top(); }
+
+int SavedAreaBytes(int depth) { return savedAreas[depth].bytes; }
+
+void WindowTitle(int position, std::uint8_t attr, std::string_view text) {
+  text = ShortString(text);
+  const WindowDescriptor& w = Top();
+  const int length = static_cast<int>(text.size());
+  const int row = position < 4 ? w.Top : w.Top + w.Height - 1;
+  switch (position) {
+    case 0: case 1: case 4:
+      WriteDirect(row, w.Left + 2, text, attr);
+      break;
+    case 2: case 5:
+      WriteDirect(row, w.Left + w.Width / 2 - length / 2, text, attr);
+      break;
+    case 3: case 6: case 7:
+      WriteDirect(row, w.Left + w.Width - length - 2, text, attr);
+      break;
+    default:
+      break;  // not a title position
+  }
+}
+
+void WriteInWindow(int row, int col, std::string_view text) {
+  const WindowDescriptor& w = Top();
+  WriteDirect(w.Top + row, w.Left + col, text, w.WindowAttr);
+}
+
+void CenterInWindow(int row, std::string_view text) {
+  const WindowDescriptor& w = Top();
+  CenterBetween(w.Top + row, w.Left, w.Left + w.Width, text, w.WindowAttr);
+}
+
+void CenterBetween(int row, int left, int right, std::string_view text, std::uint8_t attr) {
+  text = ShortString(text);
+  const int length = static_cast<int>(text.size());
+  WriteDirect(row, left + (right - left) / 2 - length / 2, text, attr);
+}
+
+}  // namespace quillmark::winkit
