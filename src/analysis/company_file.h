@@ -1,0 +1,55 @@
+// The company file: a company record's texts as a JSON document.
+//
+// A company file holds the nineteen texts a record is made from, exactly as
+// they were typed, so a record read back converts to exactly the same
+// numbers. It is one JSON object with the format's name and version and one
+// text member per record field, named as the record's fields:
+//
+//   { "Format": "Quillmark company file", "Version": 1,
+//     "CompanyName": "Example Corporation", "Ticker": "EXC", ...,
+//     "PreferredStockObligation": "0" }
+//
+// ParseCompanyFile checks a document whole before it gives anything back: it
+// must be valid JSON, an object of this format and version, with every field
+// present once, no other member, and each field a text of printable ASCII
+// characters no longer than its input field takes. Otherwise the result is a
+// short, lower-case account of the first fault found, naming the field.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analysis/company.h"
+
+namespace quillmark::analysis {
+
+inline constexpr std::string_view kCompanyFileFormat = "Quillmark company file";
+inline constexpr int kCompanyFileVersion = 1;
+// Far more than the largest valid file, which is a few kilobytes even with
+// every character escaped; a reader refuses anything larger unread.
+inline constexpr std::size_t kCompanyFileMaxBytes = 64 * 1024;
+
+// One field of the file: its member name and the most characters it may
+// hold, the width the input screens let the user type.
+struct FileField {
+  std::string_view name;
+  std::size_t maxLength;
+};
+// In the order of RecordTexts.
+extern const std::array<FileField, kRecordTexts> kFileFields;
+
+// The document for `texts`, indented, ending with a line end.
+// REQUIRES: every text is printable ASCII within its field's maximum.
+std::string CompanyFileText(const RecordTexts& texts);
+
+struct CompanyFileOutcome {
+  std::optional<RecordTexts> texts;  // when the document is a valid company file
+  std::string error;                 // the first fault, otherwise
+};
+
+CompanyFileOutcome ParseCompanyFile(std::string_view document);
+
+}  // namespace quillmark::analysis

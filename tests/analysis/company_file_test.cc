@@ -1,0 +1,182 @@
+#include "analysis/company_file.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/scratch_files.h"
+
+namespace quillmark::analysis {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const RecordTexts kWorkedExample = {"Example Corporation", "EXC", "12/31/89", "50", "2", "10",
+                                    "200", "25", "400", "150", "75", "250", "180", "36", "50",
+                                    "100", "40", "8", "0"};
+
+// The example as a parsed document, to be broken in one place by a test.
+Json ExampleDocument() { return Json::parse(CompanyFileText(kWorkedExample)); }
+
+std::string ErrorOf(const std::string& document) {
+  const CompanyFileOutcome outcome = ParseCompanyFile(document);
+  EXPECT_EQ(outcome.texts.has_value(), outcome.error.empty()) << document;
+  return outcome.texts ? "<accepted>" : outcome.error;
+}
+
+TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
+  RecordTexts blanks = kWorkedExample;
+  blanks[0] = "  Padded Name Inc.  ";
+  blanks[1] = " EX ";
+  blanks[3] = "  50";       // accepted by the conversion
+  blanks[4] = "2 ";         // rejected by it: must stay rejected
+  blanks[5] = "1,000";
+  RecordTexts quoting = kWorkedExample;
+  quoting[0] = "Say \"Hi\" \\ Co {x}";
+  RecordTexts longest = kWorkedExample;
+  longest[0] = std::string(20, 'N');
+  longest[1] = "ABCDE";
+  longest[2] = "1/2/1989";
+  longest[3] = "12345678";
+  longest[16] = std::string(20, '9');
+  const RecordTexts empty{};
+  for (const RecordTexts& texts : {kWorkedExample, blanks, quoting, longest, empty}) {
+    const CompanyFileOutcome outcome = ParseCompanyFile(CompanyFileText(texts));
+    EXPECT_EQ(outcome.error, "") << texts[0];
+    ASSERT_TRUE(outcome.texts.has_value()) << texts[0];
+    EXPECT_EQ(*outcome.texts, texts);
+  }
+}
+
+TEST(CompanyFile, IsAnIndentedObjectWithFormatVersionAndTheFieldsInRecordOrder) {
+  EXPECT_EQ(CompanyFileText(kWorkedExample),
+            "{\n"
+            "  \"Format\": \"Quillmark company file\",\n"
+            "  \"Version\": 1,\n"
+            "  \"CompanyName\": \"Example Corporation\",\n"
+            "  \"Ticker\": \"EXC\",\n"
+            "  \"DataDate\": \"12/31/89\",\n"
+            "  \"StockPrice\": \"50\",\n"
+            "  \"Dividend\": \"2\",\n"
+            "  \"SharesOutstanding\": \"10\",\n"
+            "  \"GrossIncome\": \"200\",\n"
+            "  \"NetIncome\": \"25\",\n"
+            "  \"TotalAssets\": \"400\",\n"
+            "  \"CurrentAssets\": \"150\",\n"
+            "  \"CurrentLiabilities\": \"75\",\n"
+            "  \"StockholderEquity\": \"250\",\n"
+            "  \"FixedAssets\": \"180\",\n"
+            "  \"AccountsReceivable\": \"36\",\n"
+            "  \"Inventory\": \"50\",\n"
+            "  \"TotalDebt\": \"100\",\n"
+            "  \"IncomeBeforeInterestAndTaxes\": \"40\",\n"
+            "  \"InterestExpense\": \"8\",\n"
+            "  \"PreferredStockObligation\": \"0\"\n"
+            "}\n");
+}
+
+// jq, a JSON tool of its own, reads the file as the program wrote it.
+TEST(CompanyFile, AStandardToolReadsIt) {
+  testing::ScratchDirectory dir;
+  RecordTexts texts = kWorkedExample;
+  texts[0] = " Say \"Hi\" \\ Co ";
+  testing::WriteWhole(dir.File("exc.qmk"), CompanyFileText(texts));
+  const std::string command =
+      "jq -j '.Format, \"|\", .Version, \"|\", .CompanyName, \"|\", .IncomeBeforeInterestAndTaxes' " +
+      dir.File("exc.qmk") + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0) << output;
+  EXPECT_EQ(output, "Quillmark company file|1| Say \"Hi\" \\ Co |40");
+}
+
+TEST(CompanyFile, EachFieldTakesAsManyCharactersAsItsInputField) {
+  const std::pair<const char*, std::size_t> limits[] = {
+      {"CompanyName", 20}, {"Ticker", 5}, {"DataDate", 8}, {"StockPrice", 8},
+      {"Dividend", 8}, {"SharesOutstanding", 20}, {"GrossIncome", 20}, {"NetIncome", 20},
+      {"TotalAssets", 20}, {"CurrentAssets", 20}, {"CurrentLiabilities", 20},
+      {"StockholderEquity", 20}, {"FixedAssets", 20}, {"AccountsReceivable", 20},
+      {"Inventory", 20}, {"TotalDebt", 20}, {"IncomeBeforeInterestAndTaxes", 20},
+      {"InterestExpense", 20}, {"PreferredStockObligation", 20}};
+  for (const auto& [name, limit] : limits) {
+    Json document = ExampleDocument();
+    document[name] = std::string(limit, '7');
+    EXPECT_EQ(ErrorOf(document.dump()), "<accepted>") << name;
+    document[name] = std::string(limit + 1, '7');
+    EXPECT_EQ(ErrorOf(document.dump()),
+              "field " + std::string(name) + " is longer than " + std::to_string(limit) +
+                  " characters");
+  }
+}
+
+TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
+  struct Case {
+    const char* what;
+    std::string document;
+    std::string error;
+  };
+  auto with = [](const char* name, Json value) {
+    Json document = ExampleDocument();
+    document[name] = std::move(value);
+    return document.dump();
+  };
+  auto without = [](const char* name) {
+    Json document = ExampleDocument();
+    document.erase(name);
+    return document.dump();
+  };
+  const std::string example = CompanyFileText(kWorkedExample);
+  const std::string deep = std::string(32000, '[') + std::string(32000, ']');
+  std::string repeated = example;
+  repeated.replace(repeated.find("\"Ticker\""), 0, "\"Ticker\": \"ZZZ\",\n  ");
+
+  const std::vector<Case> cases = {
+      {"empty", "", "the file is empty"},
+      {"blanks", "  \n", "not valid JSON (error at byte 4)"},
+      {"not JSON", "Ticker=EXC", "not valid JSON (error at byte 1)"},
+      {"cut short", example.substr(0, 40), "not valid JSON (error at byte 41)"},
+      {"trailing text", example + "x", "not valid JSON (error at byte " +
+                                           std::to_string(example.size() + 1) + ")"},
+      {"bad UTF-8", with("CompanyName", "x") .replace(16, 0, "\xFF"),
+       "not valid JSON (error at byte 17)"},
+      {"an array", "[\"Quillmark company file\", 1]", "not a Quillmark company file"},
+      {"a text", "\"Quillmark company file\"", "not a Quillmark company file"},
+      {"deeply nested", deep, "not a Quillmark company file"},
+      {"no format", without("Format"), "not a Quillmark company file"},
+      {"other format", with("Format", "Quillmark report"), "not a Quillmark company file"},
+      {"format not a text", with("Format", 1), "not a Quillmark company file"},
+      {"no version", without("Version"), "no valid version number"},
+      {"version as text", with("Version", "1"), "no valid version number"},
+      {"fractional version", with("Version", 1.5), "no valid version number"},
+      {"newer version", with("Version", 2),
+       "version 2 is not supported (this program reads version 1)"},
+      {"negative version", with("Version", -1),
+       "version -1 is not supported (this program reads version 1)"},
+      {"repeated field", repeated, "field Ticker appears more than once"},
+      {"extra field", with("Colour", "red"), "unknown field Colour"},
+      {"extra field, hostile name", with("\x1b[2J\tlooooooooooooooooooooooooooong", 0),
+       "unknown field ?[2J?loooooooooooooooooooooo..."},
+      {"missing field", without("Inventory"), "field Inventory is missing"},
+      {"missing first field", without("CompanyName"), "field CompanyName is missing"},
+      {"figure as number", with("StockPrice", 50), "field StockPrice is not a text"},
+      {"null", with("Ticker", nullptr), "field Ticker is not a text"},
+      {"object", with("DataDate", Json::object()), "field DataDate is not a text"},
+      {"tab", with("CompanyName", "Tab\tCo"), "field CompanyName has a non-printable character"},
+      {"control", with("NetIncome", "2\u00015"), "field NetIncome has a non-printable character"},
+      {"delete", with("Ticker", "EX\x7f"), "field Ticker has a non-printable character"},
+      {"accented", with("CompanyName", "Soci\xC3\xA9t\xC3\xA9"),
+       "field CompanyName has a non-printable character"},
+      {"first fault wins", without("Dividend").replace(0, 1, "{\"Spare\": 1,"),
+       "unknown field Spare"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.document), c.error) << c.what;
+}
+
+}  // namespace
+}  // namespace quillmark::analysis
