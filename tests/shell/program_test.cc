@@ -1,0 +1,234 @@
+#include "shell/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/headless_backend.h"
+#include "shell_run.h"
+#include "support/headless_run.h"
+
+namespace quillmark::shell {
+namespace {
+
+using platform::scan::kDown;
+using platform::scan::kEnd;
+using platform::scan::kHome;
+using platform::scan::kUp;
+using testing::CellText;
+using testing::MarkerRow;
+using testing::Recorder;
+using testing::RunOn;
+using testing::SkipSplash;
+using testing::Wait;
+
+// A key script: runs of ordinary keys and single extended keys.
+using KeyStep = std::variant<const char*, std::uint8_t>;
+
+void TypeScript(platform::HeadlessBackend& backend, const std::vector<KeyStep>& steps) {
+  for (const KeyStep& step : steps) {
+    if (const auto* keys = std::get_if<const char*>(&step)) {
+      backend.Type(*keys);
+    } else {
+      backend.TypeExtended(std::get<std::uint8_t>(step));
+    }
+  }
+}
+
+const std::vector<std::string> kFarewell = {"Thanks For Using Quillmark Version 2.0"};
+
+// The whole program, past the splash and the notice, then `keys` at the menu.
+// A script that does not quit ends with the break key (exit code 130).
+struct ProgramRun {
+  explicit ProgramRun(const std::vector<KeyStep>& keys) {
+    SkipSplash(backend);
+    backend.Type(" ");
+    TypeScript(backend, keys);
+    exitCode = RunOn(backend, RunProgram);
+  }
+  std::vector<Wait> MenuWaits() const { return backend.MenuWaits(); }
+  Recorder backend;
+  int exitCode = -1;
+};
+
+// The main screen with the marker on `item`, as a clean run walking the
+// marker down shows it.
+std::vector<std::uint8_t> MainScreenOn(int item) {
+  std::vector<KeyStep> keys;
+  for (int k = 1; k < item; ++k) keys.push_back(kDown);
+  ProgramRun run(keys);
+  const auto waits = run.MenuWaits();
+  const std::uint8_t* page = waits.back().machine.VisiblePage();
+  EXPECT_EQ(waits.back().menuItem, item);
+  return {page, page + platform::kPageBytes};
+}
+
+std::vector<std::uint8_t> PageOf(const Wait& wait) {
+  const std::uint8_t* page = wait.machine.VisiblePage();
+  return {page, page + platform::kPageBytes};
+}
+
+TEST(MainScreen, FirstShownWithTheMarkerOnEnterData) {
+  ProgramRun run({});
+  const auto waits = run.MenuWaits();
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(waits[0].machine, "main_screen"));
+  EXPECT_EQ(MarkerRow(waits[0].machine), 10);
+  EXPECT_EQ(CellText(waits[0].machine, 10, 32, 12), "Enter Data  ");
+  EXPECT_FALSE(waits[0].machine.CursorVisible());
+}
+
+// Up and Down wrap around the six items; Home and End go to the first and
+// the last; other keys leave the marker where it is.
+struct MoveCase {
+  const char* name;
+  std::vector<KeyStep> keys;
+  int markerRow;
+};
+
+class MenuMoveTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MenuMoveTest, MarkerEndsOn) {
+  ProgramRun run(GetParam().keys);
+  const auto waits = run.MenuWaits();
+  ASSERT_FALSE(waits.empty());
+  EXPECT_EQ(MarkerRow(waits.back().machine), GetParam().markerRow);
+  EXPECT_EQ(waits.back().menuItem, GetParam().markerRow - 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuMoveTest,
+    ::testing::Values(
+        MoveCase{"UpFromFirstWrapsToLast", {kUp}, 15}, MoveCase{"Down", {kDown}, 11},
+        MoveCase{"DownFromLastWrapsToFirst", {kEnd, kDown}, 10},
+        MoveCase{"SixDownsComeRound", {kDown, kDown, kDown, kDown, kDown, kDown}, 10},
+        MoveCase{"UpUp", {kUp, kUp}, 14}, MoveCase{"End", {kEnd}, 15},
+        MoveCase{"Home", {kDown, kDown, kDown, kHome}, 10},
+        MoveCase{"OtherKeysIgnored",
+                 {kDown, "xz1 \t", platform::scan::kLeft, platform::scan::kRight,
+                  platform::scan::kPgUp, platform::scan::kF1},
+                 11}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A hot letter, in either case, runs its command at once; the menu comes back
+// on that command, the main screen as it was, cell for cell.
+struct HotCase {
+  const char* name;
+  const char* letter;
+  int item;
+  std::vector<KeyStep> insideCommand;  // keys that leave the command
+  const char* commandShows;            // on row 1 of the command's screen, or nullptr
+};
+
+class HotLetterTest : public ::testing::TestWithParam<HotCase> {};
+
+TEST_P(HotLetterTest, RunsItsCommandAndComesBack) {
+  const HotCase& c = GetParam();
+  std::vector<KeyStep> keys = {c.letter};
+  keys.insert(keys.end(), c.insideCommand.begin(), c.insideCommand.end());
+  ProgramRun run(keys);
+  const auto& waits = run.backend.waits();
+  // The waits: the notice, the menu, the command's own, the menu again.
+  ASSERT_GE(waits.size(), 3u);
+  const std::size_t firstMenu = 1;
+  ASSERT_TRUE(waits[firstMenu].AtMainMenu());
+  if (c.commandShows != nullptr) {
+    ASSERT_GT(waits.size(), firstMenu + 2);
+    EXPECT_FALSE(waits[firstMenu + 1].AtMainMenu());
+    const std::string row1 = platform::ScreenTextRows(waits[firstMenu + 1].machine)[0] +
+                             platform::ScreenTextRows(waits[firstMenu + 1].machine)[1];
+    EXPECT_NE(row1.find(c.commandShows), std::string::npos) << row1;
+  }
+  const Wait& back = waits.back();
+  ASSERT_TRUE(back.AtMainMenu());
+  EXPECT_EQ(back.menuItem, c.item);
+  EXPECT_EQ(PageOf(back), MainScreenOn(c.item));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, HotLetterTest,
+    ::testing::Values(HotCase{"E", "E", 1, {"\x1b\x1b"}, "Input Screen One"},
+                      HotCase{"e", "e", 1, {"\x1b\x1b"}, "Input Screen One"},
+                      HotCase{"R", "R", 2, {}, nullptr}, HotCase{"r", "r", 2, {}, nullptr},
+                      HotCase{"S", "S", 3, {}, nullptr}, HotCase{"s", "s", 3, {}, nullptr},
+                      HotCase{"P", "P", 4, {}, nullptr}, HotCase{"p", "p", 4, {}, nullptr},
+                      HotCase{"I", "I", 5, {" "}, "Quillmark V2.0 Help Screen"},
+                      HotCase{"i", "i", 5, {" "}, "Quillmark V2.0 Help Screen"},
+                      HotCase{"EnterOnInfoHelp", "", 5, {kUp, kUp, "\r", " "},
+                              "Quillmark V2.0 Help Screen"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every way out of the menu ends the same: the menu window closed, the
+// screen cleared, the farewell line left on the terminal, exit code 0.
+struct QuitCase {
+  const char* name;
+  std::vector<KeyStep> keys;
+};
+
+class QuitTest : public ::testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitTest, FarewellAndExitCodeZero) {
+  ProgramRun run(GetParam().keys);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.backend.linesLeft(), kFarewell);
+  EXPECT_TRUE(run.backend.ScriptEmpty());
+  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(platform::TheMachine(), "farewell_screen"));
+  EXPECT_TRUE(platform::TheMachine().CursorVisible());
+  EXPECT_EQ(platform::TheMachine().cursorRow(), 1);
+  EXPECT_EQ(platform::TheMachine().cursorColumn(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, QuitTest,
+    ::testing::Values(QuitCase{"Esc", {"\x1b"}}, QuitCase{"EnterOnQuit", {kEnd, "\r"}},
+                      QuitCase{"Q", {"Q"}}, QuitCase{"q", {"q"}},
+                      QuitCase{"EscAfterCommands", {"i ", "s", kDown, "\x1b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An extended key on the opening notice: the notice takes the 0, the menu
+// reads the scan code as an ordinary character, a hot letter or not.
+struct NoticeKeyCase {
+  const char* name;
+  std::uint8_t scanCode;
+  bool helpShown;
+  int menuItem;  // where the menu waits at last; 0: the program has quit
+};
+
+class NoticeExtendedKeyTest : public ::testing::TestWithParam<NoticeKeyCase> {};
+
+TEST_P(NoticeExtendedKeyTest, ScanCodeGoesToTheMenu) {
+  const NoticeKeyCase& c = GetParam();
+  Recorder backend;
+  SkipSplash(backend);
+  backend.TypeExtended(c.scanCode);
+  if (c.helpShown) backend.Type(" ");
+  const int exitCode = RunOn(backend, RunProgram);
+  bool helpShown = false;
+  for (const Wait& wait : backend.waits()) {
+    helpShown = helpShown || CellText(wait.machine, 1, 27, 28) == " Quillmark V2.0 Help Screen ";
+  }
+  EXPECT_EQ(helpShown, c.helpShown);
+  const auto menu = backend.MenuWaits();
+  if (c.menuItem == 0) {
+    EXPECT_TRUE(menu.empty());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(backend.linesLeft(), kFarewell);
+  } else {
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.back().menuItem, c.menuItem);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NoticeExtendedKeyTest,
+    ::testing::Values(NoticeKeyCase{"PgUpIsI", platform::scan::kPgUp, true, 5},
+                      NoticeKeyCase{"PgDnIsQ", platform::scan::kPgDn, false, 0},
+                      NoticeKeyCase{"DownIsP", platform::scan::kDown, false, 4},
+                      NoticeKeyCase{"UpIsH", platform::scan::kUp, false, 1},
+                      NoticeKeyCase{"F1IsSemicolon", platform::scan::kF1, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillmark::shell

@@ -1,0 +1,231 @@
+#include "shell/splash.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/console.h"
+#include "platform/headless_backend.h"
+#include "shell_run.h"
+#include "support/headless_run.h"
+#include "winkit/window_stack.h"
+
+namespace quillmark::shell {
+namespace {
+
+using platform::KeyPress;
+using testing::CellAttr;
+using testing::CellText;
+using testing::Recorder;
+using testing::RunOn;
+using testing::StartUp;
+
+constexpr KeyPress kSpace{' ', 0};
+
+// The cell of the title picture at 1-based row and column.
+std::uint8_t PictureChar(int row, int col) { return TitlePicture[((row - 1) * 80 + (col - 1)) * 2]; }
+std::uint8_t PictureAttr(int row, int col) {
+  return TitlePicture[((row - 1) * 80 + (col - 1)) * 2 + 1];
+}
+
+std::string PictureText(int row, int col, int count) {
+  std::string text;
+  for (int c = col; c < col + count; ++c) text += static_cast<char>(PictureChar(row, c));
+  return text;
+}
+
+bool InLetteringBands(int row, int col) {
+  return ((row >= 2 && row <= 8) || (row >= 10 && row <= 15)) && col >= 3 && col <= 76;
+}
+bool InTextLines(int row, int col) {
+  return (row == 18 && col >= 29 && col <= 39) || (row == 20 && col >= 15 && col <= 58);
+}
+
+TEST(TitlePicture, LetteringTextAndBlanksWhereTheyBelong) {
+  EXPECT_EQ(PictureText(18, 29, 11), "VERSION 2.0");
+  EXPECT_EQ(PictureText(20, 15, 44), "A Program For Fundamental Analysis Of Stocks");
+  const std::set<std::uint8_t> blocks = {0xDB, 0xDC, 0xDF, 0xDD};
+  std::set<std::uint8_t> blocksUsed;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      SCOPED_TRACE(::testing::Message() << "row " << row << ", column " << col);
+      const std::uint8_t ch = PictureChar(row, col);
+      const std::uint8_t attr = PictureAttr(row, col);
+      if (blocks.count(ch) != 0) {
+        EXPECT_TRUE(InLetteringBands(row, col));
+        EXPECT_EQ(attr, 0x01);
+        blocksUsed.insert(ch);
+      } else if (ch != ' ') {
+        EXPECT_TRUE(InTextLines(row, col));
+        EXPECT_EQ(attr, 0x04);
+      } else {
+        EXPECT_EQ(attr & 0xF0, 0) << "a blank with a background or blink";
+      }
+    }
+  }
+  EXPECT_EQ(blocksUsed, blocks);
+}
+
+// WaitKeyOrCount counts its passes and polls once more than it counts; a key
+// ends it at the poll that sees it, and stays in the keyboard.
+struct WaitCase {
+  std::int16_t limit;
+  int keyAtPoll;  // 0: no key; -1: a key already waiting
+  long polls;
+};
+
+class WaitKeyOrCountTest : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitKeyOrCountTest, PollsUntilKeyOrCount) {
+  const WaitCase& c = GetParam();
+  platform::HeadlessBackend backend;
+  bool keyLeft = false;
+  EXPECT_EQ(RunOn(backend,
+                  [&] {
+                    StartUp();
+                    if (c.keyAtPoll < 0) backend.TypeNow(kSpace);
+                    if (c.keyAtPoll > 0) backend.TypeAfterPolls(kSpace, c.keyAtPoll);
+                    const long before = backend.polls();
+                    WaitKeyOrCount(c.limit);
+                    EXPECT_EQ(backend.polls() - before, c.polls);
+                    keyLeft = platform::KeyWaiting();
+                  }),
+            0);
+  EXPECT_EQ(keyLeft, c.keyAtPoll != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WaitKeyOrCountTest,
+                         ::testing::Values(WaitCase{29000, 0, 29001}, WaitCase{32000, 0, 32001},
+                                           WaitCase{0, 0, 1}, WaitCase{29000, 1, 1},
+                                           WaitCase{29000, 500, 500},
+                                           WaitCase{29000, 29001, 29001}));
+
+TEST(WaitKeyOrCount, KeyAlreadyWaitingEndsTheWaitWithoutAPass) {
+  platform::HeadlessBackend backend;
+  RunOn(backend, [&] {
+    StartUp();
+    backend.TypeNow(kSpace);
+    const long polls = backend.polls();
+    const auto slept = backend.sleptTime();
+    WaitKeyOrCount(29000);
+    EXPECT_LE(backend.polls() - polls, 1);
+    EXPECT_EQ(backend.sleptTime(), slept) << "a pass was paced";
+    EXPECT_TRUE(platform::KeyWaiting());
+  });
+}
+
+// The splash and the title picture as the user sees them, then the cleared
+// screen; nothing is taken from the keyboard.
+TEST(ShowSplash, WithoutKeysShowsSplashThenPictureThenClears) {
+  Recorder backend;
+  bool cursorVisible = true;
+  int depth = -1, cursorX = 0, cursorY = 0;
+  EXPECT_EQ(RunOn(backend,
+                  [&] {
+                    StartUp();
+                    ShowSplash();
+                    cursorVisible = platform::TheMachine().CursorVisible();
+                    depth = winkit::WindowDepth;
+                    cursorX = platform::CursorX();
+                    cursorY = platform::CursorY();
+                  }),
+            0);
+  const auto& frames = backend.frames();
+  ASSERT_GE(frames.size(), 2u);
+  platform::Machine shown;
+  std::copy(frames.front().begin(), frames.front().end(), shown.Segment(platform::kColorSegment));
+  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(shown, "splash"));
+  std::copy(frames.back().begin(), frames.back().end(), shown.Segment(platform::kColorSegment));
+  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(shown, "title_picture"));
+  EXPECT_TRUE(std::equal(TitlePicture.begin(), TitlePicture.end(), frames.back().begin()));
+
+  EXPECT_TRUE(testing::AllBlank(platform::TheMachine(), 0x07));
+  EXPECT_FALSE(cursorVisible);
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(cursorX, 1);
+  EXPECT_EQ(cursorY, 1);
+}
+
+// What a key does to the two waits, by when it comes and what it is.
+struct KeyCase {
+  const char* name;
+  KeyPress key;
+  bool duringPicture;    // else during the splash
+  bool pictureWaitsFull; // the title picture's wait counts all its passes
+  bool scanCodeLeft;     // the scan code of an extended key still waits afterwards
+};
+
+class SplashKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(SplashKeyTest, KeyEndsItsWait) {
+  const KeyCase& c = GetParam();
+  constexpr int kKeyAtPoll = 100;
+  Recorder backend;
+  bool keyWaiting = false;
+  std::uint8_t next = 0;
+  RunOn(backend, [&] {
+    StartUp();
+    backend.TypeAfterPolls(c.key, c.duringPicture ? 29001 + 2 + kKeyAtPoll : kKeyAtPoll);
+    ShowSplash();
+    keyWaiting = platform::KeyWaiting();
+    if (keyWaiting) next = platform::GetKey();
+  });
+  const long splashPolls = c.duringPicture ? 29001 : kKeyAtPoll;
+  const long picturePolls = c.pictureWaitsFull ? 32001 : (c.duringPicture ? kKeyAtPoll : 0);
+  EXPECT_LE(backend.polls(), splashPolls + picturePolls + 2);
+  EXPECT_GE(backend.polls(), splashPolls + picturePolls);
+  EXPECT_EQ(keyWaiting, c.scanCodeLeft);
+  if (c.scanCodeLeft) {
+    EXPECT_EQ(next, c.key.scanCode);
+  }
+  // The picture was on the screen, if only for an instant.
+  bool pictureShown = false;
+  for (const auto& frame : backend.frames()) {
+    pictureShown = pictureShown || std::equal(TitlePicture.begin(), TitlePicture.end(), frame.begin());
+  }
+  EXPECT_TRUE(pictureShown);
+  EXPECT_TRUE(testing::AllBlank(platform::TheMachine(), 0x07));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SplashKeyTest,
+    ::testing::Values(KeyCase{"OrdinaryDuringSplash", kSpace, false, true, false},
+                      KeyCase{"ExtendedDuringSplash", {0, platform::scan::kDown}, false, false, false},
+                      KeyCase{"OrdinaryDuringPicture", kSpace, true, false, false},
+                      KeyCase{"ExtendedDuringPicture", {0, platform::scan::kDown}, true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The adapter line names the adapter and the mode the video BIOS reports;
+// on a monochrome display the title picture is shown on its own page.
+struct AdapterCase {
+  platform::AdapterModel model;
+  std::uint8_t mode;
+  const char* line;
+};
+
+class SplashAdapterTest : public ::testing::TestWithParam<AdapterCase> {};
+
+TEST_P(SplashAdapterTest, AdapterLineAndVisiblePicture) {
+  const AdapterCase& c = GetParam();
+  Recorder backend;
+  RunOn(backend, [&] { StartUp(); ShowSplash(); }, c.model, c.mode);
+  const auto& frames = backend.frames();
+  ASSERT_FALSE(frames.empty());
+  const std::string line = c.line;
+  const int start = 40 - static_cast<int>(line.size()) / 2;
+  EXPECT_EQ(CellText(frames.front().data(), 8, start, static_cast<int>(line.size())), line);
+  EXPECT_EQ(CellText(frames.front().data(), 8, start - 1, 1), " ");
+  EXPECT_TRUE(std::equal(TitlePicture.begin(), TitlePicture.end(), frames.back().begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, SplashAdapterTest,
+    ::testing::Values(AdapterCase{platform::AdapterModel::kVga, 3, "VGA monitor in video mode 3"},
+                      AdapterCase{platform::AdapterModel::kMda, 7, "MONO monitor in video mode 7"},
+                      AdapterCase{platform::AdapterModel::kEgaMono, 7, "EGA monitor in video mode 7"},
+                      AdapterCase{platform::AdapterModel::kCga, 3, "CGA monitor in video mode 3"},
+                      AdapterCase{platform::AdapterModel::kMcga, 3, "MCGA monitor in video mode 3"},
+                      AdapterCase{platform::AdapterModel::kEgaColor, 3, "EGA monitor in video mode 3"}));
+
+}  // namespace
+}  // namespace quillmark::shell
