@@ -34,6 +34,33 @@ constexpr std::array<char32_t, 129> kHighGlyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+// Close ASCII characters for codes 00h-1Fh and 7Fh-FFh.
+constexpr char kLowAscii[] = " oO****.#o#o+dd*><|!PS-|^v><L-^v";
+constexpr char kHighAscii[] =
+    "^"                 // 7F
+    "CueaaaaceeeiiiAA"  // 80
+    "EaAooouuyOUcLYPf"  // 90
+    "aiounNao?--//!<>"  // A0
+    "###|++++++|+++++"  // B0
+    "++++-++++++++=++"  // C0
+    "+++++++++++#####"  // D0
+    "aBGnSsutOOOd8oen"  // E0
+    "=+><||/~o..vn2# "; // F0
+static_assert(sizeof kLowAscii - 1 == 32 && sizeof kHighAscii - 1 == 129);
+
+using enum LineGlyph;
+// Box drawing by the arms each character has; single and double alike.
+constexpr std::array<LineGlyph, 0xDB - 0xB0> kLineGlyphs = {
+    kShade,      kShade,      kShade,      kVertical,   kTeeLeft,     kTeeLeft,     // B0
+    kTeeLeft,    kTopRight,   kTopRight,   kTeeLeft,    kVertical,    kTopRight,    // B6
+    kBottomRight, kBottomRight, kBottomRight, kTopRight, kBottomLeft, kTeeUp,       // BC
+    kTeeDown,    kTeeRight,   kHorizontal, kCross,      kTeeRight,    kTeeRight,    // C2
+    kBottomLeft, kTopLeft,    kTeeUp,      kTeeDown,    kTeeRight,    kHorizontal,  // C8
+    kCross,      kTeeUp,      kTeeUp,      kTeeDown,    kTeeDown,     kBottomLeft,  // CE
+    kBottomLeft, kTopLeft,    kTopLeft,    kCross,      kCross,       kBottomRight, // D4
+    kTopLeft,                                                                        // DA
+};
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t code) {
@@ -71,6 +98,18 @@ std::string Utf8(char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
+}
+
+std::optional<LineGlyph> LineDrawing(std::uint8_t code) {
+  if (code == 0xDB) return LineGlyph::kBlock;
+  if (code < 0xB0 || code > 0xDA) return std::nullopt;
+  return kLineGlyphs[code - 0xB0];
+}
+
+char AsciiFallback(std::uint8_t code) {
+  if (code < 0x20) return kLowAscii[code];
+  if (code < 0x7F) return static_cast<char>(code);
+  return kHighAscii[code - 0x7F];
 }
 
 std::string Cp437ToUtf8(std::string_view text) {
