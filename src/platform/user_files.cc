@@ -76,6 +76,11 @@ std::string ResolveUserPath(std::string_view name, std::string_view home) {
   return std::string(name);
 }
 
+bool PathExists(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
 std::optional<std::string> WriteFileAtomically(const std::string& path,
                                                std::string_view contents) {
   const std::string directory = DirectoryOf(path);

@@ -32,6 +32,9 @@ std::string HomeDirectory();
 // unchanged. REQUIRES: home is not empty when name starts with "~/".
 std::string ResolveUserPath(std::string_view name, std::string_view home);
 
+// True when something, even a dangling symbolic link, has the name `path`.
+bool PathExists(const std::string& path);
+
 // Replaces the file at `path` with `contents`, atomically. A new file gets
 // the permissions a newly created file gets (0666 less the umask); a file
 // that is replaced keeps its permission bits. Returns nothing on success,

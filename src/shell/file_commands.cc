@@ -1,0 +1,273 @@
+#include "shell/file_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "analysis/company.h"
+#include "analysis/company_file.h"
+#include "analysis/report.h"
+#include "entry/field_editor.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/user_files.h"
+#include "winkit/window_stack.h"
+
+namespace quillmark::shell {
+namespace {
+
+// The dialogs stand below the main menu's title box, across the screen.
+constexpr int kDialogTop = 10;
+constexpr int kDialogLeft = 3;
+constexpr int kDialogWidth = 76;
+// Text starts one cell in from the frame and keeps one cell clear before it.
+constexpr std::size_t kLineMax = kDialogWidth - 4;
+
+constexpr std::uint8_t kInfoAttr = 0x1F;         // white on blue
+constexpr std::uint8_t kInfoBorderAttr = 0x1E;   // yellow on blue
+constexpr std::uint8_t kFaultAttr = 0x4F;        // white on red
+constexpr std::uint8_t kFaultBorderAttr = 0x4E;  // yellow on red
+
+// The file name: a label, then the field, on the middle row of its window.
+constexpr std::string_view kNameLabel = "File name: ";
+constexpr int kNameRow = 2;
+constexpr int kNameColumn = 2 + static_cast<int>(kNameLabel.size());
+constexpr int kNameWidth = 52;
+constexpr int kNameForeground = 15;  // white on black: the field stands out
+constexpr int kNameBackground = 0;
+
+constexpr std::string_view kRetrieveTitle = " Retrieve File ";
+constexpr std::string_view kSaveTitle = " Save File ";
+constexpr std::string_view kPrintTitle = " Print File ";
+
+// Puts the cursor shape back as the command found it, however it ends.
+class CursorKept {
+ public:
+  CursorKept() {
+    platform::Registers registers;
+    registers.set_ah(0x03);
+    platform::TheMachine().VideoBios(registers);
+    shape_ = registers.cx;
+  }
+  ~CursorKept() {
+    platform::Registers registers;
+    registers.set_ah(0x01);
+    registers.cx = shape_;
+    platform::TheMachine().VideoBios(registers);
+  }
+  CursorKept(const CursorKept&) = delete;
+  CursorKept& operator=(const CursorKept&) = delete;
+
+ private:
+  std::uint16_t shape_ = 0;
+};
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A line cut to the dialog's width, the cut shown.
+std::string Fit(std::string line) {
+  if (line.size() > kLineMax) line = line.substr(0, kLineMax - 3) + "...";
+  return line;
+}
+
+// Reads one key whole: an extended key's scan code is taken too, so that it
+// is not read by the main menu as a letter.
+std::uint8_t ReadWholeKey() {
+  const std::uint8_t key = platform::GetKey();
+  if (key == 0) platform::GetKey();
+  return key;
+}
+
+// A framed window of `lines`, with a blank row above and below them, and
+// `bottom` on its lower border. Waits for one key and returns it.
+std::uint8_t ShowDialog(std::string_view title, const std::vector<std::string>& lines,
+                        std::string_view bottom, std::uint8_t attr, std::uint8_t borderAttr) {
+  const int height = static_cast<int>(lines.size()) + 4;
+  winkit::OpenWindow(kDialogTop, kDialogLeft, height, kDialogWidth, attr, borderAttr, 1, 0, 0, 0);
+  winkit::WindowTitle(2, borderAttr, title);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    winkit::WriteInWindow(2 + static_cast<int>(i), 2, Fit(lines[i]));
+  }
+  winkit::CenterInWindow(height - 1, bottom);
+  const std::uint8_t key = ReadWholeKey();
+  winkit::CloseWindow();
+  return key;
+}
+
+void ShowInfo(std::string_view title, const std::vector<std::string>& lines) {
+  ShowDialog(title, lines, "< Press Any Key To Continue >", kInfoAttr, kInfoBorderAttr);
+}
+
+void ShowFault(std::string_view title, const std::vector<std::string>& lines) {
+  ShowDialog(title, lines, "< Press Any Key To Continue >", kFaultAttr, kFaultBorderAttr);
+}
+
+bool AskYes(std::string_view title, const std::vector<std::string>& lines) {
+  const std::uint8_t key = ShowDialog(title, lines, " y: yes   any other key: no ", kInfoAttr,
+                                      kInfoBorderAttr);
+  return key == 'y' || key == 'Y';
+}
+
+// Asks for a file name, offering `offered`. Returns the name without its
+// leading and trailing blanks, or nothing when the user pressed Esc or left
+// the name blank.
+std::optional<std::string> AskFileName(std::string_view title, const std::string& offered) {
+  winkit::OpenWindow(kDialogTop, kDialogLeft, 5, kDialogWidth, kInfoAttr, kInfoBorderAttr, 1, 0,
+                     0, 0);
+  winkit::WindowTitle(2, kInfoBorderAttr, title);
+  winkit::CenterInWindow(4, " Enter: accept   Esc: cancel ");
+  platform::MoveCursor(2, kNameRow);
+  platform::WriteText(kNameLabel);
+
+  // The editor also ends on the cursor keys and when the cursor runs past
+  // the field's last cell; only Enter (which Down equals here: both move to
+  // the next field) and Esc end the question.
+  std::string name = offered;
+  entry::EntryCancelled = false;
+  do {
+    entry::CurrentField = 1;
+    name = entry::EditField(0, kNameColumn, kNameRow, kNameWidth, kNameForeground,
+                            kNameBackground, name);
+  } while (!entry::EntryCancelled && entry::CurrentField != 2);
+  const bool cancelled = entry::EntryCancelled;
+  entry::EntryCancelled = false;
+  entry::HideCursor();
+  winkit::CloseWindow();
+
+  const std::string_view trimmed = TrimBlanks(name);
+  if (cancelled || trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+// The path for a name the user typed, or nothing (after saying why) when it
+// names the home directory and there is none.
+std::optional<std::string> PathFor(std::string_view title, std::string_view verb,
+                                   const std::string& name) {
+  std::string home;
+  if (name.starts_with("~/")) {
+    home = platform::HomeDirectory();
+    if (home.empty()) {
+      ShowFault(title, {"Could not " + std::string(verb) + " " + name,
+                        "the home directory is not known"});
+      return std::nullopt;
+    }
+  }
+  return platform::ResolveUserPath(name, home);
+}
+
+// Writes `contents` to the file the user names, asking first before an
+// existing file is replaced, and tells the user how it went.
+void WriteUserFile(std::string_view title, std::string_view verb, const std::string& offered,
+                   const std::function<std::string()>& contents, std::string_view doneText) {
+  const auto name = AskFileName(title, offered);
+  if (!name) return;
+  const auto path = PathFor(title, verb, *name);
+  if (!path) return;
+  if (platform::PathExists(*path) &&
+      !AskYes(title, {*name + " already exists.", "Replace it? (y/n)"})) {
+    return;
+  }
+  if (const auto error = platform::WriteFileAtomically(*path, contents())) {
+    ShowFault(title, {"Could not " + std::string(verb) + " " + *name, *error});
+    return;
+  }
+  ShowInfo(title, {std::string(doneText) + *name});
+}
+
+std::string OfferedName(std::string_view suffix, std::string_view fallback) {
+  return analysis::CompanyStored ? DefaultFileName(analysis::Company.Ticker, suffix, fallback)
+                                 : std::string(fallback);
+}
+
+// Runs `draw` in a full-screen window like Enter Data's, on the black page
+// the report is drawn on after the input screens, then closes the window.
+void InReportWindow(const std::function<void()>& draw) {
+  winkit::OpenWindow(1, 1, 25, 80, 0x0F, 0x0F, 1, 0, 0, 0);
+  platform::SetForeground(7);
+  platform::SetBackground(0);
+  draw();
+  winkit::CloseWindow();
+}
+
+}  // namespace
+
+std::string DefaultFileName(std::string_view ticker, std::string_view suffix,
+                            std::string_view fallback) {
+  const std::string_view trimmed = TrimBlanks(ticker);
+  if (trimmed.empty()) return std::string(fallback);
+  std::string name;
+  for (unsigned char c : trimmed) {
+    const bool kept = (c < 0x80 && std::isalnum(c)) || c == '.' || c == '-' || c == '_';
+    name += kept ? static_cast<char>(std::tolower(c)) : '_';
+  }
+  return name + std::string(suffix);
+}
+
+std::string ReportText() {
+  std::string text;
+  InReportWindow([&text] {
+    analysis::DrawReport();
+    const winkit::WindowDescriptor& window = winkit::TopWindow();
+    const std::uint8_t* page = platform::TheMachine().VisiblePage();
+    for (int row = window.Top + 1; row <= window.Top + window.Height - 2; ++row) {
+      std::string cells;
+      for (int column = window.Left + 1; column <= window.Left + window.Width - 2; ++column) {
+        cells += static_cast<char>(page[((row - 1) * platform::kScreenColumns + column - 1) * 2]);
+      }
+      cells.erase(cells.find_last_not_of(' ') + 1);
+      text += platform::Cp437ToUtf8(cells) + "\n";
+    }
+  });
+  return text;
+}
+
+void RetrieveFileCommand() {
+  CursorKept cursor;
+  const auto name = AskFileName(kRetrieveTitle, OfferedName(".qmk", "company.qmk"));
+  if (!name) return;
+  const auto path = PathFor(kRetrieveTitle, "retrieve", *name);
+  if (!path) return;
+  const platform::ReadOutcome read = platform::ReadUserFile(*path, analysis::kCompanyFileMaxBytes);
+  if (!read.contents) {
+    ShowFault(kRetrieveTitle, {"Could not retrieve " + *name, read.error});
+    return;
+  }
+  const analysis::CompanyFileOutcome file = analysis::ParseCompanyFile(*read.contents);
+  if (!file.texts) {
+    ShowFault(kRetrieveTitle, {"Could not retrieve " + *name, file.error});
+    return;
+  }
+  analysis::StoreCompany(*file.texts);
+  InReportWindow(analysis::ShowReport);
+}
+
+void SaveFileCommand() {
+  CursorKept cursor;
+  if (!analysis::CompanyStored) {
+    ShowInfo(kSaveTitle, {"There is nothing to save: no data was entered yet."});
+    return;
+  }
+  WriteUserFile(kSaveTitle, "save", OfferedName(".qmk", "company.qmk"),
+                [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
+                "The company was saved to ");
+}
+
+void PrintFileCommand() {
+  CursorKept cursor;
+  if (!analysis::CompanyStored) {
+    ShowInfo(kPrintTitle, {"There is nothing to print: no data was entered yet."});
+    return;
+  }
+  WriteUserFile(kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"), ReportText,
+                "The report was printed to ");
+}
+
+}  // namespace quillmark::shell
