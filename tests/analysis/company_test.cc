@@ -1,0 +1,116 @@
+#include "analysis/company.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/record_texts.h"
+
+namespace quillmark::analysis {
+namespace {
+
+using testing::FigureTextIndex;
+using testing::UniformTexts;
+using testing::WithFigures;
+using testing::WorkedExampleTexts;
+
+Real Parsed(std::string_view text) {
+  const platform::ParseResult result = platform::ParseReal(text);
+  EXPECT_EQ(result.position, 0) << text;
+  return result.value;
+}
+
+TEST(FigureFields, NameEveryRealFieldOnceInRecordOrder) {
+  const char* names[] = {"StockPrice",   "Dividend",          "SharesOutstanding",
+                         "GrossIncome",  "NetIncome",         "TotalAssets",
+                         "CurrentAssets", "CurrentLiabilities", "StockholderEquity",
+                         "FixedAssets",  "AccountsReceivable", "Inventory",
+                         "TotalDebt",    "IncomeBeforeInterestAndTaxes", "InterestExpense",
+                         "PreferredStockObligation"};
+  // Each field gets its own value, so a member named twice or in the wrong
+  // place shows as a wrong value.
+  CompanyRecord record;
+  for (int i = 0; i < kFigureCount; ++i) {
+    EXPECT_EQ(kFigureFields[i].name, names[i]);
+    record.*kFigureFields[i].member = Real::FromInteger(i + 1);
+  }
+  const Real inOrder[] = {record.StockPrice, record.Dividend, record.SharesOutstanding,
+                          record.GrossIncome, record.NetIncome, record.TotalAssets,
+                          record.CurrentAssets, record.CurrentLiabilities,
+                          record.StockholderEquity, record.FixedAssets,
+                          record.AccountsReceivable, record.Inventory, record.TotalDebt,
+                          record.IncomeBeforeInterestAndTaxes, record.InterestExpense,
+                          record.PreferredStockObligation};
+  for (int i = 0; i < kFigureCount; ++i) {
+    EXPECT_EQ(inOrder[i], Real::FromInteger(i + 1)) << names[i];
+  }
+}
+
+TEST(StoreCompany, ConvertsEveryFigureInRecordOrder) {
+  StoreCompany(WorkedExampleTexts());
+  EXPECT_EQ(Company.CompanyName, "Example Corporation");
+  EXPECT_EQ(Company.Ticker, "EXC");
+  EXPECT_EQ(Company.DataDate, "12/31/89");
+  const RecordTexts texts = WorkedExampleTexts();
+  for (int i = 0; i < kFigureCount; ++i) {
+    EXPECT_EQ(Company.*kFigureFields[i].member, Parsed(texts[3 + i])) << kFigureFields[i].name;
+  }
+  EXPECT_EQ(Company.PreferredStockObligation, Real());
+  EXPECT_TRUE(CompanyStored);
+  EXPECT_EQ(CompanyTexts, texts);
+}
+
+TEST(StoreCompany, CutsTheTextsToTheirMaxima) {
+  StoreCompany(UniformTexts("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "TICKERS", "12/31/1989", "1"));
+  EXPECT_EQ(Company.CompanyName, "ABCDEFGHIJKLMNOPQRSTUVWXY");
+  EXPECT_EQ(Company.Ticker, "TICKE");
+  EXPECT_EQ(Company.DataDate, "12/31/19");
+  // What was typed is kept whole.
+  EXPECT_EQ(CompanyTexts[0], "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+}
+
+struct FigureTextCase {
+  const char* text;
+  const char* value;  // as a text ParseReal accepts
+};
+
+class StoreCompanyFigureText : public ::testing::TestWithParam<FigureTextCase> {};
+
+TEST_P(StoreCompanyFigureText, GivesTheConvertedValueOrZero) {
+  // Every figure in the same place, so each of the sixteen is converted alike.
+  StoreCompany(UniformTexts("", "", "", GetParam().text));
+  for (const FigureField& field : kFigureFields) {
+    EXPECT_EQ(Company.*field.member, Parsed(GetParam().value)) << field.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StoreCompanyFigureText,
+    ::testing::Values(FigureTextCase{"", "0"}, FigureTextCase{"   ", "0"},
+                      FigureTextCase{"  42", "42"}, FigureTextCase{"-7.5", "-7.5"},
+                      FigureTextCase{"+3", "3"}, FigureTextCase{"1.5e2", "150"},
+                      FigureTextCase{"42 ", "0"}, FigureTextCase{"1,000", "0"},
+                      FigureTextCase{"12abc", "0"}, FigureTextCase{"-", "0"},
+                      FigureTextCase{".", "0"}, FigureTextCase{"2E38", "0"}));
+
+TEST(StoreCompany, OverwritesTheWholeRecord) {
+  StoreCompany(WorkedExampleTexts());
+  StoreCompany(UniformTexts("", "", "", ""));
+  EXPECT_EQ(Company.CompanyName, "");
+  EXPECT_EQ(Company.Ticker, "");
+  EXPECT_EQ(Company.DataDate, "");
+  for (const FigureField& field : kFigureFields) {
+    EXPECT_TRUE((Company.*field.member).IsZero()) << field.name;
+  }
+}
+
+TEST(StoreCompany, TakesEachFigureFromItsOwnText) {
+  StoreCompany(WithFigures(UniformTexts("", "", "", "0"),
+                           {{"Inventory", "12"}, {"PreferredStockObligation", "1"}}));
+  EXPECT_EQ(Company.Inventory, Real::FromInteger(12));
+  EXPECT_EQ(Company.PreferredStockObligation, Real::FromInteger(1));
+  EXPECT_TRUE(Company.AccountsReceivable.IsZero());
+  EXPECT_TRUE(Company.TotalDebt.IsZero());
+  EXPECT_EQ(FigureTextIndex("PreferredStockObligation"), kRecordTexts - 1u);
+}
+
+}  // namespace
+}  // namespace quillmark::analysis

@@ -1,0 +1,233 @@
+#include "analysis/figures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "analysis/record_texts.h"
+#include "analysis/report.h"
+
+namespace quillmark::analysis {
+namespace {
+
+using testing::UniformTexts;
+using testing::WithFigures;
+using testing::WorkedExampleTexts;
+
+Real R(int value) { return Real::FromInteger(value); }
+Real Parsed(std::string_view text) { return platform::ParseReal(text).value; }
+
+void ExpectClose(Real actual, double expected, const std::string& what) {
+  ASSERT_FALSE(actual.IsOverflow()) << what;
+  EXPECT_NEAR(actual.ToDouble(), expected, std::abs(expected) * 1e-10) << what;
+}
+
+Real Figure(int number, const CompanyRecord& record) {
+  return kReportFigures[number - 1].compute(record);
+}
+
+TEST(ReportFigures, WorkedExample) {
+  const double expected[kReportFigureCount] = {
+      50, 20, 2, 2.5, 4, 25, 5, 2, 2.5, 80, 25, 20, 12.5, 6.25, 2, 10,
+      4.0 / 3, 64.8, 10.0 / 9, 0.5, 500, 2, 4, 5, 25, 40};
+  StoreCompany(WorkedExampleTexts());
+  for (int i = 0; i < kReportFigureCount; ++i) {
+    EXPECT_EQ(kReportFigures[i].number, i + 1);
+    ExpectClose(kReportFigures[i].compute(Company), expected[i],
+                std::string(kReportFigures[i].label));
+  }
+}
+
+// One change to the worked example and what it does to the report: the
+// figures that become 0 and the ones with another value; every other figure
+// keeps its worked-example value exactly.
+struct GuardCase {
+  const char* name;
+  RecordTexts texts;
+  std::set<int> zero;
+  std::map<int, double> changed;
+};
+
+std::vector<GuardCase> GuardCases() {
+  const RecordTexts example = WorkedExampleTexts();
+  std::set<int> all;
+  for (int n = 1; n <= kReportFigureCount; ++n) all.insert(n);
+  const std::set<int> noEarnings = {2, 7, 9, 10, 13, 14, 16};
+  return {
+      {"AllZero", UniformTexts("", "", "", "0"), all, {}},
+      {"NoDividend", WithFigures(example, {{"Dividend", "0"}}), {3, 5, 6, 10}, {{22, 10}}},
+      {"NoInventory", WithFigures(example, {{"Inventory", "0"}}), {17, 23}, {}},
+      {"NoCurrentLiabilities", WithFigures(example, {{"CurrentLiabilities", "0"}}), {15, 17}, {}},
+      {"NoEquity", WithFigures(example, {{"StockholderEquity", "0"}}), {8, 11, 16, 22, 26}, {}},
+      {"NoShares",
+       WithFigures(example, {{"SharesOutstanding", "0"}}),
+       {2, 4, 7, 8, 9, 10, 11, 12, 21, 22},
+       {}},
+      {"NegativeNetIncome",
+       WithFigures(example, {{"NetIncome", "-25"}}),
+       {},
+       {{2, -20}, {7, -5}, {9, -2.5}, {10, -80}, {13, -12.5}, {14, -6.25}, {16, -10},
+        {22, -18}}},
+      {"PreferredStockChanged", WithFigures(example, {{"PreferredStockObligation", "1000"}}), {},
+       {}},
+      // Earnings per share 0 still enters the reinvestment rate: (0 - 2) / 25 * 100.
+      {"EmptyNetIncome", WithFigures(example, {{"NetIncome", ""}}), noEarnings, {{22, -8}}},
+      {"NetIncomeNotANumber", WithFigures(example, {{"NetIncome", "25 "}}), noEarnings,
+       {{22, -8}}},
+  };
+}
+
+class ZeroGuard : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(ZeroGuard, ZeroesExactlyTheGuardedFigures) {
+  StoreCompany(WorkedExampleTexts());
+  const CompanyRecord example = Company;
+  StoreCompany(GetParam().texts);
+  for (int n = 1; n <= kReportFigureCount; ++n) {
+    const Real value = Figure(n, Company);
+    const std::string what = std::string(kReportFigures[n - 1].label);
+    if (GetParam().zero.contains(n)) {
+      EXPECT_TRUE(value.IsZero()) << what;
+    } else if (auto changed = GetParam().changed.find(n); changed != GetParam().changed.end()) {
+      ExpectClose(value, changed->second, what);
+    } else {
+      EXPECT_EQ(value, Figure(n, example)) << what;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, ZeroGuard, ::testing::ValuesIn(GuardCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every figure function with its operands and which of them the guard tests.
+struct GuardedFunction {
+  const char* name;
+  int arity;
+  std::array<bool, 3> tested;
+  std::function<Real(const std::array<Real, 3>&)> call;
+};
+
+const GuardedFunction kFunctions[] = {
+    {"PriceToEarnings", 2, {true, true}, [](auto& a) { return PriceToEarnings(a[0], a[1]); }},
+    {"PriceToSales", 3, {true, true, true},
+     [](auto& a) { return PriceToSales(a[0], a[1], a[2]); }},
+    {"PriceToDividend", 2, {true, true}, [](auto& a) { return PriceToDividend(a[0], a[1]); }},
+    {"PriceToBookValue", 2, {true, true}, [](auto& a) { return PriceToBookValue(a[0], a[1]); }},
+    {"DividendYield", 2, {true, true}, [](auto& a) { return DividendYield(a[0], a[1]); }},
+    {"EarningsYield", 2, {true, true}, [](auto& a) { return EarningsYield(a[0], a[1]); }},
+    {"EarningsPerShare", 2, {true, true}, [](auto& a) { return EarningsPerShare(a[0], a[1]); }},
+    {"SalesPerShare", 2, {true, true}, [](auto& a) { return SalesPerShare(a[0], a[1]); }},
+    {"BookValuePerShare", 2, {true, true}, [](auto& a) { return BookValuePerShare(a[0], a[1]); }},
+    {"DividendPayoutRatio", 2, {true, true},
+     [](auto& a) { return DividendPayoutRatio(a[0], a[1]); }},
+    {"ProfitMargin", 2, {true, true}, [](auto& a) { return ProfitMargin(a[0], a[1]); }},
+    {"ReturnOnInvestments", 2, {true, true},
+     [](auto& a) { return ReturnOnInvestments(a[0], a[1]); }},
+    {"ReturnOnEquity", 2, {true, true}, [](auto& a) { return ReturnOnEquity(a[0], a[1]); }},
+    {"CurrentRatio", 2, {true, true}, [](auto& a) { return CurrentRatio(a[0], a[1]); }},
+    {"QuickRatio", 3, {true, true, true}, [](auto& a) { return QuickRatio(a[0], a[1], a[2]); }},
+    {"AvgCollectionPeriod", 2, {true, true},
+     [](auto& a) { return AvgCollectionPeriod(a[0], a[1]); }},
+    {"MarketValue", 2, {true, true}, [](auto& a) { return MarketValue(a[0], a[1]); }},
+    {"InventoryTurnover", 2, {true, true}, [](auto& a) { return InventoryTurnover(a[0], a[1]); }},
+    {"FixedAssetTurnover", 2, {true, true},
+     [](auto& a) { return FixedAssetTurnover(a[0], a[1]); }},
+    {"TotalAssetTurnover", 2, {true, true},
+     [](auto& a) { return TotalAssetTurnover(a[0], a[1]); }},
+    {"DebtToTotalAssets", 2, {true, true}, [](auto& a) { return DebtToTotalAssets(a[0], a[1]); }},
+    {"TimesInterestEarned", 2, {true, true},
+     [](auto& a) { return TimesInterestEarned(a[0], a[1]); }},
+    {"DebtToEquity", 2, {true, true}, [](auto& a) { return DebtToEquity(a[0], a[1]); }},
+    {"ReinvestmentRate", 3, {false, false, true},
+     [](auto& a) { return ReinvestmentRate(a[0], a[1], a[2]); }},
+};
+
+class FigureFunction : public ::testing::TestWithParam<GuardedFunction> {};
+
+TEST_P(FigureFunction, GivesZeroExactlyWhenATestedOperandIsZero) {
+  const GuardedFunction& f = GetParam();
+  // 7, 3, 5: no formula gives 0 from these, and none of them from -7 either.
+  const std::array<Real, 3> operands = {R(7), R(3), R(5)};
+  EXPECT_FALSE(f.call(operands).IsZero());
+  for (int i = 0; i < f.arity; ++i) {
+    std::array<Real, 3> withZero = operands;
+    withZero[i] = Real();
+    EXPECT_EQ(f.call(withZero).IsZero(), f.tested[i]) << "operand " << i + 1 << " zero";
+    std::array<Real, 3> withNegative = operands;
+    withNegative[i] = R(-7);
+    EXPECT_FALSE(f.call(withNegative).IsZero()) << "operand " << i + 1 << " negative";
+  }
+}
+
+TEST_P(FigureFunction, PassesAnOverflowOperandThroughTheGuard) {
+  const GuardedFunction& f = GetParam();
+  for (int i = 0; i < f.arity; ++i) {
+    std::array<Real, 3> operands = {R(7), R(3), R(5)};
+    operands[i] = Real::Overflow();
+    EXPECT_TRUE(f.call(operands).IsOverflow()) << "operand " << i + 1 << " overflow";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FigureFunction, ::testing::ValuesIn(kFunctions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The order of operations is part of each definition. Each case gives the
+// function's result, the formula in its own order, and the other order, which
+// with these operands cuts to a different Real.
+struct OrderCase {
+  const char* name;
+  Real result;
+  Real inOrder;
+  Real otherOrder;
+};
+
+TEST(FigureFunctions, KeepTheirOrderOfOperations) {
+  const Real hundred = R(100), one = R(1), three = R(3), seven = R(7);
+  const OrderCase cases[] = {
+      {"PriceToSales", PriceToSales(three, one, seven), (three * one) / seven,
+       three * (one / seven)},
+      {"DividendYield", DividendYield(one, three), (one * hundred) / three,
+       (one / three) * hundred},
+      {"DividendPayoutRatio", DividendPayoutRatio(three, one), (one * hundred) / three,
+       (one / three) * hundred},
+      {"EarningsYield", EarningsYield(one, three), (one / three) * hundred,
+       (one * hundred) / three},
+      {"ProfitMargin", ProfitMargin(one, three), (one / three) * hundred,
+       (one * hundred) / three},
+      {"ReturnOnInvestments", ReturnOnInvestments(one, three), (one / three) * hundred,
+       (one * hundred) / three},
+      {"ReturnOnEquity", ReturnOnEquity(one, three), (one / three) * hundred,
+       (one * hundred) / three},
+      {"DebtToTotalAssets", DebtToTotalAssets(one, three), (one / three) * hundred,
+       (one * hundred) / three},
+      {"DebtToEquity", DebtToEquity(one, three), (one / three) * hundred,
+       (one * hundred) / three},
+      {"ReinvestmentRate", ReinvestmentRate(R(4), three, three), ((R(4) - three) / three) * hundred,
+       ((R(4) - three) * hundred) / three},
+      {"AvgCollectionPeriod", AvgCollectionPeriod(one, seven), one / (seven / R(360)),
+       (one * R(360)) / seven},
+  };
+  for (const OrderCase& c : cases) {
+    EXPECT_NE(c.inOrder, c.otherOrder) << c.name << ": these operands do not tell the orders apart";
+    EXPECT_EQ(c.result, c.inOrder) << c.name;
+  }
+}
+
+TEST(FigureFunctions, DivideByASmallDivisorThatIsNotZero) {
+  ExpectClose(CurrentRatio(R(1), Parsed("1E-30")), 1e30, "CurrentRatio");
+  ExpectClose(ReinvestmentRate(R(3), R(1), Parsed("1E-30")), 2e32, "ReinvestmentRate");
+}
+
+TEST(FigureFunctions, GiveOverflowForAResultBeyondTheRange) {
+  EXPECT_TRUE(MarketValue(Parsed("1E20"), Parsed("1E20")).IsOverflow());
+  EXPECT_TRUE(CurrentRatio(Parsed("1E20"), Parsed("1E-20")).IsOverflow());
+  // Sales of 1E-37 make the daily sales fall below the smallest Real.
+  EXPECT_TRUE(AvgCollectionPeriod(R(1), Parsed("1E-37")).IsOverflow());
+}
+
+}  // namespace
+}  // namespace quillmark::analysis

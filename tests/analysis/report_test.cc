@@ -1,0 +1,307 @@
+#include "analysis/report.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/record_texts.h"
+#include "platform/console.h"
+#include "support/headless_run.h"
+
+namespace quillmark::analysis {
+namespace {
+
+using testing::UniformTexts;
+using testing::WithFigures;
+using testing::WorkedExampleTexts;
+
+// The console window the report is drawn in: the inside of a framed window
+// over the whole screen, as the Enter Data command opens it.
+constexpr int kLeft = 2, kTop = 2, kRight = 79, kBottom = 24;
+constexpr int kRows = kBottom - kTop + 1;     // 23
+constexpr int kColumns = kRight - kLeft + 1;  // 78
+
+using Page = std::vector<std::string>;  // window rows 1 to 23, trailing blanks cut
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// A row made of texts placed at window columns.
+std::string Line(const std::vector<std::pair<int, std::string>>& pieces) {
+  std::string row(kColumns, ' ');
+  for (const auto& [column, text] : pieces) row.replace(column - 1, text.size(), text);
+  return TrimRight(row);
+}
+
+// A left figure line with the usual value column, then a right one.
+std::string FigureLine(const std::string& left, const std::string& leftValue,
+                       const std::string& right, const std::string& rightValue) {
+  return Line({{1, left}, {30, leftValue}, {40, right}, {70, rightValue}});
+}
+
+// The worked example's page.
+const Page kWorkedExamplePage = {
+    "                    Quillmark Version 2.0 Report",
+    "",
+    " Example Corporation         Ticker EXC          Data Date 12/31/89",
+    "",
+    "",
+    "",
+    "Current Price                50.00     Price to Earnings             20.00",
+    "Current Dividend             2.00      Price to Sales                2.50",
+    "Dividend Yield               4.00      Price to Dividend             25.00",
+    "Earnings Yield               5.00      Price to Book Value           2.00",
+    "Earnings per Share           2.50      Dividend Payout Ratio         80.00",
+    "Book Value Per Share         25.00     Sales Per Share               20.00",
+    "",
+    "",
+    "Profit Margin                12.50     Return On Investments         6.25",
+    "Current Ratio                2.00      Return On Equity              10.00",
+    "Quick Ratio                  1.33      Avg Collection Period         64.80",
+    "Fixed Asset Turnover         1.11      Total Asset Turnover          0.50",
+    "Market Value               500.00      Reinvestment Rate             2.00",
+    "Inventory Turnover           4.00      Times Interest Earned         5.00",
+    "Debt To Total Assets         25.00     Debt To Equity                40.00",
+    "",
+    " Press Any Key To Return To Main menu",
+};
+
+// Every figure 0 and the three texts empty.
+Page ZeroPage() {
+  return {
+      Line({{21, "Quillmark Version 2.0 Report"}}),
+      "",
+      Line({{30, "Ticker"}, {50, "Data Date"}}),
+      "",
+      "",
+      "",
+      FigureLine("Current Price", "0.00", "Price to Earnings", "0.00"),
+      FigureLine("Current Dividend", "0.00", "Price to Sales", "0.00"),
+      FigureLine("Dividend Yield", "0.00", "Price to Dividend", "0.00"),
+      FigureLine("Earnings Yield", "0.00", "Price to Book Value", "0.00"),
+      FigureLine("Earnings per Share", "0.00", "Dividend Payout Ratio", "0.00"),
+      FigureLine("Book Value Per Share", "0.00", "Sales Per Share", "0.00"),
+      "",
+      "",
+      FigureLine("Profit Margin", "0.00", "Return On Investments", "0.00"),
+      FigureLine("Current Ratio", "0.00", "Return On Equity", "0.00"),
+      FigureLine("Quick Ratio", "0.00", "Avg Collection Period", "0.00"),
+      FigureLine("Fixed Asset Turnover", "0.00", "Total Asset Turnover", "0.00"),
+      Line({{1, "Market Value"}, {30, "0.00"}, {40, "Reinvestment Rate"}, {70, "0.00"}}),
+      FigureLine("Inventory Turnover", "0.00", "Times Interest Earned", "0.00"),
+      FigureLine("Debt To Total Assets", "0.00", "Debt To Equity", "0.00"),
+      "",
+      " Press Any Key To Return To Main menu",
+  };
+}
+
+// A stretch of one window row in one attribute.
+struct Span {
+  int row, first, last;
+  std::uint8_t attr;
+};
+
+class ReportScreen : public ::testing::Test {
+ protected:
+  // Stores `texts` and shows the report in the console window cleared in
+  // `attr`; the report's key wait takes the one scripted key.
+  void Show(const RecordTexts& texts, std::uint8_t attr = 0x07) {
+    run_.keys().Type("x");
+    const int exitCode = run_.Run([&] {
+      platform::StartConsole();
+      platform::SetWindow(kLeft, kTop, kRight, kBottom);
+      platform::SetTextAttr(attr);
+      StoreCompany(texts);
+      ShowReport();
+      cursor_ = {platform::CursorX(), platform::CursorY()};
+    });
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_TRUE(run_.keys().ScriptEmpty());
+  }
+
+  Page WindowText() const {
+    const std::vector<std::string> screen = run_.TextRows();
+    Page page;
+    for (int row = kTop; row <= kBottom; ++row) {
+      std::string line = screen[row - 1];
+      line.resize(80, ' ');
+      page.push_back(TrimRight(line.substr(kLeft - 1, kColumns)));
+    }
+    return page;
+  }
+
+  // The attribute of window cell (column, row).
+  std::uint8_t AttrAt(int column, int row) const {
+    std::string hex = run_.AttrRows()[kTop + row - 2];
+    std::erase(hex, ' ');
+    const std::size_t cell = static_cast<std::size_t>(kLeft + column - 2);
+    return static_cast<std::uint8_t>(std::stoi(hex.substr(cell * 2, 2), nullptr, 16));
+  }
+
+  void ExpectSpans(const std::vector<Span>& spans) const {
+    for (const Span& span : spans) {
+      for (int column = span.first; column <= span.last; ++column) {
+        EXPECT_EQ(AttrAt(column, span.row), span.attr)
+            << "window row " << span.row << ", column " << column;
+      }
+    }
+  }
+
+  void ExpectPage(const Page& expected) const {
+    const Page actual = WindowText();
+    for (int row = 1; row <= kRows; ++row) {
+      EXPECT_EQ(actual[row - 1], expected[row - 1]) << "window row " << row;
+    }
+  }
+
+  quillmark::testing::HeadlessRun run_;
+  std::pair<int, int> cursor_{0, 0};
+};
+
+TEST_F(ReportScreen, WorkedExample) {
+  Show(WorkedExampleTexts());
+  ExpectPage(kWorkedExamplePage);
+  ExpectSpans({
+      {1, 1, 17, 0x07}, {1, 18, 49, 0x0E}, {1, 50, 78, 0x07},
+      {2, 1, 78, 0x07},
+      {3, 1, 1, 0x07}, {3, 2, 20, 0x0F}, {3, 21, 29, 0x07}, {3, 30, 36, 0x0E},
+      {3, 37, 39, 0x0F}, {3, 40, 49, 0x07}, {3, 50, 58, 0x0E}, {3, 59, 59, 0x07},
+      {3, 60, 67, 0x0F}, {3, 68, 78, 0x07},
+      {7, 1, 21, 0x0E}, {7, 22, 29, 0x07}, {7, 30, 34, 0x0F}, {7, 35, 39, 0x07},
+      {7, 40, 61, 0x0E}, {7, 62, 69, 0x07}, {7, 70, 74, 0x0F}, {7, 75, 78, 0x07},
+      {13, 1, 78, 0x07},
+      // Market Value's field is written whole, its leading blanks included.
+      {19, 1, 21, 0x0E}, {19, 22, 33, 0x0F}, {19, 34, 39, 0x07}, {19, 40, 61, 0x0E},
+      {19, 62, 69, 0x07}, {19, 70, 73, 0x0F}, {19, 74, 78, 0x07},
+      {22, 1, 78, 0x07},
+      {23, 1, 37, 0x0F}, {23, 38, 78, 0x07},
+  });
+  EXPECT_EQ(cursor_, std::make_pair(38, 23));  // after the prompt's last character
+  EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run_.machine(), "report_worked_example"));
+}
+
+TEST_F(ReportScreen, KeepsTheClearedBackgroundUntilDataDate) {
+  Show(WorkedExampleTexts(), 0x17);  // light grey on blue
+  ExpectSpans({
+      {1, 1, 17, 0x17}, {1, 18, 49, 0x1E}, {2, 1, 78, 0x17},
+      {3, 2, 20, 0x1F}, {3, 30, 36, 0x1E}, {3, 37, 39, 0x1F}, {3, 40, 49, 0x17},
+      {3, 50, 58, 0x0E}, {3, 59, 59, 0x17}, {3, 60, 67, 0x0F},
+      {7, 1, 21, 0x0E}, {7, 22, 29, 0x17}, {7, 30, 34, 0x0F},
+      {23, 1, 37, 0x0F}, {23, 38, 78, 0x17},
+  });
+}
+
+TEST_F(ReportScreen, TakesExactlyOneKey) {
+  run_.keys().TypeExtended(59);  // F1: a 0, then its scan code
+  std::uint8_t next = 0;
+  run_.Run([&] {
+    platform::StartConsole();
+    platform::SetWindow(kLeft, kTop, kRight, kBottom);
+    StoreCompany(WorkedExampleTexts());
+    ShowReport();
+    next = platform::GetKey();
+  });
+  EXPECT_EQ(next, 59);
+}
+
+// A record and its page: the rows that differ from a base page.
+struct PageCase {
+  const char* name;
+  RecordTexts texts;
+  Page base;
+  std::map<int, std::string> rows;
+  std::vector<Span> spans;
+};
+
+std::vector<PageCase> PageCases() {
+  const RecordTexts zeros = UniformTexts("", "", "", "0");
+  return {
+      {"AllZeros",
+       UniformTexts("Example Corporation", "EXC", "12/31/89", "0"),
+       ZeroPage(),
+       {{3, kWorkedExamplePage[2]}},
+       // Market Value's eight leading blanks are written in the value's colours.
+       {{19, 22, 33, 0x0F}, {19, 34, 39, 0x07}}},
+      {"EmptyTexts", UniformTexts("", "", "", ""), ZeroPage(), {}, {{3, 30, 36, 0x0E}}},
+      {"NegativeNetIncome",
+       WithFigures(WorkedExampleTexts(), {{"NetIncome", "-25"}}),
+       kWorkedExamplePage,
+       {{7, FigureLine("Current Price", "50.00", "Price to Earnings", "-20.00")},
+        {10, FigureLine("Earnings Yield", "-5.00", "Price to Book Value", "2.00")},
+        {11, FigureLine("Earnings per Share", "-2.50", "Dividend Payout Ratio", "-80.00")},
+        {15, FigureLine("Profit Margin", "-12.50", "Return On Investments", "-6.25")},
+        {16, FigureLine("Current Ratio", "2.00", "Return On Equity", "-10.00")},
+        {19, Line({{1, "Market Value"}, {22, "      500.00"}, {40, "Reinvestment Rate"},
+                   {70, "-18.00"}})}},
+       {}},
+      // "12345678901.00" from column 30; the right label covers its last four.
+      {"LeftValueRunsIntoTheRightColumn",
+       WithFigures(zeros, {{"StockPrice", "12345678901"}}),
+       ZeroPage(),
+       {{7, FigureLine("Current Price", "1234567890", "Price to Earnings", "0.00")}},
+       {{7, 30, 39, 0x0F}, {7, 40, 61, 0x0E}}},
+      // "1000000000000000.00" from column 22; the right label covers its last.
+      {"MarketValueRunsIntoTheRightColumn",
+       WithFigures(zeros, {{"StockPrice", "1"}, {"SharesOutstanding", "1E15"}}),
+       ZeroPage(),
+       {{7, FigureLine("Current Price", "1.00", "Price to Earnings", "0.00")},
+        {19, Line({{1, "Market Value"}, {22, "1000000000000000.0"}, {40, "Reinvestment Rate"},
+                   {70, "0.00"}})}},
+       {{19, 22, 39, 0x0F}}},
+      // "1000000000000.00" from column 70 runs past column 78 onto row 22.
+      {"RightValueWrapsOntoTheNextRow",
+       WithFigures(zeros, {{"TotalDebt", "10000000000"}, {"StockholderEquity", "1"}}),
+       ZeroPage(),
+       {{21, FigureLine("Debt To Total Assets", "0.00", "Debt To Equity", "100000000")},
+        {22, "0000.00"}},
+       {{21, 70, 78, 0x0F}, {22, 1, 7, 0x0F}, {22, 8, 78, 0x07}}},
+      // Price to Earnings "10000000000.00" wraps onto row 8, whose label then
+      // covers the spill-over.
+      {"LaterLinesCoverTheSpillOver",
+       WithFigures(zeros, {{"StockPrice", "10000000000"},
+                           {"NetIncome", "1"},
+                           {"SharesOutstanding", "1"}}),
+       ZeroPage(),
+       {{7, FigureLine("Current Price", "1000000000", "Price to Earnings", "100000000")},
+        {11, FigureLine("Earnings per Share", "1.00", "Dividend Payout Ratio", "0.00")},
+        {19, Line({{1, "Market Value"}, {22, "10000000000.00"}, {40, "Reinvestment Rate"},
+                   {70, "0.00"}})}},
+       {{8, 1, 21, 0x0E}}},
+      {"OverflowingFigures",
+       WithFigures(zeros, {{"NetIncome", "1"},
+                           {"GrossIncome", "1E-37"},
+                           {"AccountsReceivable", "1"},
+                           {"StockPrice", "1E20"},
+                           {"SharesOutstanding", "1E20"}}),
+       ZeroPage(),
+       {// Price / EPS of 1E-20, and a product of 1E40 over tiny sales.
+        {7, FigureLine("Current Price", "1000000000", "Price to Earnings", "Overflow")},
+        {8, FigureLine("Current Dividend", "0.00", "Price to Sales", "Overflow")},
+        {15, FigureLine("Profit Margin", "Overflow", "Return On Investments", "0.00")},
+        // The daily sales, 1E-37 / 360, lie below the smallest Real.
+        {17, FigureLine("Quick Ratio", "0.00", "Avg Collection Period", "Overflow")},
+        {19, Line({{1, "Market Value"}, {22, "    Overflow"}, {40, "Reinvestment Rate"},
+                   {70, "0.00"}})}},
+       {{15, 30, 37, 0x0F}, {19, 22, 33, 0x0F}}},
+  };
+}
+
+class ReportPage : public ReportScreen, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(ReportPage, ShowsTheRecord) {
+  Show(GetParam().texts);
+  Page expected = GetParam().base;
+  for (const auto& [row, text] : GetParam().rows) expected[row - 1] = text;
+  ExpectPage(expected);
+  ExpectSpans(GetParam().spans);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ReportPage, ::testing::ValuesIn(PageCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillmark::analysis
