@@ -2,7 +2,10 @@
 //
 // Each is pure, takes its operands as Reals and applies the zero guard: when
 // one of its tested operands is exactly zero the result is 0 and nothing is
-// computed. The order of operations is part of each definition.
+// computed. The order of operations is part of each definition. An overflow
+// operand is not zero: it passes the guard and the result is the overflow
+// value, as is any result beyond the Real range and any quotient whose divisor
+// became 0 on the way (sales too small for their 360th part to be a Real).
 #pragma once
 
 #include "platform/real.h"

@@ -1,4 +1,11 @@
 // The report: the 26 figures of the company record on one page.
+//
+// The page is written through the console into its current window (the inside
+// of the Enter Data window, 78 by 23), positions window-relative. Each figure
+// is computed as its line is written and kept nowhere. Values are written in
+// the fixed-point form with 2 decimals, right-aligned in their width; a longer
+// value is written whole and runs on, wrapping at the window's edge, under
+// whatever is written after it. An overflowing figure reads "Overflow".
 #pragma once
 
 #include <array>
@@ -22,7 +29,9 @@ struct ReportFigure {
 inline constexpr int kReportFigureCount = 26;
 extern const std::array<ReportFigure, kReportFigureCount> kReportFigures;
 
-// Clears the console window and writes the report of `Company` into it.
+// Clears the console window in the attribute in effect and writes the report
+// of `Company` into it; the cursor is left after the prompt.
+// REQUIRES: CompanyStored.
 void DrawReport();
 // DrawReport, then waits for one key.
 void ShowReport();
