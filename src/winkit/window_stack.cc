@@ -48,7 +48,7 @@ void SetConsoleArea(const WindowDescriptor& w) {
                       w.Top + w.Height - 1 - inset);
 }
 
-WindowDescriptor& Top() { return WindowStack[WindowDepth]; }
+WindowDescriptor& TopEntry() { return WindowStack[WindowDepth]; }
 
 }  // namespace
 
@@ -73,11 +73,11 @@ void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAtt
     platform::EndProgram(kExitTooManyWindows,
                          {"Quillmark: cannot open a window, 30 windows are open already"});
   }
-  Top().SavedCursorX = static_cast<std::uint8_t>(platform::CursorX());
-  Top().SavedCursorY = static_cast<std::uint8_t>(platform::CursorY());
+  TopEntry().SavedCursorX = static_cast<std::uint8_t>(platform::CursorX());
+  TopEntry().SavedCursorY = static_cast<std::uint8_t>(platform::CursorY());
 
   ++WindowDepth;
-  WindowDescriptor& window = Top();
+  WindowDescriptor& window = TopEntry();
   window = {};
   window.Top = top;
   window.Height = height;
@@ -105,25 +105,25 @@ void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAtt
 
 void CloseWindow() {
   if (WindowDepth > 0) {
-    const Rect saved = SavedRect(Top());
+    const Rect saved = SavedRect(TopEntry());
     SavedArea& area = savedAreas[WindowDepth];
     RestoreCells(saved.row, saved.col, saved.rows, saved.cols, area.cells.get());
     area = {};
     --WindowDepth;
   }
-  const WindowDescriptor& below = Top();
+  const WindowDescriptor& below = TopEntry();
   SetConsoleArea(below);
   platform::SetTextAttr(below.WindowAttr);
   platform::MoveCursor(below.SavedCursorX, below.SavedCursorY);
 }
 
-const WindowDescriptor& TopWindow() { return Top(); }
+const WindowDescriptor& TopWindow() { return TopEntry(); }
 
 int SavedAreaBytes(int depth) { return savedAreas[depth].bytes; }
 
 void WindowTitle(int position, std::uint8_t attr, std::string_view text) {
   text = ShortString(text);
-  const WindowDescriptor& w = Top();
+  const WindowDescriptor& w = TopEntry();
   const int length = static_cast<int>(text.size());
   const int row = position < 4 ? w.Top : w.Top + w.Height - 1;
   switch (position) {
@@ -142,12 +142,12 @@ void WindowTitle(int position, std::uint8_t attr, std::string_view text) {
 }
 
 void WriteInWindow(int row, int col, std::string_view text) {
-  const WindowDescriptor& w = Top();
+  const WindowDescriptor& w = TopEntry();
   WriteDirect(w.Top + row, w.Left + col, text, w.WindowAttr);
 }
 
 void CenterInWindow(int row, std::string_view text) {
-  const WindowDescriptor& w = Top();
+  const WindowDescriptor& w = TopEntry();
   CenterBetween(w.Top + row, w.Left, w.Left + w.Width, text, w.WindowAttr);
 }
 

@@ -6,6 +6,12 @@
 // cells back and hands the console window, attribute and cursor back to the
 // window below. Windows close in the reverse order of opening. Entry 0 of the
 // stack is the whole screen as InitWindowKit found it.
+//
+// Each open window's saved cells are a heap buffer owned by the stack: taken
+// when the window opens, given back when it closes or when InitWindowKit
+// starts a new run. A window has a shadow, and saves its cells, when its
+// shadow kind is 1 or more; opening and closing agree on that, so the cells
+// put back are always the cells that were saved.
 #pragma once
 
 #include <array>
@@ -36,8 +42,9 @@ extern int OpeningDelay;  // idle turns before each opening-effect step; 500
 // cursor; the bar menu's state reset; OpeningDelay 500.
 void InitWindowKit();
 
-// Ends the program with a message when 30 windows are already open, and with
-// exit code 203 when the saved area cannot be allocated.
+// Ends the program with exit code 1 and a message when 30 windows are already
+// open, and with exit code 203 when the saved area cannot be allocated.
+// REQUIRES: height, width >= 3; box and shadow on the screen; borderStyle 0 to 16.
 void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAttr,
                 std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr,
                 int shadowKind, int effect);
@@ -46,10 +53,13 @@ void CloseWindow();
 
 // The top window's descriptor (entry 0 when none is open).
 const WindowDescriptor& TopWindow();
-// Bytes saved for the window at `depth` (1..WindowDepth).
+// Bytes saved for the window at `depth` (1..WindowDepth); 0 for a depth
+// with no open window. REQUIRES: 0 <= depth < kWindowStackSize.
 int SavedAreaBytes(int depth);
 
-// Title in the top (positions 0-3) or bottom (4-7) border of the top window.
+// Title in the top (positions 0-3) or bottom (4-7) border of the top window:
+// left (0, 1, 4), centred (2, 5) or right (3, 6, 7); another position writes
+// nothing.
 void WindowTitle(int position, std::uint8_t attr, std::string_view text);
 // At (Top + row, Left + col), in the top window's attribute.
 void WriteInWindow(int row, int col, std::string_view text);
