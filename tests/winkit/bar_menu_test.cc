@@ -126,7 +126,7 @@ TEST_F(BarMenuTest, FirstLettersChooseAvailableItemsAtOnceWhenHotLettersAreOn) {
       {true, "", 'C', 0, 3, 3},
       {true, "", 'e', 0, 5, 5},
       {false, "", 'c', kExitBreak, 1, 0},  // ignored: the menu still waits
-      {true, "11011", 'd', kExitBreak, 1, 0},
+      {true, "11101", 'd', kExitBreak, 1, 0},
       {true, "", 'z', kExitBreak, 1, 0},
   };
   for (const Case& c : cases) {
