@@ -58,7 +58,9 @@ class Menu {
     for (int k = 1; k <= record_.ItemCount; ++k) {
       WriteDirect(Row(k), TextColumn(k), Text(k), attr);
       WriteHotLetter(k);
-      if (!Available(k)) PaintCells(Row(k), window_.Left + 1, 1, window_.Width - 2, record_.DimAttr);
+      if (!Available(k)) {
+        PaintCells(Row(k), window_.Left + 1, 1, window_.Width - 2, record_.DimAttr);
+      }
     }
   }
 
@@ -95,11 +97,24 @@ class Menu {
   bool MoveBar(std::uint8_t scanCode) {
     int& k = record_.CurrentItem;
     switch (scanCode) {
-      case platform::scan::kUp: ClearBar(); k = NextAvailable(k, -1); return true;
-      case platform::scan::kDown: ClearBar(); k = NextAvailable(k, +1); return true;
-      case platform::scan::kHome: ClearBar(); k = NextAvailable(record_.ItemCount, +1); return true;
-      case platform::scan::kEnd: ClearBar(); k = NextAvailable(1, -1); return true;
-      default: return false;
+      case platform::scan::kUp:
+        ClearBar();
+        k = NextAvailable(k, -1);
+        return true;
+      case platform::scan::kDown:
+        ClearBar();
+        k = NextAvailable(k, +1);
+        return true;
+      case platform::scan::kHome:
+        ClearBar();
+        k = NextAvailable(record_.ItemCount, +1);
+        return true;
+      case platform::scan::kEnd:
+        ClearBar();
+        k = NextAvailable(1, -1);
+        return true;
+      default:
+        return false;
     }
   }
 

@@ -117,8 +117,6 @@ void FrameBox(int top, int left, int height, int width, std::uint8_t fillAttr,
           shadowAttr, 0);
 }
 
-void InitBackdrop() {
-  FillArea(1, 1, 25, 80, kBlank, ComposeAttr(7, 0));
-}
+void InitBackdrop() { FillArea(1, 1, 25, 80, kBlank, ComposeAttr(7, 0)); }
 
 }  // namespace quillmark::winkit

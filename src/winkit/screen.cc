@@ -15,9 +15,7 @@ struct ScreenLocation {
   std::uint8_t* page;
   long rowBytes;  // the BIOS column count x 2
 
-  long OffsetOf(int row, int col) const {
-    return (row - 1L) * rowBytes + (col - 1L) * 2;
-  }
+  long OffsetOf(int row, int col) const { return (row - 1L) * rowBytes + (col - 1L) * 2; }
   // The cell at `offset`, or nullptr when it lies outside the page.
   std::uint8_t* CellAt(long offset) const {
     return offset >= 0 && offset + 1 < platform::kPageBytes ? page + offset : nullptr;
@@ -27,7 +25,8 @@ struct ScreenLocation {
 ScreenLocation LocateScreen() {
   platform::Machine& machine = TheMachine();
   const std::uint8_t mode = machine.BiosByte(platform::kBiosVideoMode);
-  const std::uint16_t segment = mode == kMonoMode ? platform::kMonoSegment : platform::kColorSegment;
+  const std::uint16_t segment =
+      mode == kMonoMode ? platform::kMonoSegment : platform::kColorSegment;
   return {machine.Segment(segment), 2L * machine.BiosByte(platform::kBiosColumns)};
 }
 

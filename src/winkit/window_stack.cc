@@ -67,8 +67,8 @@ void InitWindowKit() {
 }
 
 void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAttr,
-                std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr,
-                int shadowKind, int effect) {
+                std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr, int shadowKind,
+                int effect) {
   if (WindowDepth >= kMostWindows) {
     platform::EndProgram(kExitTooManyWindows,
                          {"Quillmark: cannot open a window, 30 windows are open already"});
@@ -127,13 +127,18 @@ void WindowTitle(int position, std::uint8_t attr, std::string_view text) {
   const int length = static_cast<int>(text.size());
   const int row = position < 4 ? w.Top : w.Top + w.Height - 1;
   switch (position) {
-    case 0: case 1: case 4:
+    case 0:
+    case 1:
+    case 4:
       WriteDirect(row, w.Left + 2, text, attr);
       break;
-    case 2: case 5:
+    case 2:
+    case 5:
       WriteDirect(row, w.Left + w.Width / 2 - length / 2, text, attr);
       break;
-    case 3: case 6: case 7:
+    case 3:
+    case 6:
+    case 7:
       WriteDirect(row, w.Left + w.Width - length - 2, text, attr);
       break;
     default:

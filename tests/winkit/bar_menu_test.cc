@@ -96,7 +96,14 @@ TEST_F(BarMenuTest, KeysMoveTheBarOverAvailableItemsAndEndTheMenu) {
       {"", 2, 4, {Ext(scan::kLeft), Ext(scan::kRight), kEnter}, false, 2, 4, true},
       {"", 2, 4, {Ext(scan::kDown), Ext(scan::kLeft)}, true, 0, 3, true},
       {"", 2, 4, {Ext(scan::kRight)}, true, 0, 2, true},
-      {"", 2, 0, {Key('x'), Key('\t'), Ext(scan::kF1), Ext(scan::kPgDn), kEnter}, false, 2, 0, true},
+      {"",
+       2,
+       0,
+       {Key('x'), Key('\t'), Ext(scan::kF1), Ext(scan::kPgDn), kEnter},
+       false,
+       2,
+       0,
+       true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -165,7 +172,10 @@ TEST_F(BarMenuTest, TheMarkerStandsTwoColumnsLeftOfTheCentredText) {
 
 TEST_F(BarMenuTest, TheBarCoversTheWholeRowOrTheTextAndOneCellEachSide) {
   // An 8-character item in a 20-wide window at 28 starts in column 28 + 10 - 4 = 34.
-  struct Case { int style; int from, to; };
+  struct Case {
+    int style;
+    int from, to;
+  };
   for (const Case& c : std::vector<Case>{{1, 29, 46}, {2, 33, 42}}) {
     MenuRecord menu = Record({"Eight ch", "Other"}, c.style, false);
     ASSERT_EQ(RunMenu(menu, {kEnter}), 0);
@@ -200,14 +210,14 @@ TEST_F(BarMenuTest, MovingTheBarGivesTheRowBackItsColoursAndHotLetter) {
 // in each style.
 TEST_F(BarMenuTest, MenuStylesMatchTheirGoldenScreens) {
   for (int style = 1; style <= 3; ++style) {
-    MenuRecord menu =
-        Record({"Enter Data  ", "Retrieve File", "Save File   ", "Print File  ", "Info & Help ",
-                "Quit To DOS "},
-               style, true);
+    MenuRecord menu = Record({"Enter Data  ", "Retrieve File", "Save File   ", "Print File  ",
+                              "Info & Help ", "Quit To DOS "},
+                             style, true);
     menu.ItemText[15] = "1110";
     ASSERT_EQ(RunMenu(menu, {Ext(scan::kDown), kEnter}), 0);
     EXPECT_EQ(menu.CurrentItem, 2);
-    EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run_->machine(), "menu_style_" + std::to_string(style)));
+    EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run_->machine(),
+                                                        "menu_style_" + std::to_string(style)));
   }
 }
 

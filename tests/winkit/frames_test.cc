@@ -27,7 +27,9 @@ using testing::ScreenCell;
 using testing::VisiblePage;
 
 // The rows t..b and columns l..r of a box.
-struct Span { int t, b, l, r; };
+struct Span {
+  int t, b, l, r;
+};
 
 // The cells a painted box gives, frame and blank interior.
 std::vector<PlacedCell> BoxCells(const Span& s, const BorderSet& chars, std::uint8_t borderAttr,
@@ -37,12 +39,18 @@ std::vector<PlacedCell> BoxCells(const Span& s, const BorderSet& chars, std::uin
     for (int col = s.l; col <= s.r; ++col) {
       const bool top = row == s.t, bottom = row == s.b, left = col == s.l, right = col == s.r;
       std::uint8_t ch = ' ';
-      if (top && left) ch = chars[0];
-      else if (top && right) ch = chars[1];
-      else if (bottom && left) ch = chars[2];
-      else if (bottom && right) ch = chars[3];
-      else if (left || right) ch = chars[4];
-      else if (top || bottom) ch = chars[5];
+      if (top && left)
+        ch = chars[0];
+      else if (top && right)
+        ch = chars[1];
+      else if (bottom && left)
+        ch = chars[2];
+      else if (bottom && right)
+        ch = chars[3];
+      else if (left || right)
+        ch = chars[4];
+      else if (top || bottom)
+        ch = chars[5];
       const bool border = top || bottom || left || right;
       cells.push_back({row, col, {ch, border ? borderAttr : fillAttr}});
     }
@@ -80,7 +88,8 @@ TEST_F(FramesTest, EveryBorderStyleFramesWithItsOwnCharacters) {
     for (int row = 0; row < 3; ++row) {
       std::string text;
       for (int col = 30; col < 34; ++col) {
-        text += platform::Cp437ToUtf8(std::string(1, static_cast<char>(ScreenCell(10 + row, col).ch)));
+        text +=
+            platform::Cp437ToUtf8(std::string(1, static_cast<char>(ScreenCell(10 + row, col).ch)));
       }
       EXPECT_EQ(text, pictures[style][row]) << "style " << style << ", row " << row;
     }
@@ -131,16 +140,15 @@ class RecordingBackend : public platform::HeadlessBackend {
     expected[testing::CellOffset(c.row, c.col) + 1] = c.cell.attr;
   }
   if (frame == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the box is not rows " << s.t << "-" << s.b
-                                       << ", columns " << s.l << "-" << s.r;
+  return ::testing::AssertionFailure()
+         << "the box is not rows " << s.t << "-" << s.b << ", columns " << s.l << "-" << s.r;
 }
 
 TEST_F(FramesTest, TheOpeningEffectGrowsAFullScreenBoxInThirteenShownSteps) {
   RecordingBackend backend;
   const Page before = VisiblePage();
-  const int exitCode = platform::RunWithBackend(backend, [] {
-    DrawBox(1, 1, 25, 80, BorderChars[1], 0x1F, 0x1E, 1, 0, 0, 500);
-  });
+  const int exitCode = platform::RunWithBackend(
+      backend, [] { DrawBox(1, 1, 25, 80, BorderChars[1], 0x1F, 0x1E, 1, 0, 0, 500); });
   ASSERT_EQ(exitCode, 0);
   // One frame before each step and one that finds the box full grown.
   ASSERT_EQ(backend.frames.size(), 14u);
@@ -155,7 +163,10 @@ TEST_F(FramesTest, TheOpeningEffectGrowsAFullScreenBoxInThirteenShownSteps) {
 }
 
 TEST_F(FramesTest, TheOpeningEffectPaintsASmallBoxAtOnce) {
-  struct Case { Span box; std::vector<Span> steps; };
+  struct Case {
+    Span box;
+    std::vector<Span> steps;
+  };
   const std::vector<Case> cases = {
       {{5, 7, 10, 12}, {}},
       // Centre column 16 - 9 div 2 = 12, centre row 7 - 4 div 2 = 5.

@@ -47,8 +47,10 @@ TEST_F(ScreenTest, WriteDirectWritesConsecutiveCellsAndWrapsAtTheRightEdge) {
   const std::vector<TextCase> cases = {
       {5, 10, "", {}},
       {5, 10, "Hi", TextCells(5, 10, "Hi", 0x1E)},
-      {1, 79, "Wrap", {{1, 79, {'W', 0x1E}}, {1, 80, {'r', 0x1E}}, {2, 1, {'a', 0x1E}},
-                       {2, 2, {'p', 0x1E}}}},
+      {1,
+       79,
+       "Wrap",
+       {{1, 79, {'W', 0x1E}}, {1, 80, {'r', 0x1E}}, {2, 1, {'a', 0x1E}}, {2, 2, {'p', 0x1E}}}},
       {25, 1, std::string(80, '\xC4'), TextCells(25, 1, std::string(80, '\xC4'), 0x1E)},
   };
   for (const TextCase& c : cases) {
@@ -60,7 +62,10 @@ TEST_F(ScreenTest, WriteDirectWritesConsecutiveCellsAndWrapsAtTheRightEdge) {
 }
 
 TEST_F(ScreenTest, WriteCenteredStartsAtTheMiddleLessHalfTheLength) {
-  struct Case { std::string text; int startCol; };
+  struct Case {
+    std::string text;
+    int startCol;
+  };
   const std::vector<Case> cases = {
       {std::string(20, 'x'), 28}, {std::string(10, 'y'), 33}, {"odd", 37}, {"", 1}};
   for (const Case& c : cases) {
@@ -108,7 +113,8 @@ TEST_F(ScreenTest, RectanglesFillPaintAndComeBackExactly) {
   RestoreCells(8, 30, 5, 17, buffer.data());
   for (int row = 8; row <= 12; ++row) {
     for (int col = 30; col <= 46; ++col) {
-      ASSERT_EQ(ScreenCell(row, col), testing::CellOf(before.data(), row, col)) << row << "," << col;
+      ASSERT_EQ(ScreenCell(row, col), testing::CellOf(before.data(), row, col))
+          << row << "," << col;
     }
   }
   EXPECT_EQ(ScreenCell(7, 30), (Cell{0xB1, 0x1F}));
@@ -150,18 +156,35 @@ TEST(ScreenMemoryTest, TheModeInForceChoosesThePageOnEveryCall) {
 }
 
 TEST(AttributeTest, ColorAttrDropsTheBackgroundsBrightBitAndBlinksForForegroundsFrom16) {
-  struct Case { int fore, back; std::uint8_t attr; };
-  for (const Case& c : std::vector<Case>{{15, 1, 0x1F}, {14, 1, 0x1E}, {1, 1, 0x11}, {15, 0, 0x0F},
-                                         {0, 0, 0x00}, {31, 1, 0x9F}, {15, 9, 0x1F}, {16, 7, 0xF0},
-                                         {7, 0, 0x07}, {4, 15, 0x74}}) {
+  struct Case {
+    int fore, back;
+    std::uint8_t attr;
+  };
+  for (const Case& c : std::vector<Case>{{15, 1, 0x1F},
+                                         {14, 1, 0x1E},
+                                         {1, 1, 0x11},
+                                         {15, 0, 0x0F},
+                                         {0, 0, 0x00},
+                                         {31, 1, 0x9F},
+                                         {15, 9, 0x1F},
+                                         {16, 7, 0xF0},
+                                         {7, 0, 0x07},
+                                         {4, 15, 0x74}}) {
     EXPECT_EQ(ColorAttr(c.fore, c.back), c.attr) << c.fore << " on " << c.back;
   }
 }
 
 TEST(AttributeTest, ComposeAttrKeepsTheBackgroundsBrightBit) {
-  struct Case { int fore, back; std::uint8_t attr; };
-  for (const Case& c : std::vector<Case>{{7, 0, 0x07}, {15, 9, 0x9F}, {15, 1, 0x1F}, {0, 15, 0xF0},
-                                         {31, 1, 0x9F}, {15, 16, 0x0F}}) {
+  struct Case {
+    int fore, back;
+    std::uint8_t attr;
+  };
+  for (const Case& c : std::vector<Case>{{7, 0, 0x07},
+                                         {15, 9, 0x9F},
+                                         {15, 1, 0x1F},
+                                         {0, 15, 0xF0},
+                                         {31, 1, 0x9F},
+                                         {15, 16, 0x0F}}) {
     EXPECT_EQ(ComposeAttr(c.fore, c.back), c.attr) << c.fore << " on " << c.back;
   }
   // Blinking foregrounds on the eight true backgrounds give what ColorAttr gives.
@@ -208,11 +231,11 @@ TEST(VideoTest, DetectAdapterProbesTheBiosInOrder) {
     std::uint8_t adapter;
   };
   const std::vector<Case> cases = {
-      {AdapterModel::kMda, 7, 7, 0},      {AdapterModel::kCga, 3, 3, 1},
-      {AdapterModel::kCga, 1, 1, 1},      {AdapterModel::kEgaColor, 3, 3, 2},
-      {AdapterModel::kEgaMono, 7, 7, 2},  {AdapterModel::kEgaColor, 3, 7, 0},
-      {AdapterModel::kEgaMono, 7, 3, 1},  {AdapterModel::kMcga, 3, 3, 3},
-      {AdapterModel::kVga, 3, 3, 4},      {AdapterModel::kVga, 0, 0, 4},
+      {AdapterModel::kMda, 7, 7, 0},     {AdapterModel::kCga, 3, 3, 1},
+      {AdapterModel::kCga, 1, 1, 1},     {AdapterModel::kEgaColor, 3, 3, 2},
+      {AdapterModel::kEgaMono, 7, 7, 2}, {AdapterModel::kEgaColor, 3, 7, 0},
+      {AdapterModel::kEgaMono, 7, 3, 1}, {AdapterModel::kMcga, 3, 3, 3},
+      {AdapterModel::kVga, 3, 3, 4},     {AdapterModel::kVga, 0, 0, 4},
       {AdapterModel::kVga, 3, 7, 4},
   };
   for (const Case& c : cases) {

@@ -52,7 +52,8 @@ struct ConsoleState {
 };
 
 std::ostream& operator<<(std::ostream& out, const ConsoleState& s) {
-  return out << s.area << ", attribute " << int{s.attr} << ", cursor (" << s.x << ", " << s.y << ")";
+  return out << s.area << ", attribute " << int{s.attr} << ", cursor (" << s.x << ", " << s.y
+             << ")";
 }
 
 ConsoleState Console() {
@@ -117,8 +118,8 @@ TEST_F(WindowStackTest, OpenWindowSavesItsCellsAndNarrowsTheConsole) {
       std::vector<PlacedCell> marked;
       for (int row = 1; row <= 25; ++row) {
         for (int col = 1; col <= 80; ++col) {
-          const bool saved = col >= c.saved.x1 && col <= c.saved.x2 && row >= c.saved.y1 &&
-                             row <= c.saved.y2;
+          const bool saved =
+              col >= c.saved.x1 && col <= c.saved.x2 && row >= c.saved.y1 && row <= c.saved.y2;
           if (!saved) marked.push_back({row, col, {'#', 0x47}});
         }
       }
@@ -163,9 +164,11 @@ TEST_F(WindowStackTest, CloseWithNoWindowOpenRestoresNothingButResetsTheConsole)
 }
 
 TEST_F(WindowStackTest, TitlesStandInTheBorderAtTheirPosition) {
-  struct Case { int position, row, col; };
+  struct Case {
+    int position, row, col;
+  };
   // A box over rows 3 to 10 and columns 10 to 39, a title of 6 characters.
-  const std::vector<Case> cases = {{0, 3, 12}, {1, 3, 12},  {2, 3, 22},  {3, 3, 32},
+  const std::vector<Case> cases = {{0, 3, 12},  {1, 3, 12},  {2, 3, 22},  {3, 3, 32},
                                    {4, 10, 12}, {5, 10, 22}, {6, 10, 32}, {7, 10, 32}};
   for (const Case& c : cases) {
     Run([&] {
@@ -189,13 +192,14 @@ TEST_F(WindowStackTest, TextsArePlacedFromTheTopWindowsCorner) {
   Run([] {
     OpenWindow(9, 28, 9, 20, 0x1F, 0x1E, 1, 0x11, 0, 0);
     const Page before = VisiblePage();
-    WriteInWindow(0, 0, "@");      // over the top-left corner
+    WriteInWindow(0, 0, "@");       // over the top-left corner
     WriteInWindow(2, 1, "second");  // the first cell of the second interior row
     CenterInWindow(1, "Twelve chars");
     CenterBetween(22, 2, 75, std::string(20, 'c'), 0x4F);
     std::vector<PlacedCell> cells = TextCells(9, 28, "@", 0x1F);
-    for (const auto& list : {TextCells(11, 29, "second", 0x1F), TextCells(10, 32, "Twelve chars", 0x1F),
-                             TextCells(22, 28, std::string(20, 'c'), 0x4F)}) {
+    for (const auto& list :
+         {TextCells(11, 29, "second", 0x1F), TextCells(10, 32, "Twelve chars", 0x1F),
+          TextCells(22, 28, std::string(20, 'c'), 0x4F)}) {
       cells.insert(cells.end(), list.begin(), list.end());
     }
     EXPECT_TRUE(PageIsBeforeWith(before, cells));
@@ -217,7 +221,8 @@ TEST_F(WindowStackTest, ANegativeShadowKindSavesAndRestoresTheBoxAlone) {
 TEST_F(WindowStackTest, TheThirtyFirstWindowEndsTheProgramWithAMessage) {
   int opened = 0;
   const int exitCode = Run([&] {
-    for (opened = 0; opened < 31; ++opened) OpenWindow(1 + opened % 20, 1, 3, 3, 0x07, 0x07, 1, 0, 0, 0);
+    for (opened = 0; opened < 31; ++opened)
+      OpenWindow(1 + opened % 20, 1, 3, 3, 0x07, 0x07, 1, 0, 0, 0);
   });
   EXPECT_EQ(opened, 30);
   EXPECT_EQ(exitCode, 1);
@@ -280,12 +285,17 @@ TEST(WindowStackMonoTest, WindowsOnAMonochromeScreenUseItsPage) {
 // in each, closed in reverse: every level gets back its screen and console.
 TEST_F(WindowStackTest, RandomStacksCloseBackToEveryScreenAndConsoleExactly) {
   std::mt19937 random(20240611);
-  const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const auto uniform = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
   for (int trial = 0; trial < 60; ++trial) {
     Run([&] {
       FillWithPattern(random);
       OpeningDelay = 0;
-      struct Level { Page page; ConsoleState console; };
+      struct Level {
+        Page page;
+        ConsoleState console;
+      };
       std::vector<Level> levels;
       const int depth = uniform(1, 30);
       for (int i = 0; i < depth; ++i) {
@@ -294,8 +304,9 @@ TEST_F(WindowStackTest, RandomStacksCloseBackToEveryScreenAndConsoleExactly) {
                              uniform(1, here.area.y2 - here.area.y1 + 1));
         platform::SetTextAttr(static_cast<std::uint8_t>(uniform(0, 255)));
         platform::WriteText(std::string(uniform(0, 40), static_cast<char>(uniform('A', 'Z'))));
-        levels.push_back({VisiblePage(), {Console().area, TopWindow().WindowAttr,
-                                          platform::CursorX(), platform::CursorY()}});
+        levels.push_back(
+            {VisiblePage(),
+             {Console().area, TopWindow().WindowAttr, platform::CursorX(), platform::CursorY()}});
 
         const int kind = uniform(0, 12);
         const bool shadow = kind >= 1;
@@ -303,8 +314,8 @@ TEST_F(WindowStackTest, RandomStacksCloseBackToEveryScreenAndConsoleExactly) {
         const int height = uniform(3, shadow ? 24 : 25);
         const int width = uniform(3, shadow ? 78 : 80);
         const int top = uniform(1, (shadow ? 24 : 25) - height + 1);
-        const int left = leftShadow ? uniform(3, 80 - width + 1)
-                                    : uniform(1, (shadow ? 78 : 80) - width + 1);
+        const int left =
+            leftShadow ? uniform(3, 80 - width + 1) : uniform(1, (shadow ? 78 : 80) - width + 1);
         OpenWindow(top, left, height, width, static_cast<std::uint8_t>(uniform(0, 255)),
                    static_cast<std::uint8_t>(uniform(0, 255)), uniform(0, 16),
                    static_cast<std::uint8_t>(uniform(0, 255)), kind, uniform(0, 1));

@@ -82,7 +82,8 @@ inline void FillWithPattern(unsigned seed = 7) {
 
 // Runs `program` on a fresh machine with the console started, as the program
 // itself starts; returns the exit code.
-inline int RunOnConsole(quillmark::testing::HeadlessRun& run, const std::function<void()>& program) {
+inline int RunOnConsole(quillmark::testing::HeadlessRun& run,
+                        const std::function<void()>& program) {
   return run.Run([&] {
     platform::StartConsole();
     program();
