@@ -1,0 +1,64 @@
+// QM2.DOC and the man page: what the help page promises, and what
+// installing puts where.
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analysis/company_file.h"
+#include "analysis/report.h"
+#include "support/scratch_files.h"
+
+namespace quillmark::shell {
+namespace {
+
+using ::quillmark::testing::ReadWhole;
+
+const std::string kDocs = std::string(QUILLMARK_TEST_DATA) + "/../../docs";
+
+TEST(Qm2Doc, IsPlainTextWithin80Columns) {
+  const std::string doc = ReadWhole(kDocs + "/QM2.DOC");
+  ASSERT_NE(doc, "<unreadable>");
+  ASSERT_FALSE(doc.empty());
+  EXPECT_EQ(doc.back(), '\n');
+  std::istringstream lines(doc);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    EXPECT_LE(line.size(), 80u) << "line " << number;
+    for (char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << "line " << number;
+  }
+}
+
+TEST(Qm2Doc, NamesEveryReportFigureAndEveryFileField) {
+  const std::string doc = ReadWhole(kDocs + "/QM2.DOC");
+  for (const auto& figure : analysis::kReportFigures) {
+    std::string label(figure.label);
+    label.erase(label.find_last_not_of(' ') + 1);
+    const std::string numbered = (figure.number < 10 ? "  " : " ") +
+                                 std::to_string(figure.number) + "  " + label;
+    EXPECT_NE(doc.find(numbered), std::string::npos) << numbered;
+  }
+  for (const auto& field : analysis::kFileFields) {
+    EXPECT_NE(doc.find("\"" + std::string(field.name) + "\""), std::string::npos) << field.name;
+  }
+  EXPECT_NE(doc.find(std::string(analysis::kCompanyFileFormat)), std::string::npos);
+  EXPECT_NE(doc.find("larger than " + std::to_string(analysis::kCompanyFileMaxBytes) + " bytes"),
+            std::string::npos);
+}
+
+TEST(Install, PutsTheProgramTheManPageAndQm2DocUnderThePrefix) {
+  ::quillmark::testing::ScratchDirectory prefix;
+  const std::string command = "cmake --install " + std::string(QUILLMARK_BUILD_DIR) +
+                              " --prefix " + prefix.path() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(std::filesystem::is_regular_file(prefix.File("bin/quillmark")));
+  EXPECT_EQ(ReadWhole(prefix.File("share/man/man1/quillmark.1")),
+            ReadWhole(kDocs + "/quillmark.1"));
+  EXPECT_EQ(ReadWhole(prefix.File("share/doc/quillmark/QM2.DOC")), ReadWhole(kDocs + "/QM2.DOC"));
+}
+
+}  // namespace
+}  // namespace quillmark::shell

@@ -1,0 +1,486 @@
+#include "shell/file_commands.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/company.h"
+#include "analysis/company_file.h"
+#include "platform/console.h"
+#include "platform/headless_backend.h"
+#include "shell_run.h"
+#include "support/headless_run.h"
+#include "support/scratch_files.h"
+
+namespace quillmark::shell {
+namespace {
+
+using analysis::RecordTexts;
+using platform::scan::kCtrlDel;
+using platform::scan::kDown;
+using platform::scan::kUp;
+using testing::Recorder;
+using testing::RunOn;
+using testing::StartUp;
+using ::quillmark::testing::MatchesGoldenScreen;
+using ::quillmark::testing::ReadWhole;
+using ::quillmark::testing::RunUnprivileged;
+using ::quillmark::testing::ScratchDirectory;
+using ::quillmark::testing::WriteWhole;
+
+const RecordTexts kWorkedExample = {"Example Corporation", "EXC", "12/31/89", "50", "2", "10",
+                                    "200", "25", "400", "150", "75", "250", "180", "36", "50",
+                                    "100", "40", "8", "0"};
+
+// Texts with blanks around them, some that convert and some that do not.
+const RecordTexts kBlankEdged = {"  Padded Inc.  ", " PAD ", " 1/2/90 ", "  50", "2 ", " 10 ",
+                                 "200", "  25", "400 ", "150", "75", "250", "180", "36", "50",
+                                 "100", " 40", "8", "  1  "};
+
+// The report of the worked example as its screen shows it, row by row.
+const char* const kWorkedExampleReport =
+    "                    Quillmark Version 2.0 Report\n"
+    "\n"
+    " Example Corporation         Ticker EXC          Data Date 12/31/89\n"
+    "\n"
+    "\n"
+    "\n"
+    "Current Price                50.00     Price to Earnings             20.00\n"
+    "Current Dividend             2.00      Price to Sales                2.50\n"
+    "Dividend Yield               4.00      Price to Dividend             25.00\n"
+    "Earnings Yield               5.00      Price to Book Value           2.00\n"
+    "Earnings per Share           2.50      Dividend Payout Ratio         80.00\n"
+    "Book Value Per Share         25.00     Sales Per Share               20.00\n"
+    "\n"
+    "\n"
+    "Profit Margin                12.50     Return On Investments         6.25\n"
+    "Current Ratio                2.00      Return On Equity              10.00\n"
+    "Quick Ratio                  1.33      Avg Collection Period         64.80\n"
+    "Fixed Asset Turnover         1.11      Total Asset Turnover          0.50\n"
+    "Market Value               500.00      Reinvestment Rate             2.00\n"
+    "Inventory Turnover           4.00      Times Interest Earned         5.00\n"
+    "Debt To Total Assets         25.00     Debt To Equity                40.00\n"
+    "\n"
+    " Press Any Key To Return To Main menu\n";
+
+// A key script: runs of ordinary keys and single extended keys.
+using KeyStep = std::variant<std::string, std::uint8_t>;
+
+// The keys that replace the offered name with `name` and accept it.
+std::vector<KeyStep> Name(const std::string& name) { return {kCtrlDel, name + "\r"}; }
+
+std::vector<KeyStep> Then(std::vector<KeyStep> keys, const std::vector<KeyStep>& more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+std::vector<std::uint8_t> VisiblePage() {
+  const std::uint8_t* page = platform::TheMachine().VisiblePage();
+  return {page, page + platform::kPageBytes};
+}
+
+// One file command run over the main screen with a key script. A script
+// that runs out while the command waits ends the run with the break key.
+struct CommandRun {
+  CommandRun(void (*command)(), const std::vector<KeyStep>& keys) {
+    for (const KeyStep& step : keys) {
+      if (const auto* text = std::get_if<std::string>(&step)) {
+        backend.Type(*text);
+      } else {
+        backend.TypeExtended(std::get<std::uint8_t>(step));
+      }
+    }
+    exitCode = RunOn(backend, [&] {
+      StartUp();
+      DrawMainScreen();
+      before = VisiblePage();
+      const std::uint16_t shape = platform::TheMachine().cursorShape();
+      const int depth = winkit::WindowDepth;
+      command();
+      returned = true;
+      screenKept = VisiblePage() == before;
+      cursorKept = platform::TheMachine().cursorShape() == shape;
+      stackKept = winkit::WindowDepth == depth;
+      keyLeft = platform::KeyWaiting();
+    });
+  }
+
+  // The screen's rows at the last key wait, and whether one of them holds `text`.
+  std::vector<std::string> LastRows() const {
+    return backend.waits().empty() ? std::vector<std::string>{}
+                                   : platform::ScreenTextRows(backend.waits().back().machine);
+  }
+  bool LastShows(const std::string& text) const {
+    for (const std::string& row : LastRows()) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The command returned with the main screen, the window stack and the
+  // cursor as it found them, and no key left half read.
+  bool LeftAllAsFound() const {
+    return returned && screenKept && cursorKept && stackKept && !keyLeft;
+  }
+
+  Recorder backend;
+  int exitCode = -1;
+  bool returned = false, screenKept = false, cursorKept = false, stackKept = false;
+  bool keyLeft = true;
+  std::vector<std::uint8_t> before;
+};
+
+std::string Joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+// The report rows of a record, trimmed, as the report screen shows them
+// inside its frame.
+std::string ReportRowsOf(const platform::Machine& machine) {
+  std::string text;
+  const auto rows = platform::ScreenTextRows(machine);
+  for (int row = 2; row <= 24; ++row) {
+    // Columns 2 to 79 of the screen: the frame's inside. The frame's
+    // vertical line is three bytes in UTF-8.
+    std::string inside = rows[row - 1].substr(3, rows[row - 1].size() - 6);
+    inside.erase(inside.find_last_not_of(' ') + 1);
+    text += inside + "\n";
+  }
+  return text;
+}
+
+// The record in full, for comparing before and after a command.
+struct RecordState {
+  analysis::CompanyRecord record;
+  RecordTexts texts;
+  bool stored;
+
+  static RecordState Now() {
+    return {analysis::Company, analysis::CompanyTexts, analysis::CompanyStored};
+  }
+  friend bool operator==(const RecordState& a, const RecordState& b) {
+    if (a.stored != b.stored || a.texts != b.texts) return false;
+    if (a.record.CompanyName != b.record.CompanyName || a.record.Ticker != b.record.Ticker ||
+        a.record.DataDate != b.record.DataDate) {
+      return false;
+    }
+    for (const auto& field : analysis::kFigureFields) {
+      if (!(a.record.*field.member == b.record.*field.member)) return false;
+    }
+    return true;
+  }
+};
+
+void ForgetCompany() {
+  analysis::Company = {};
+  analysis::CompanyTexts = {};
+  analysis::CompanyStored = false;
+}
+
+// Every test works in a scratch directory of its own, which is the working
+// directory while it runs, so relative and offered names land there.
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    ForgetCompany();
+  }
+  void TearDown() override { std::filesystem::current_path(home_); }
+
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+
+  ScratchDirectory dir_;
+  std::filesystem::path home_;
+};
+
+TEST(DefaultFileName, IsTheTickerInLowerCaseMadeSafeForAFileName) {
+  struct Case {
+    const char* ticker;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"EXC", "exc.qmk"},     {"exc", "exc.qmk"},   {" EX ", "ex.qmk"},
+      {"BRK.B", "brk.b.qmk"}, {"A/B", "a_b.qmk"},   {"A B", "a_b.qmk"},
+      {"~/", "__.qmk"},       {"", "company.qmk"},  {"     ", "company.qmk"},
+      {"Q-1_z", "q-1_z.qmk"}, {"\x84x", "_x.qmk"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultFileName(c.ticker, ".qmk", "company.qmk"), c.name) << c.ticker;
+  }
+  EXPECT_EQ(DefaultFileName("EXC", "-report.txt", "report.txt"), "exc-report.txt");
+  EXPECT_EQ(DefaultFileName("", "-report.txt", "report.txt"), "report.txt");
+}
+
+TEST_F(FileCommandsTest, SaveThenRetrieveGivesTheSameRecordAndTheSameReport) {
+  for (const RecordTexts& texts : {kWorkedExample, kBlankEdged}) {
+    SCOPED_TRACE(texts[0]);
+    analysis::StoreCompany(texts);
+    const RecordState saved = RecordState::Now();
+
+    CommandRun save(SaveFileCommand, Then(Name("kept.qmk"), {" "}));
+    ASSERT_TRUE(save.LeftAllAsFound()) << Joined(save.LastRows());
+    EXPECT_TRUE(save.LastShows("The company was saved to kept.qmk"));
+    EXPECT_EQ(RecordState::Now(), saved);
+
+    analysis::StoreCompany(analysis::RecordTexts{"Other", "OTH", "", "1", "1"});
+    CommandRun retrieve(RetrieveFileCommand, Then(Name("kept.qmk"), {" "}));
+    ASSERT_TRUE(retrieve.LeftAllAsFound()) << Joined(retrieve.LastRows());
+    EXPECT_EQ(RecordState::Now(), saved);
+
+    // The report shown after retrieving is the report of the saved record.
+    analysis::StoreCompany(texts);
+    std::string expected;
+    Recorder printer;
+    RunOn(printer, [&] {
+      StartUp();
+      expected = ReportText();
+    });
+    EXPECT_EQ(ReportRowsOf(retrieve.backend.waits().back().machine), expected);
+  }
+}
+
+TEST_F(FileCommandsTest, RetrievedWorkedExampleShowsItsReportScreen) {
+  WriteWhole(Path("exc.qmk"), analysis::CompanyFileText(kWorkedExample));
+  CommandRun retrieve(RetrieveFileCommand, Then(Name("exc.qmk"), {" "}));
+  ASSERT_TRUE(retrieve.LeftAllAsFound());
+  const platform::Machine& shown = retrieve.backend.waits().back().machine;
+  EXPECT_EQ(ReportRowsOf(shown), kWorkedExampleReport);
+  EXPECT_TRUE(MatchesGoldenScreen(shown, "retrieved_report"));
+}
+
+TEST_F(FileCommandsTest, PrintWritesTheReportRowsAsTheScreenShowsThem) {
+  analysis::StoreCompany(kWorkedExample);
+  CommandRun print(PrintFileCommand, {"\r", " "});
+  ASSERT_TRUE(print.LeftAllAsFound());
+  EXPECT_TRUE(print.LastShows("The report was printed to exc-report.txt"));
+  EXPECT_EQ(ReadWhole(Path("exc-report.txt")), kWorkedExampleReport);
+}
+
+TEST_F(FileCommandsTest, PrintKeepsGlyphsAsUtf8) {
+  RecordTexts texts = kWorkedExample;
+  texts[0] = "A~B";
+  texts[3] = "-1e3";
+  analysis::StoreCompany(texts);
+  CommandRun print(PrintFileCommand, Then(Name("r.txt"), {" "}));
+  ASSERT_TRUE(print.LeftAllAsFound());
+  const std::string text = ReadWhole(Path("r.txt"));
+  EXPECT_EQ(text.substr(0, text.find('\n', 40) + 1),
+            "                    Quillmark Version 2.0 Report\n\n"
+            " A~B                         Ticker EXC          Data Date 12/31/89\n");
+  EXPECT_NE(text.find("Current Price                -1000.00"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, OffersNamesMadeFromTheTicker) {
+  struct Case {
+    void (*command)();
+    const char* ticker;  // nullptr: no data entered
+    const char* offered;
+  };
+  const Case cases[] = {
+      {SaveFileCommand, "EXC", "exc.qmk"},
+      {RetrieveFileCommand, "EXC", "exc.qmk"},
+      {PrintFileCommand, "EXC", "exc-report.txt"},
+      {SaveFileCommand, "", "company.qmk"},
+      {PrintFileCommand, " ", "report.txt"},
+      {RetrieveFileCommand, nullptr, "company.qmk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offered);
+    ForgetCompany();
+    if (c.ticker != nullptr) {
+      RecordTexts texts = kWorkedExample;
+      texts[1] = c.ticker;
+      analysis::StoreCompany(texts);
+    }
+    CommandRun run(c.command, {"\x1b"});
+    ASSERT_TRUE(run.LeftAllAsFound());
+    EXPECT_TRUE(run.LastShows(std::string("File name: ") + c.offered)) << Joined(run.LastRows());
+  }
+}
+
+TEST_F(FileCommandsTest, TheNameWindowAsTheUserSeesIt) {
+  analysis::StoreCompany(kWorkedExample);
+  CommandRun save(SaveFileCommand, {"\x1b"});
+  ASSERT_TRUE(save.LeftAllAsFound());
+  EXPECT_TRUE(MatchesGoldenScreen(save.backend.waits().back().machine, "save_file_name"));
+}
+
+TEST_F(FileCommandsTest, AcceptingTheOfferedNameWritesThere) {
+  analysis::StoreCompany(kWorkedExample);
+  CommandRun save(SaveFileCommand, {"\r", " "});
+  ASSERT_TRUE(save.LeftAllAsFound());
+  EXPECT_EQ(analysis::ParseCompanyFile(ReadWhole(Path("exc.qmk"))).texts, kWorkedExample);
+}
+
+TEST_F(FileCommandsTest, OnlyEnterAcceptsTheNameAndEscCancels) {
+  analysis::StoreCompany(kWorkedExample);
+  // Up, PgUp and running off the field's end go back into the name.
+  CommandRun moved(SaveFileCommand,
+                   {kCtrlDel, kUp, platform::scan::kPgUp, std::string(60, 'n'), "\r", " "});
+  ASSERT_TRUE(moved.LeftAllAsFound());
+  EXPECT_TRUE(std::filesystem::exists(Path(std::string(52, 'n'))));
+
+  for (void (*command)() : {SaveFileCommand, PrintFileCommand, RetrieveFileCommand}) {
+    const RecordState before = RecordState::Now();
+    CommandRun cancelled(command, {kCtrlDel, "other.qmk\x1b"});
+    EXPECT_TRUE(cancelled.LeftAllAsFound());
+    EXPECT_EQ(RecordState::Now(), before);
+    EXPECT_FALSE(std::filesystem::exists(Path("other.qmk")));
+  }
+  // A name left blank asks nothing more.
+  CommandRun blank(SaveFileCommand, Name("   "));
+  EXPECT_TRUE(blank.LeftAllAsFound());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+}
+
+TEST_F(FileCommandsTest, AnExistingFileIsReplacedOnlyAfterY) {
+  analysis::StoreCompany(kWorkedExample);
+  WriteWhole(Path("exc.qmk"), "old");
+
+  CommandRun asked(SaveFileCommand, {"\r"});
+  EXPECT_TRUE(MatchesGoldenScreen(asked.backend.waits().back().machine, "replace_question"));
+
+  for (const char* answer : {"n", "\r", "Q"}) {
+    CommandRun declined(SaveFileCommand, {"\r", answer});
+    EXPECT_TRUE(declined.LeftAllAsFound()) << answer;
+    EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old") << answer;
+  }
+  CommandRun declinedByKey(SaveFileCommand, {"\r", kDown});
+  EXPECT_TRUE(declinedByKey.LeftAllAsFound());
+  EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old");
+
+  for (const char* answer : {"y", "Y"}) {
+    WriteWhole(Path("exc.qmk"), "old");
+    CommandRun replaced(SaveFileCommand, {"\r", answer, " "});
+    EXPECT_TRUE(replaced.LeftAllAsFound());
+    EXPECT_EQ(ReadWhole(Path("exc.qmk")), analysis::CompanyFileText(kWorkedExample));
+  }
+}
+
+TEST_F(FileCommandsTest, SaveAndPrintBeforeAnyDataSaySoAndDoNothing) {
+  struct Case {
+    void (*command)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {SaveFileCommand, "There is nothing to save: no data was entered yet."},
+      {PrintFileCommand, "There is nothing to print: no data was entered yet."},
+  };
+  for (const Case& c : cases) {
+    CommandRun run(c.command, {kDown});  // an extended key, taken whole
+    EXPECT_TRUE(run.LeftAllAsFound()) << c.message;
+    EXPECT_TRUE(run.LastShows(c.message)) << Joined(run.LastRows());
+    EXPECT_EQ(run.backend.waits().size(), 1u);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_F(FileCommandsTest, ABrokenFileIsNamedWithItsFaultAndChangesNothing) {
+  const std::string good = analysis::CompanyFileText(kWorkedExample);
+  auto replaced = [&good](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string contents;  // written unless the name is a directory or missing
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+      {"empty.qmk", "", "the file is empty"},
+      {"text.qmk", "Example Corporation, EXC", "not valid JSON (error at byte 1)"},
+      {"array.qmk", "[\"Example Corporation\"]", "not a Quillmark company file"},
+      {"other.qmk", replaced("Quillmark company file", "Other file"),
+       "not a Quillmark company file"},
+      {"v2.qmk", replaced("\"Version\": 1", "\"Version\": 2"),
+       "version 2 is not supported (this program reads version 1)"},
+      {"missing.qmk", replaced("  \"Inventory\": \"50\",\n", ""), "field Inventory is missing"},
+      {"extra.qmk", replaced("\"Version\": 1,", "\"Version\": 1, \"Colour\": \"red\","),
+       "unknown field Colour"},
+      {"long.qmk", replaced("\"StockPrice\": \"50\"", "\"StockPrice\": \"123456789\""),
+       "field StockPrice is longer than 8 characters"},
+      {"tab.qmk", replaced("Example Corporation", "Example\\tCorporation"),
+       "field CompanyName has a non-printable character"},
+      {"number.qmk", replaced("\"Dividend\": \"2\"", "\"Dividend\": 2"),
+       "field Dividend is not a text"},
+      {"huge.qmk", good + std::string(100000, ' '), "larger than 65536 bytes"},
+      {"folder.qmk", "", "Is a directory"},
+      {"absent.qmk", "", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name == "folder.qmk") {
+      std::filesystem::create_directory(Path(c.name));
+    } else if (c.name != "absent.qmk") {
+      WriteWhole(Path(c.name), c.contents);
+    }
+    analysis::StoreCompany(kBlankEdged);
+    const RecordState before = RecordState::Now();
+    CommandRun retrieve(RetrieveFileCommand, Then(Name(c.name), {" "}));
+    EXPECT_TRUE(retrieve.LeftAllAsFound());
+    EXPECT_TRUE(retrieve.LastShows("Could not retrieve " + c.name)) << Joined(retrieve.LastRows());
+    EXPECT_TRUE(retrieve.LastShows(c.fault)) << Joined(retrieve.LastRows());
+    EXPECT_EQ(RecordState::Now(), before);
+    if (c.name == "v2.qmk") {
+      EXPECT_TRUE(MatchesGoldenScreen(retrieve.backend.waits().back().machine, "retrieve_fault"));
+    }
+  }
+}
+
+TEST_F(FileCommandsTest, AnUnreadableFileGivesTheSystemsReason) {
+  WriteWhole(Path("secret.qmk"), analysis::CompanyFileText(kWorkedExample));
+  ::chmod(Path("secret.qmk").c_str(), 0);
+  analysis::StoreCompany(kBlankEdged);
+  const std::string shown = RunUnprivileged([] {
+    const RecordState before = RecordState::Now();
+    CommandRun retrieve(RetrieveFileCommand, Then(Name("secret.qmk"), {" "}));
+    if (!retrieve.LeftAllAsFound() || !(RecordState::Now() == before)) return std::string("changed");
+    return Joined(retrieve.LastRows());
+  });
+  EXPECT_NE(shown.find("Could not retrieve secret.qmk"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Permission denied"), std::string::npos) << shown;
+}
+
+TEST_F(FileCommandsTest, AFailedSaveSaysWhyAndLeavesTheOldFile) {
+  std::filesystem::create_directory(Path("locked"));
+  WriteWhole(Path("locked/exc.qmk"), "old");
+  ::chmod(Path("locked/exc.qmk").c_str(), 0666);
+  ::chmod(Path("locked").c_str(), 0555);
+  analysis::StoreCompany(kWorkedExample);
+  for (auto command : {SaveFileCommand, PrintFileCommand}) {
+    const std::string shown = RunUnprivileged([command] {
+      CommandRun save(command, Then(Name("locked/exc.qmk"), {"y", " "}));
+      return save.LeftAllAsFound() ? Joined(save.LastRows()) : std::string("not returned");
+    });
+    EXPECT_NE(shown.find("Could not"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("locked/exc.qmk"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Permission denied"), std::string::npos) << shown;
+    EXPECT_EQ(ReadWhole(Path("locked/exc.qmk")), "old");
+  }
+}
+
+TEST_F(FileCommandsTest, ALeadingTildeMeansTheHomeDirectory) {
+  const char* saved = std::getenv("HOME");
+  const std::string before = saved != nullptr ? saved : "";
+  std::filesystem::create_directory(Path("home"));
+  ::setenv("HOME", Path("home").c_str(), 1);
+  analysis::StoreCompany(kWorkedExample);
+  CommandRun save(SaveFileCommand, Then(Name("~/exc.qmk"), {" "}));
+  if (saved != nullptr) ::setenv("HOME", before.c_str(), 1);
+  EXPECT_TRUE(save.LeftAllAsFound());
+  EXPECT_TRUE(save.LastShows("The company was saved to ~/exc.qmk"));
+  EXPECT_TRUE(std::filesystem::exists(Path("home/exc.qmk")));
+}
+
+}  // namespace
+}  // namespace quillmark::shell
