@@ -5,6 +5,7 @@
 #include "entry/input_screens.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
+#include "shell/file_commands.h"
 #include "shell/info_screens.h"
 #include "shell/splash.h"
 #include "winkit/frames.h"
@@ -49,9 +50,9 @@ void ConfigureMainMenu() {
 // from the same column.
 const std::array<Command, kCommandCount> CommandTable = {{
     {1, "Enter Data  ", entry::EnterDataCommand},
-    {2, "Retrieve File", nullptr},
-    {3, "Save File   ", nullptr},
-    {4, "Print File  ", nullptr},
+    {2, "Retrieve File", RetrieveFileCommand},
+    {3, "Save File   ", SaveFileCommand},
+    {4, "Print File  ", PrintFileCommand},
     {5, "Info & Help ", ShowHelpScreen},
     {6, "Quit To DOS ", QuitCommand},
 }};
