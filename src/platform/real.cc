@@ -1,0 +1,407 @@
+#include "platform/real.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+namespace quillmark::platform {
+
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+constexpr int kSignificandBits = 40;
+constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << (kSignificandBits - 1);
+constexpr std::uint64_t kSignificandMask = (std::uint64_t{1} << kSignificandBits) - 1;
+constexpr int kMinExponent = 1;    // biased: 2^-128
+constexpr int kMaxExponent = 255;  // biased: just below 2^127
+// A significand s with biased exponent e has the value s * 2^(e - kBiasShift).
+constexpr int kBiasShift = 129 + kSignificandBits - 1;
+
+// Addition aligns the larger operand at this bit of a 128-bit window; the
+// smaller one keeps every bit while the exponents differ by no more than it.
+constexpr int kAddWindow = 80;
+
+int BitLength(u128 x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  if (high != 0) return 128 - std::countl_zero(high);
+  return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
+}
+
+}  // namespace
+
+struct Real::Ops {
+  // +-magnitude * 2^power cut toward zero to 40 significant bits; zero below
+  // the smallest magnitude, the overflow value from 2^127 up.
+  static Real Normalized(bool negative, u128 magnitude, int power) {
+    if (magnitude == 0) return Real();
+    const int shift = BitLength(magnitude) - kSignificandBits;
+    const std::uint64_t significand = shift >= 0
+        ? static_cast<std::uint64_t>(magnitude >> shift)
+        : static_cast<std::uint64_t>(magnitude) << -shift;
+    const int exponent = power + shift + kBiasShift;
+    if (exponent < kMinExponent) return Real();
+    if (exponent > kMaxExponent) return Overflow();
+    return Real(negative, exponent, significand);
+  }
+
+  // REQUIRES: neither operand is zero or the overflow value.
+  static Real Sum(Real a, Real b) {
+    if (a.exponent_ < b.exponent_ ||
+        (a.exponent_ == b.exponent_ && a.significand_ < b.significand_)) {
+      std::swap(a, b);
+    }
+    const int distance = a.exponent_ - b.exponent_;
+    const u128 larger = u128{a.significand_} << kAddWindow;
+    // Past the window the smaller operand is below one unit of the window's
+    // last bit: it cannot change a sum, and takes one unit off a difference
+    // so that the cut still goes toward zero.
+    const bool beyond = distance > kAddWindow;
+    const u128 smaller = beyond ? 0 : u128{b.significand_} << (kAddWindow - distance);
+    const u128 magnitude = a.negative_ == b.negative_ ? larger + smaller
+                                                     : larger - smaller - (beyond ? 1 : 0);
+    return Normalized(a.negative_, magnitude, a.exponent_ - kBiasShift - kAddWindow);
+  }
+
+  // The exact binary value of the magnitude split at the point: the integer
+  // part, and the first `kPlaces` decimal places of the fraction (cut).
+  static constexpr int kPlaces = 12;
+  static void Split(Real value, u128& integer, std::uint64_t& fraction) {
+    integer = 0;
+    fraction = 0;
+    if (value.exponent_ == 0) return;
+    const int power = value.exponent_ - kBiasShift;
+    if (power >= 0) {
+      integer = u128{value.significand_} << power;
+      return;
+    }
+    const int bits = -power;
+    std::uint64_t rest = value.significand_;
+    if (bits < kSignificandBits) {
+      integer = rest >> bits;
+      rest &= (std::uint64_t{1} << bits) - 1;
+    }
+    constexpr std::uint64_t kScale = 1'000'000'000'000;  // 10^kPlaces
+    if (bits < 128) fraction = static_cast<std::uint64_t>((u128{rest} * kScale) >> bits);
+  }
+};
+
+Real Real::FromBytes(const Bytes& bytes) {
+  if (bytes[0] == 0) return Real();
+  std::uint64_t significand = bytes[5] & 0x7F;
+  for (int i = 4; i >= 1; --i) significand = (significand << 8) | bytes[i];
+  return Real((bytes[5] & 0x80) != 0, bytes[0], significand | kLeadingBit);
+}
+
+Real::Bytes Real::ToBytes() const {
+  Bytes bytes{};
+  if (exponent_ == 0) return bytes;
+  bytes[0] = static_cast<std::uint8_t>(exponent_);
+  std::uint64_t fraction = significand_ & ~kLeadingBit;
+  for (int i = 1; i <= 5; ++i, fraction >>= 8) bytes[i] = static_cast<std::uint8_t>(fraction);
+  if (negative_) bytes[5] |= 0x80;
+  return bytes;
+}
+
+Real Real::FromInteger(std::int64_t value) {
+  const auto magnitude = static_cast<std::uint64_t>(value);
+  return Ops::Normalized(value < 0, value < 0 ? 0 - magnitude : magnitude, 0);
+}
+
+Real Real::Overflow() {
+  Real overflow;
+  overflow.overflow_ = true;
+  return overflow;
+}
+
+double Real::ToDouble() const {
+  if (exponent_ == 0) return 0.0;
+  const double magnitude =
+      std::ldexp(static_cast<double>(significand_), exponent_ - kBiasShift);
+  return negative_ ? -magnitude : magnitude;
+}
+
+Real operator+(Real a, Real b) {
+  if (a.overflow_ || b.overflow_) return Real::Overflow();
+  if (a.IsZero()) return b;
+  if (b.IsZero()) return a;
+  return Real::Ops::Sum(a, b);
+}
+
+Real operator-(Real a, Real b) { return a + -b; }
+
+Real operator*(Real a, Real b) {
+  if (a.overflow_ || b.overflow_) return Real::Overflow();
+  if (a.IsZero() || b.IsZero()) return Real();
+  return Real::Ops::Normalized(a.negative_ != b.negative_,
+                               u128{a.significand_} * b.significand_,
+                               a.exponent_ + b.exponent_ - 2 * kBiasShift);
+}
+
+Real operator/(Real a, Real b) {
+  if (a.overflow_ || b.overflow_ || b.IsZero()) return Real::Overflow();
+  if (a.IsZero()) return Real();
+  // The quotient of two 40-bit significands shifted by 41 has 41 or 42 bits:
+  // enough for the cut to be exact.
+  constexpr int kExtra = kSignificandBits + 1;
+  return Real::Ops::Normalized(a.negative_ != b.negative_,
+                               (u128{a.significand_} << kExtra) / b.significand_,
+                               a.exponent_ - b.exponent_ - kExtra);
+}
+
+Real Real::operator-() const {
+  Real negated = *this;
+  if (!overflow_ && exponent_ != 0) negated.negative_ = !negative_;
+  return negated;
+}
+
+namespace {
+
+// A number's place in the order of all numbers: exponent above significand,
+// negated for negative numbers; zero is 0.
+std::int64_t OrderKey(std::int64_t exponent, std::uint64_t significand, bool negative) {
+  const std::int64_t key = (exponent << kSignificandBits) | static_cast<std::int64_t>(significand);
+  return negative ? -key : key;
+}
+
+}  // namespace
+
+bool operator==(Real a, Real b) {
+  if (a.overflow_ || b.overflow_) return a.overflow_ && b.overflow_;
+  return a.negative_ == b.negative_ && a.exponent_ == b.exponent_ &&
+         a.significand_ == b.significand_;
+}
+
+std::partial_ordering operator<=>(Real a, Real b) {
+  if (a.overflow_ || b.overflow_) {
+    return a.overflow_ && b.overflow_ ? std::partial_ordering::equivalent
+                                      : std::partial_ordering::unordered;
+  }
+  return OrderKey(a.exponent_, a.significand_, a.negative_) <=>
+         OrderKey(b.exponent_, b.significand_, b.negative_);
+}
+
+// ---- Text to number ----
+
+namespace {
+
+// The mantissa keeps this many significant digits; later digits of the
+// integer part only raise the power of ten, later fraction digits are dropped.
+constexpr int kKeptDigits = 38;  // 10^38 < 2^128
+// Exponents are accumulated only up to a bound past their range.
+constexpr int kExponentCap = 1000;
+constexpr int kMaxExponentText = 63;
+constexpr std::int64_t kMinScale = -74;
+constexpr std::int64_t kMaxScale = 38;
+
+// An upper bound of log2(10^places): 3402/1024 is just above log2(10).
+constexpr int TenBits(int places) { return (places * 3402 + 1023) / 1024; }
+
+// How far a mantissa is shifted left before dividing it by 10^places: far
+// enough for the quotient to keep at least 41 bits, so that cutting it to 40
+// is exact.
+int DivisionShift(u128 mantissa, int places) {
+  return std::max(0, kSignificandBits + 2 + TenBits(places) - BitLength(mantissa));
+}
+
+// A shifted mantissa, wide enough for the largest shift DivisionShift gives.
+class WideUnsigned {
+ public:
+  static constexpr int kMaxShift = kSignificandBits + 2 + TenBits(-kMinScale);
+
+  // value * 2^shift. REQUIRES: 0 <= shift <= kMaxShift.
+  WideUnsigned(u128 value, int shift) {
+    const int word = shift / 32;
+    const int bit = shift % 32;
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t part = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value >> (32 * i)))
+                                 << bit;
+      limbs_[word + i] |= static_cast<std::uint32_t>(part);
+      limbs_[word + i + 1] |= static_cast<std::uint32_t>(part >> 32);
+    }
+  }
+
+  // Floor division. REQUIRES: divisor > 0.
+  void DivideBy(std::uint32_t divisor) {
+    std::uint64_t remainder = 0;
+    for (int i = kLimbs - 1; i >= 0; --i) {
+      const std::uint64_t current = (remainder << 32) | limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(current / divisor);
+      remainder = current % divisor;
+    }
+  }
+
+  // REQUIRES: the value is below 2^128.
+  u128 Low128() const {
+    u128 value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 32) | limbs_[i];
+    return value;
+  }
+
+ private:
+  // The 128 bits of the value, one word more for the bit shift.
+  static constexpr int kLimbs = kMaxShift / 32 + 5;
+  std::uint32_t limbs_[kLimbs] = {};
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+int Position(std::size_t index) {
+  return static_cast<int>(std::min<std::size_t>(index + 1, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+ParseResult ParseReal(std::string_view text) {
+  const std::size_t length = text.size();
+  std::size_t i = 0;
+  const auto fail = [](std::size_t at) { return ParseResult{Real(), Position(at)}; };
+
+  while (i < length && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+  u128 mantissa = 0;
+  int kept = 0;
+  std::int64_t droppedIntegerDigits = 0;
+  std::int64_t fractionDigits = 0;
+  bool seen = false;
+  const auto take = [&](int digit, bool inFraction) {
+    if (mantissa == 0 && digit == 0) return;
+    if (kept < kKeptDigits) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(digit);
+      ++kept;
+    } else if (!inFraction) {
+      ++droppedIntegerDigits;
+    }
+  };
+  for (; i < length && IsDigit(text[i]); ++i, seen = true) take(text[i] - '0', false);
+  if (i < length && text[i] == '.') {
+    seen = true;
+    for (++i; i < length && IsDigit(text[i]); ++i, ++fractionDigits) take(text[i] - '0', true);
+  }
+  if (!seen) return fail(i);
+
+  int exponent = 0;
+  if (i < length && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < length && (text[i] == '+' || text[i] == '-')) exponentNegative = text[i++] == '-';
+    const bool hexadecimal = i < length && text[i] == '$';
+    if (hexadecimal) ++i;
+    const int base = hexadecimal ? 16 : 10;
+    const std::size_t first = i;
+    for (; i < length; ++i) {
+      const int digit = hexadecimal ? HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
+      if (digit < 0) break;
+      exponent = std::min(exponent * base + digit, kExponentCap);
+    }
+    if (i == first) return fail(i);
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (i < length) return fail(i);
+
+  // Range failures: the whole text was scanned.
+  const std::int64_t scale = exponent - fractionDigits;
+  if (exponent < -kMaxExponentText || exponent > kMaxExponentText || scale < kMinScale ||
+      scale > kMaxScale) {
+    return fail(length);
+  }
+  if (mantissa == 0) return ParseResult{};
+
+  // The value is mantissa * 10^power, cut toward zero.
+  const std::int64_t power = scale + droppedIntegerDigits;
+  Real magnitude;
+  if (power >= 0) {
+    for (std::int64_t p = 0; p < power; ++p) {
+      if (mantissa > std::numeric_limits<u128>::max() / 10) return fail(length);
+      mantissa *= 10;
+    }
+    magnitude = Real::Ops::Normalized(false, mantissa, 0);
+  } else {
+    // Nested floor divisions give the floor of the whole division.
+    const auto places = static_cast<int>(-power);  // at most -kMinScale
+    const int shift = DivisionShift(mantissa, places);
+    WideUnsigned scaled(mantissa, shift);
+    int left = places;
+    for (; left >= 9; left -= 9) scaled.DivideBy(1'000'000'000);
+    std::uint32_t rest = 1;
+    for (; left > 0; --left) rest *= 10;
+    if (rest > 1) scaled.DivideBy(rest);
+    magnitude = Real::Ops::Normalized(false, scaled.Low128(), -shift);
+  }
+  if (magnitude.IsOverflow()) return fail(length);
+  return ParseResult{negative ? -magnitude : magnitude, 0};
+}
+
+// ---- Number to text ----
+
+namespace {
+
+constexpr int kMaxDecimals = 11;
+constexpr int kMaxKeptDigits = 11;
+
+std::string PadLeft(std::string text, int width) {
+  if (width > static_cast<int>(text.size())) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string FormatFixed(Real value, int width, int decimals) {
+  if (value.IsOverflow()) return PadLeft("Overflow", width);
+  decimals = std::clamp(decimals, 0, kMaxDecimals);
+
+  u128 integer;
+  std::uint64_t fraction;
+  Real::Ops::Split(value, integer, fraction);
+
+  // digits[0] stays 0 for a carry out of the rounding; then the integer
+  // digits, then Ops::kPlaces fraction places.
+  constexpr int kMaxIntegerDigits = 39;  // below 2^127
+  char digits[1 + kMaxIntegerDigits + Real::Ops::kPlaces];
+  int integerDigits = 0;
+  for (u128 rest = integer; rest != 0; rest /= 10) ++integerDigits;
+  const int point = 1 + integerDigits;  // index of the first fraction place
+  const int count = point + Real::Ops::kPlaces;
+  digits[0] = 0;
+  for (int i = point - 1; i >= 1; --i, integer /= 10) digits[i] = static_cast<char>(integer % 10);
+  for (int i = count - 1; i >= point; --i, fraction /= 10) digits[i] = static_cast<char>(fraction % 10);
+
+  // Keep the digits down to the last decimal place, at most 11 of them from
+  // the first one that is not 0, and round half up on the next.
+  int last = point + decimals - 1;
+  const char* firstNonZero = std::find_if(digits, digits + count, [](char d) { return d != 0; });
+  if (firstNonZero != digits + count) {
+    last = std::min<int>(last, static_cast<int>(firstNonZero - digits) + kMaxKeptDigits - 1);
+  }
+  const bool roundUp = digits[last + 1] >= 5;
+  std::fill(digits + last + 1, digits + count, 0);
+  for (int i = last; roundUp; --i) {
+    digits[i] = static_cast<char>((digits[i] + 1) % 10);
+    if (digits[i] != 0) break;
+  }
+
+  std::string text;
+  if (value.IsNegative()) text += '-';
+  int lead = 0;
+  while (lead < point - 1 && digits[lead] == 0) ++lead;
+  for (int i = lead; i < point; ++i) text += static_cast<char>('0' + digits[i]);
+  if (decimals > 0) {
+    text += '.';
+    for (int i = point; i < point + decimals; ++i) text += static_cast<char>('0' + digits[i]);
+  }
+  return PadLeft(std::move(text), width);
+}
+
+}  // namespace quillmark::platform
