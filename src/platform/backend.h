@@ -38,7 +38,12 @@ class Backend {
   virtual void Close(const std::vector<std::string>& linesLeft) = 0;
 };
 
-// The backend of this run; set by RunWithBackend.
+// The backend of this run; set by RunWithBackend. Outside a run it is a
+// backend that shows nothing and has no keys (a blocking read presses the
+// break key).
 Backend& CurrentBackend();
+// Makes `backend` current (nullptr: none) and returns the one it replaces.
+// RunWithBackend does this for a run; nothing else needs to.
+Backend* SetCurrentBackend(Backend* backend);
 
 }  // namespace quillmark::platform

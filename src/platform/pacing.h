@@ -21,6 +21,11 @@ void PaceCountedPass();
 
 // Shows the screen, then idles for `turns` idle turns in the keyboard wait
 // (a key that arrives is kept for the next reader and ends the idle).
+// A count of no turns (or fewer) only shows the screen.
 void IdleTurns(int turns);
+
+// Forgets the passes gathered so far; RunWithBackend calls it as a run starts,
+// so every run paces its waits alike.
+void ResetPacing();
 
 }  // namespace quillmark::platform

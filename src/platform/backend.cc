@@ -1,0 +1,31 @@
+#include "platform/backend.h"
+
+namespace quillmark::platform {
+namespace {
+
+// The backend in force outside any run: it shows nothing and has no keys. A
+// blocking read presses the break key, so a key wait ends instead of hanging.
+class NoBackend : public Backend {
+ public:
+  void Present(const Machine&) override {}
+  void ReadKeys(Machine& machine, std::chrono::microseconds timeout) override {
+    if (timeout < std::chrono::microseconds::zero()) machine.breakRequested = true;
+  }
+  void Beep() override {}
+  void Close(const std::vector<std::string>&) override {}
+};
+
+NoBackend noBackend;
+Backend* current = &noBackend;
+
+}  // namespace
+
+Backend& CurrentBackend() { return *current; }
+
+Backend* SetCurrentBackend(Backend* backend) {
+  Backend* previous = current;
+  current = backend != nullptr ? backend : &noBackend;
+  return previous;
+}
+
+}  // namespace quillmark::platform
