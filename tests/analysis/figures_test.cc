@@ -188,8 +188,8 @@ struct OrderCase {
 TEST(FigureFunctions, KeepTheirOrderOfOperations) {
   const Real hundred = R(100), one = R(1), three = R(3), seven = R(7);
   const OrderCase cases[] = {
-      {"PriceToSales", PriceToSales(three, one, seven), (three * one) / seven,
-       three * (one / seven)},
+      {"PriceToSales", PriceToSales(three, R(2), three), (three * R(2)) / three,
+       three * (R(2) / three)},
       {"DividendYield", DividendYield(one, three), (one * hundred) / three,
        (one / three) * hundred},
       {"DividendPayoutRatio", DividendPayoutRatio(three, one), (one * hundred) / three,
