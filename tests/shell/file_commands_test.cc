@@ -223,16 +223,17 @@ TEST(DefaultFileName, IsTheTickerInLowerCaseMadeSafeForAFileName) {
 TEST_F(FileCommandsTest, SaveThenRetrieveGivesTheSameRecordAndTheSameReport) {
   for (const RecordTexts& texts : {kWorkedExample, kBlankEdged}) {
     SCOPED_TRACE(texts[0]);
+    const std::string name = texts[1] == "EXC" ? "worked.qmk" : "blanks.qmk";
     analysis::StoreCompany(texts);
     const RecordState saved = RecordState::Now();
 
-    CommandRun save(SaveFileCommand, Then(Name("kept.qmk"), {" "}));
+    CommandRun save(SaveFileCommand, Then(Name(name), {" "}));
     ASSERT_TRUE(save.LeftAllAsFound()) << Joined(save.LastRows());
-    EXPECT_TRUE(save.LastShows("The company was saved to kept.qmk"));
+    EXPECT_TRUE(save.LastShows("The company was saved to " + name));
     EXPECT_EQ(RecordState::Now(), saved);
 
     analysis::StoreCompany(analysis::RecordTexts{"Other", "OTH", "", "1", "1"});
-    CommandRun retrieve(RetrieveFileCommand, Then(Name("kept.qmk"), {" "}));
+    CommandRun retrieve(RetrieveFileCommand, Then(Name(name), {" "}));
     ASSERT_TRUE(retrieve.LeftAllAsFound()) << Joined(retrieve.LastRows());
     EXPECT_EQ(RecordState::Now(), saved);
 
@@ -265,18 +266,23 @@ TEST_F(FileCommandsTest, PrintWritesTheReportRowsAsTheScreenShowsThem) {
   EXPECT_EQ(ReadWhole(Path("exc-report.txt")), kWorkedExampleReport);
 }
 
-TEST_F(FileCommandsTest, PrintKeepsGlyphsAsUtf8) {
-  RecordTexts texts = kWorkedExample;
-  texts[0] = "A~B";
-  texts[3] = "-1e3";
-  analysis::StoreCompany(texts);
-  CommandRun print(PrintFileCommand, Then(Name("r.txt"), {" "}));
+// Values too long for their places run on over the screen, and one is beyond
+// the number range; the printed rows are still the rows the screen shows.
+TEST_F(FileCommandsTest, PrintedRowsAreTheShownRowsWhenValuesRunOver) {
+  analysis::StoreCompany(
+      RecordTexts{"Huge Co", "HUGE", "", "1e37", "1e-30", "10", "200", "25", "400", "150",
+                  "75", "250", "180", "36", "50", "100", "40", "8", "0"});
+  CommandRun print(PrintFileCommand, Then(Name("huge.txt"), {" "}));
   ASSERT_TRUE(print.LeftAllAsFound());
-  const std::string text = ReadWhole(Path("r.txt"));
-  EXPECT_EQ(text.substr(0, text.find('\n', 40) + 1),
-            "                    Quillmark Version 2.0 Report\n\n"
-            " A~B                         Ticker EXC          Data Date 12/31/89\n");
-  EXPECT_NE(text.find("Current Price                -1000.00"), std::string::npos);
+  WriteWhole(Path("huge.qmk"), analysis::CompanyFileText(analysis::CompanyTexts));
+  CommandRun retrieve(RetrieveFileCommand, Then(Name("huge.qmk"), {" "}));
+  ASSERT_TRUE(retrieve.LeftAllAsFound());
+
+  const std::string printed = ReadWhole(Path("huge.txt"));
+  EXPECT_EQ(printed, ReportRowsOf(retrieve.backend.waits().back().machine));
+  EXPECT_NE(printed.find("Price to Dividend             Overflow"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Current Price                1000000000Price to Earnings     0"), std::string::npos)
+      << printed;
 }
 
 TEST_F(FileCommandsTest, OffersNamesMadeFromTheTicker) {
