@@ -66,6 +66,10 @@ void NextRow() {
 }
 
 void PutCharacter(std::uint8_t character) {
+  // The BIOS cursor may have been put anywhere, even off the screen, by a
+  // BIOS call; text always lands inside the window.
+  const ConsoleWindow& w = state.window;
+  PlaceCursor(std::clamp(ScreenX(), w.x1, w.x2), std::clamp(ScreenY(), w.y1, w.y2));
   std::uint8_t* cell = CellAt(ScreenX(), ScreenY());
   cell[0] = character;
   cell[1] = state.attr;
@@ -133,7 +137,7 @@ int CursorY() { return ScreenY() - state.window.y1 + 1; }
 
 void SetForeground(int color) {
   std::uint8_t attr = (state.attr & 0x70) | (color & 0x0F);
-  if (color & 0x10) attr |= kBlinkBit;
+  if (color >= 16) attr |= kBlinkBit;
   state.attr = attr;
 }
 
