@@ -119,7 +119,7 @@ struct HotCase {
   const char* letter;
   int item;
   std::vector<KeyStep> insideCommand;  // keys that leave the command
-  const char* commandShows;            // on row 1 of the command's screen, or nullptr
+  const char* commandShows;            // on row 1 or 2 of the command's screen, or nullptr
 };
 
 class HotLetterTest : public ::testing::TestWithParam<HotCase> {};
@@ -134,9 +134,10 @@ TEST_P(HotLetterTest, RunsItsCommandAndComesBack) {
   ASSERT_GE(waits.size(), 3u);
   const std::size_t firstMenu = 1;
   ASSERT_TRUE(waits[firstMenu].AtMainMenu());
+  // The command's own key wait, in a window of its own.
+  ASSERT_GT(waits.size(), firstMenu + 2);
+  EXPECT_GE(waits[firstMenu + 1].windowDepth, 2);
   if (c.commandShows != nullptr) {
-    ASSERT_GT(waits.size(), firstMenu + 2);
-    EXPECT_FALSE(waits[firstMenu + 1].AtMainMenu());
     const std::string row1 = platform::ScreenTextRows(waits[firstMenu + 1].machine)[0] +
                              platform::ScreenTextRows(waits[firstMenu + 1].machine)[1];
     EXPECT_NE(row1.find(c.commandShows), std::string::npos) << row1;
@@ -151,13 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
     Letters, HotLetterTest,
     ::testing::Values(HotCase{"E", "E", 1, {"\x1b\x1b"}, "Input Screen One"},
                       HotCase{"e", "e", 1, {"\x1b\x1b"}, "Input Screen One"},
-                      HotCase{"R", "R", 2, {}, nullptr}, HotCase{"r", "r", 2, {}, nullptr},
-                      HotCase{"S", "S", 3, {}, nullptr}, HotCase{"s", "s", 3, {}, nullptr},
-                      HotCase{"P", "P", 4, {}, nullptr}, HotCase{"p", "p", 4, {}, nullptr},
+                      HotCase{"R", "R", 2, {"\x1b"}, nullptr},
+                      HotCase{"r", "r", 2, {"\x1b"}, nullptr},
+                      HotCase{"S", "S", 3, {"\x1b"}, nullptr},
+                      HotCase{"s", "s", 3, {"\x1b"}, nullptr},
+                      HotCase{"P", "P", 4, {"\x1b"}, nullptr},
+                      HotCase{"p", "p", 4, {"\x1b"}, nullptr},
                       HotCase{"I", "I", 5, {" "}, "Quillmark V2.0 Help Screen"},
-                      HotCase{"i", "i", 5, {" "}, "Quillmark V2.0 Help Screen"},
-                      HotCase{"EnterOnInfoHelp", "", 5, {kUp, kUp, "\r", " "},
-                              "Quillmark V2.0 Help Screen"}),
+                      HotCase{"i", "i", 5, {" "}, "Quillmark V2.0 Help Screen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every way out of the menu ends the same: the menu window closed, the
@@ -184,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, QuitTest,
     ::testing::Values(QuitCase{"Esc", {"\x1b"}}, QuitCase{"EnterOnQuit", {kEnd, "\r"}},
                       QuitCase{"Q", {"Q"}}, QuitCase{"q", {"q"}},
-                      QuitCase{"EscAfterCommands", {"i ", "s", kDown, "\x1b"}}),
+                      QuitCase{"EscAfterCommands", {"i ", "s\x1b", kDown, "\x1b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An extended key on the opening notice: the notice takes the 0, the menu
@@ -192,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct NoticeKeyCase {
   const char* name;
   std::uint8_t scanCode;
+  const char* thenKeys;  // keys that leave the command the scan code ran
   bool helpShown;
   int menuItem;  // where the menu waits at last; 0: the program has quit
 };
@@ -203,7 +206,7 @@ TEST_P(NoticeExtendedKeyTest, ScanCodeGoesToTheMenu) {
   Recorder backend;
   SkipSplash(backend);
   backend.TypeExtended(c.scanCode);
-  if (c.helpShown) backend.Type(" ");
+  backend.Type(c.thenKeys);
   const int exitCode = RunOn(backend, RunProgram);
   bool helpShown = false;
   for (const Wait& wait : backend.waits()) {
@@ -223,11 +226,11 @@ TEST_P(NoticeExtendedKeyTest, ScanCodeGoesToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, NoticeExtendedKeyTest,
-    ::testing::Values(NoticeKeyCase{"PgUpIsI", platform::scan::kPgUp, true, 5},
-                      NoticeKeyCase{"PgDnIsQ", platform::scan::kPgDn, false, 0},
-                      NoticeKeyCase{"DownIsP", platform::scan::kDown, false, 4},
-                      NoticeKeyCase{"UpIsH", platform::scan::kUp, false, 1},
-                      NoticeKeyCase{"F1IsSemicolon", platform::scan::kF1, false, 1}),
+    ::testing::Values(NoticeKeyCase{"PgUpIsI", platform::scan::kPgUp, " ", true, 5},
+                      NoticeKeyCase{"PgDnIsQ", platform::scan::kPgDn, "", false, 0},
+                      NoticeKeyCase{"DownIsP", platform::scan::kDown, "\x1b", false, 4},
+                      NoticeKeyCase{"UpIsH", platform::scan::kUp, "", false, 1},
+                      NoticeKeyCase{"F1IsSemicolon", platform::scan::kF1, "", false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST(TitlePicture, LetteringTextAndBlanksWhereTheyBelong) {
 // WaitKeyOrCount counts its passes and polls once more than it counts; a key
 // ends it at the poll that sees it, and stays in the keyboard.
 struct WaitCase {
+  const char* name;
   std::int16_t limit;
   int keyAtPoll;  // 0: no key; -1: a key already waiting
   long polls;
@@ -95,10 +96,13 @@ TEST_P(WaitKeyOrCountTest, PollsUntilKeyOrCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, WaitKeyOrCountTest,
-                         ::testing::Values(WaitCase{29000, 0, 29001}, WaitCase{32000, 0, 32001},
-                                           WaitCase{0, 0, 1}, WaitCase{29000, 1, 1},
-                                           WaitCase{29000, 500, 500},
-                                           WaitCase{29000, 29001, 29001}));
+                         ::testing::Values(WaitCase{"Splash", 29000, 0, 29001},
+                                           WaitCase{"TitlePicture", 32000, 0, 32001},
+                                           WaitCase{"NoPasses", 0, 0, 1},
+                                           WaitCase{"KeyAtFirstPoll", 29000, 1, 1},
+                                           WaitCase{"KeyMidway", 29000, 500, 500},
+                                           WaitCase{"KeyAtLastPoll", 29000, 29001, 29001}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaitKeyOrCount, KeyAlreadyWaitingEndsTheWaitWithoutAPass) {
   platform::HeadlessBackend backend;
@@ -108,7 +112,7 @@ TEST(WaitKeyOrCount, KeyAlreadyWaitingEndsTheWaitWithoutAPass) {
     const long polls = backend.polls();
     const auto slept = backend.sleptTime();
     WaitKeyOrCount(29000);
-    EXPECT_LE(backend.polls() - polls, 1);
+    EXPECT_EQ(backend.polls() - polls, 1);
     EXPECT_EQ(backend.sleptTime(), slept) << "a pass was paced";
     EXPECT_TRUE(platform::KeyWaiting());
   });
@@ -146,58 +150,63 @@ TEST(ShowSplash, WithoutKeysShowsSplashThenPictureThenClears) {
   EXPECT_EQ(cursorY, 1);
 }
 
-// What a key does to the two waits, by when it comes and what it is.
+// What a key does to the two waits. Without keys the splash polls 29001
+// times, then once to look for a key, the picture 32001 times, then once more.
 struct KeyCase {
   const char* name;
   KeyPress key;
-  bool duringPicture;    // else during the splash
-  bool pictureWaitsFull; // the title picture's wait counts all its passes
-  bool scanCodeLeft;     // the scan code of an extended key still waits afterwards
+  int keyAtPoll;
+  long polls;         // in all
+  bool scanCodeLeft;  // the scan code of an extended key still waits afterwards
+  bool pictureSeen;   // the picture was presented: its wait looked at the keyboard
 };
 
 class SplashKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SplashKeyTest, KeyEndsItsWait) {
   const KeyCase& c = GetParam();
-  constexpr int kKeyAtPoll = 100;
   Recorder backend;
   bool keyWaiting = false;
   std::uint8_t next = 0;
   RunOn(backend, [&] {
     StartUp();
-    backend.TypeAfterPolls(c.key, c.duringPicture ? 29001 + 2 + kKeyAtPoll : kKeyAtPoll);
+    backend.TypeAfterPolls(c.key, c.keyAtPoll);
     ShowSplash();
     keyWaiting = platform::KeyWaiting();
     if (keyWaiting) next = platform::GetKey();
   });
-  const long splashPolls = c.duringPicture ? 29001 : kKeyAtPoll;
-  const long picturePolls = c.pictureWaitsFull ? 32001 : (c.duringPicture ? kKeyAtPoll : 0);
-  EXPECT_LE(backend.polls(), splashPolls + picturePolls + 2);
-  EXPECT_GE(backend.polls(), splashPolls + picturePolls);
+  EXPECT_EQ(backend.polls(), c.polls + (keyWaiting ? 0 : 1));  // + the test's own look
   EXPECT_EQ(keyWaiting, c.scanCodeLeft);
   if (c.scanCodeLeft) {
     EXPECT_EQ(next, c.key.scanCode);
   }
-  // The picture was on the screen, if only for an instant.
   bool pictureShown = false;
   for (const auto& frame : backend.frames()) {
     pictureShown = pictureShown || std::equal(TitlePicture.begin(), TitlePicture.end(), frame.begin());
   }
-  EXPECT_TRUE(pictureShown);
+  EXPECT_EQ(pictureShown, c.pictureSeen);
   EXPECT_TRUE(testing::AllBlank(platform::TheMachine(), 0x07));
 }
 
+constexpr KeyPress kDownKey{0, platform::scan::kDown};
+constexpr int kDuringPicture = 29001 + 1 + 100;
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, SplashKeyTest,
-    ::testing::Values(KeyCase{"OrdinaryDuringSplash", kSpace, false, true, false},
-                      KeyCase{"ExtendedDuringSplash", {0, platform::scan::kDown}, false, false, false},
-                      KeyCase{"OrdinaryDuringPicture", kSpace, true, false, false},
-                      KeyCase{"ExtendedDuringPicture", {0, platform::scan::kDown}, true, false, true}),
+    ::testing::Values(
+        // The picture follows with its full wait.
+        KeyCase{"OrdinaryDuringSplash", kSpace, 100, 100 + 1 + 32001 + 1, false, true},
+        // Its scan code ends the picture's wait before a single poll, so the
+        // picture never reaches the display, and is taken after it.
+        KeyCase{"ExtendedDuringSplash", kDownKey, 100, 100 + 1, false, false},
+        KeyCase{"OrdinaryDuringPicture", kSpace, kDuringPicture, kDuringPicture + 1, false, true},
+        KeyCase{"ExtendedDuringPicture", kDownKey, kDuringPicture, kDuringPicture + 1, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The adapter line names the adapter and the mode the video BIOS reports;
 // on a monochrome display the title picture is shown on its own page.
 struct AdapterCase {
+  const char* name;
   platform::AdapterModel model;
   std::uint8_t mode;
   const char* line;
@@ -220,12 +229,13 @@ TEST_P(SplashAdapterTest, AdapterLineAndVisiblePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, SplashAdapterTest,
-    ::testing::Values(AdapterCase{platform::AdapterModel::kVga, 3, "VGA monitor in video mode 3"},
-                      AdapterCase{platform::AdapterModel::kMda, 7, "MONO monitor in video mode 7"},
-                      AdapterCase{platform::AdapterModel::kEgaMono, 7, "EGA monitor in video mode 7"},
-                      AdapterCase{platform::AdapterModel::kCga, 3, "CGA monitor in video mode 3"},
-                      AdapterCase{platform::AdapterModel::kMcga, 3, "MCGA monitor in video mode 3"},
-                      AdapterCase{platform::AdapterModel::kEgaColor, 3, "EGA monitor in video mode 3"}));
+    ::testing::Values(AdapterCase{"Vga", platform::AdapterModel::kVga, 3, "VGA monitor in video mode 3"},
+                      AdapterCase{"Mda", platform::AdapterModel::kMda, 7, "MONO monitor in video mode 7"},
+                      AdapterCase{"EgaMono", platform::AdapterModel::kEgaMono, 7, "EGA monitor in video mode 7"},
+                      AdapterCase{"Cga", platform::AdapterModel::kCga, 3, "CGA monitor in video mode 3"},
+                      AdapterCase{"Mcga", platform::AdapterModel::kMcga, 3, "MCGA monitor in video mode 3"},
+                      AdapterCase{"EgaColor", platform::AdapterModel::kEgaColor, 3, "EGA monitor in video mode 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillmark::shell
