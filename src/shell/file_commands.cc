@@ -40,6 +40,8 @@ constexpr int kNameWidth = 52;
 constexpr int kNameForeground = 15;  // white on black: the field stands out
 constexpr int kNameBackground = 0;
 
+constexpr std::string_view kAnyKeyPrompt = "< Press Any Key To Continue >";
+
 constexpr std::string_view kRetrieveTitle = " Retrieve File ";
 constexpr std::string_view kSaveTitle = " Save File ";
 constexpr std::string_view kPrintTitle = " Print File ";
@@ -103,11 +105,11 @@ std::uint8_t ShowDialog(std::string_view title, const std::vector<std::string>& 
 }
 
 void ShowInfo(std::string_view title, const std::vector<std::string>& lines) {
-  ShowDialog(title, lines, "< Press Any Key To Continue >", kInfoAttr, kInfoBorderAttr);
+  ShowDialog(title, lines, kAnyKeyPrompt, kInfoAttr, kInfoBorderAttr);
 }
 
 void ShowFault(std::string_view title, const std::vector<std::string>& lines) {
-  ShowDialog(title, lines, "< Press Any Key To Continue >", kFaultAttr, kFaultBorderAttr);
+  ShowDialog(title, lines, kAnyKeyPrompt, kFaultAttr, kFaultBorderAttr);
 }
 
 bool AskYes(std::string_view title, const std::vector<std::string>& lines) {
