@@ -14,83 +14,168 @@ namespace {
 constexpr std::uint8_t kCtrlC = 3;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kDelete = 127;  // what most terminals send for Backspace
 // Ctrl-@ (Ctrl-Space, byte 0) is an extended key on a PC: scan code 3.
 constexpr KeyPress kCtrlAt{0, 3};
+constexpr KeyPress kShiftTab{0, 15};
+// Longer parameters than this belong to no key.
+constexpr std::size_t kMaxParameters = 16;
 
-constexpr KeyPress Extended(std::uint8_t scanCode) { return {0, scanCode}; }
-
-// Scan codes of the function keys: F1-F10 and F11-F12, plain, with Shift,
-// with Ctrl and with Alt.
-struct FunctionKeyRow {
-  std::uint8_t f1, f11;
+// Scan codes of the extended keys, plain and with Shift, Ctrl and Alt.
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
 };
-constexpr std::array<FunctionKeyRow, 4> kFunctionKeyRows = {{
-    {59, 133},   // plain
-    {84, 135},   // Shift
-    {94, 137},   // Ctrl
-    {104, 139},  // Alt
+constexpr std::array<ScanCodes, 10> kCursorKeys = {{
+    {71, 71, 119, 151},  // Home
+    {72, 72, 141, 152},  // Up
+    {73, 73, 132, 153},  // PgUp
+    {75, 75, 115, 155},  // Left
+    {77, 77, 116, 157},  // Right
+    {79, 79, 117, 159},  // End
+    {80, 80, 145, 160},  // Down
+    {81, 81, 118, 161},  // PgDn
+    {82, 82, 146, 162},  // Ins
+    {83, 83, 147, 163},  // Del
 }};
-// The terminal library numbers the modified function keys on from F12 in
-// twelves: F13-F24 Shift, F25-F36 Ctrl, F37-F48 Ctrl+Shift (no PC key),
-// F49-F60 Alt.
-constexpr std::array<int, 4> kFunctionKeyBlocks = {0, 1, 2, 4};
+constexpr ScanCodes kF1{59, 84, 94, 104};    // F1 to F10 follow
+constexpr ScanCodes kF11{133, 135, 137, 139};  // F12 follows
 
-constexpr std::array<NamedTerminalKey, 20> kExtendedKeys = {{
-    {"kDC5", Extended(scan::kCtrlDel)}, {"kIC5", Extended(146)},
-    {"kUP5", Extended(141)},            {"kDN5", Extended(145)},
-    {"kLFT5", Extended(115)},           {"kRIT5", Extended(116)},
-    {"kHOM5", Extended(119)},           {"kEND5", Extended(117)},
-    {"kPRV5", Extended(132)},           {"kNXT5", Extended(118)},
-    {"kDC3", Extended(163)},            {"kIC3", Extended(162)},
-    {"kUP3", Extended(152)},            {"kDN3", Extended(160)},
-    {"kLFT3", Extended(155)},           {"kRIT3", Extended(157)},
-    {"kHOM3", Extended(151)},           {"kEND3", Extended(159)},
-    {"kPRV3", Extended(153)},           {"kNXT3", Extended(161)},
-}};
+std::uint8_t Pick(const ScanCodes& codes, Modifier modifier) {
+  switch (modifier) {
+    case Modifier::kNone: return codes.plain;
+    case Modifier::kShift: return codes.shift;
+    case Modifier::kCtrl: return codes.ctrl;
+    case Modifier::kAlt: return codes.alt;
+  }
+  return codes.plain;
+}
+
+// xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl); a PC has codes
+// for one modifier at a time.
+std::optional<Modifier> ModifierOf(int parameter) {
+  switch (parameter) {
+    case 1: return Modifier::kNone;
+    case 2: return Modifier::kShift;
+    case 3: return Modifier::kAlt;
+    case 5: return Modifier::kCtrl;
+    default: return std::nullopt;
+  }
+}
+
+// The key of a "CSI n ~" sequence (and of rxvt's "CSI n ^" and "CSI n $").
+std::optional<PcKey> TildeKey(int number) {
+  switch (number) {
+    case 1: case 7: return PcKey::kHome;
+    case 2: return PcKey::kIns;
+    case 3: return PcKey::kDel;
+    case 4: case 8: return PcKey::kEnd;
+    case 5: return PcKey::kPgUp;
+    case 6: return PcKey::kPgDn;
+    default: break;
+  }
+  if (number >= 11 && number <= 15) return FunctionKey(number - 10);
+  if (number >= 17 && number <= 21) return FunctionKey(number - 11);
+  if (number == 23 || number == 24) return FunctionKey(number - 12);
+  return std::nullopt;
+}
+
+// The key of a sequence's final letter: cursor keys, and F1-F4 (SS3 P-S).
+std::optional<PcKey> LetterKey(std::uint8_t final) {
+  switch (final) {
+    case 'A': case 'a': return PcKey::kUp;
+    case 'B': case 'b': return PcKey::kDown;
+    case 'C': case 'c': return PcKey::kRight;
+    case 'D': case 'd': return PcKey::kLeft;
+    case 'H': return PcKey::kHome;
+    case 'F': return PcKey::kEnd;
+    case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1);
+    default: return std::nullopt;
+  }
+}
+
+// "1;5" as {1, 5}; nothing unless it is numbers separated by semicolons.
+std::optional<std::vector<int>> Numbers(const std::string& parameters) {
+  std::vector<int> numbers{0};
+  bool any = false;
+  for (char c : parameters) {
+    if (c == ';') {
+      numbers.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+      any = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!any) numbers.clear();
+  return numbers;
+}
+
+std::vector<NamedTerminalKey> MakeExtendedKeys() {
+  const std::pair<const char*, PcKey> keys[] = {
+      {"kDC", PcKey::kDel},    {"kIC", PcKey::kIns},   {"kUP", PcKey::kUp},
+      {"kDN", PcKey::kDown},   {"kLFT", PcKey::kLeft}, {"kRIT", PcKey::kRight},
+      {"kHOM", PcKey::kHome},  {"kEND", PcKey::kEnd},  {"kPRV", PcKey::kPgUp},
+      {"kNXT", PcKey::kPgDn},
+  };
+  std::vector<NamedTerminalKey> named;
+  for (const auto& [name, key] : keys) {
+    named.push_back({std::string(name) + "3", ExtendedKey(key, Modifier::kAlt)});
+    named.push_back({std::string(name) + "5", ExtendedKey(key, Modifier::kCtrl)});
+  }
+  // Shift+Up and Shift+Down have no standard capability but these.
+  named.push_back({"kUP", ExtendedKey(PcKey::kUp, Modifier::kShift)});
+  named.push_back({"kDN", ExtendedKey(PcKey::kDown, Modifier::kShift)});
+  return named;
+}
 
 }  // namespace
 
-std::span<const NamedTerminalKey> ExtendedTerminalKeys() { return kExtendedKeys; }
+KeyPress ExtendedKey(PcKey key, Modifier modifier) {
+  const int index = static_cast<int>(key);
+  if (key < PcKey::kF1) return {0, Pick(kCursorKeys[index], modifier)};
+  const int n = index - static_cast<int>(PcKey::kF1);  // 0 for F1
+  if (n < 10) return {0, static_cast<std::uint8_t>(Pick(kF1, modifier) + n)};
+  return {0, static_cast<std::uint8_t>(Pick(kF11, modifier) + n - 10)};
+}
+
+std::span<const NamedTerminalKey> ExtendedTerminalKeys() {
+  static const std::vector<NamedTerminalKey> kKeys = MakeExtendedKeys();
+  return kKeys;
+}
 
 KeyDecoder::KeyDecoder() {
+  using enum PcKey;
+  using enum Modifier;
   const std::pair<int, KeyPress> standard[] = {
-      {KEY_HOME, Extended(scan::kHome)},      {KEY_A1, Extended(scan::kHome)},
-      {KEY_SHOME, Extended(scan::kHome)},     {KEY_UP, Extended(scan::kUp)},
-      {KEY_SR, Extended(scan::kUp)},          {KEY_PPAGE, Extended(scan::kPgUp)},
-      {KEY_A3, Extended(scan::kPgUp)},        {KEY_SPREVIOUS, Extended(scan::kPgUp)},
-      {KEY_LEFT, Extended(scan::kLeft)},      {KEY_SLEFT, Extended(scan::kLeft)},
-      {KEY_RIGHT, Extended(scan::kRight)},    {KEY_SRIGHT, Extended(scan::kRight)},
-      {KEY_END, Extended(scan::kEnd)},        {KEY_C1, Extended(scan::kEnd)},
-      {KEY_SEND, Extended(scan::kEnd)},       {KEY_DOWN, Extended(scan::kDown)},
-      {KEY_SF, Extended(scan::kDown)},        {KEY_NPAGE, Extended(scan::kPgDn)},
-      {KEY_C3, Extended(scan::kPgDn)},        {KEY_SNEXT, Extended(scan::kPgDn)},
-      {KEY_IC, Extended(scan::kIns)},         {KEY_SIC, Extended(scan::kIns)},
-      {KEY_DC, Extended(scan::kDel)},         {KEY_SDC, Extended(scan::kDel)},
-      {KEY_BTAB, Extended(15)},               {KEY_BACKSPACE, {kBackspace, 0}},
+      {KEY_HOME, ExtendedKey(kHome, kNone)},       {KEY_A1, ExtendedKey(kHome, kNone)},
+      {KEY_SHOME, ExtendedKey(kHome, kShift)},     {KEY_UP, ExtendedKey(kUp, kNone)},
+      {KEY_SR, ExtendedKey(kUp, kShift)},          {KEY_PPAGE, ExtendedKey(kPgUp, kNone)},
+      {KEY_A3, ExtendedKey(kPgUp, kNone)},         {KEY_SPREVIOUS, ExtendedKey(kPgUp, kShift)},
+      {KEY_LEFT, ExtendedKey(kLeft, kNone)},       {KEY_SLEFT, ExtendedKey(kLeft, kShift)},
+      {KEY_RIGHT, ExtendedKey(kRight, kNone)},     {KEY_SRIGHT, ExtendedKey(kRight, kShift)},
+      {KEY_END, ExtendedKey(kEnd, kNone)},         {KEY_C1, ExtendedKey(kEnd, kNone)},
+      {KEY_SEND, ExtendedKey(kEnd, kShift)},       {KEY_DOWN, ExtendedKey(kDown, kNone)},
+      {KEY_SF, ExtendedKey(kDown, kShift)},        {KEY_NPAGE, ExtendedKey(kPgDn, kNone)},
+      {KEY_C3, ExtendedKey(kPgDn, kNone)},         {KEY_SNEXT, ExtendedKey(kPgDn, kShift)},
+      {KEY_IC, ExtendedKey(kIns, kNone)},          {KEY_SIC, ExtendedKey(kIns, kShift)},
+      {KEY_DC, ExtendedKey(kDel, kNone)},          {KEY_SDC, ExtendedKey(kDel, kShift)},
+      {KEY_BTAB, kShiftTab},                       {KEY_BACKSPACE, {kBackspace, 0}},
       {KEY_ENTER, {kEnter, 0}},
   };
   for (const auto& [code, key] : standard) keyCodes_.emplace(code, key);
-  for (std::size_t row = 0; row < kFunctionKeyRows.size(); ++row) {
-    const int first = 12 * kFunctionKeyBlocks[row];
-    for (int n = 0; n < 10; ++n) {
-      keyCodes_.emplace(KEY_F(first + 1 + n), Extended(kFunctionKeyRows[row].f1 + n));
-    }
-    for (int n = 0; n < 2; ++n) {
-      keyCodes_.emplace(KEY_F(first + 11 + n), Extended(kFunctionKeyRows[row].f11 + n));
-    }
+  // The library numbers the modified function keys on from F12 in twelves:
+  // F13-F24 Shift, F25-F36 Ctrl, F37-F48 Ctrl+Shift (no PC key), F49-F60 Alt.
+  const std::pair<int, Modifier> blocks[] = {{0, kNone}, {12, kShift}, {24, kCtrl}, {48, kAlt}};
+  for (const auto& [first, modifier] : blocks) {
+    for (int n = 1; n <= 12; ++n) keyCodes_.emplace(KEY_F(first + n), ExtendedKey(FunctionKey(n), modifier));
   }
 }
 
 void KeyDecoder::Bind(int keyCode, KeyPress key) { keyCodes_[keyCode] = key; }
 
-KeyInput KeyDecoder::FromKeyCode(int keyCode) const {
-  auto it = keyCodes_.find(keyCode);
-  if (it == keyCodes_.end()) return KeyInput::Ignored();
-  return KeyInput::Key(it->second);
-}
-
-KeyInput KeyDecoder::FromCharacter(char32_t c) {
+std::optional<KeyInput> KeyDecoder::FromCharacter(char32_t c) {
   if (c == kCtrlC) return KeyInput::Break();
   if (c == 0) return KeyInput::Key(kCtrlAt);
   if (c == kDelete) return KeyInput::Key({kBackspace, 0});
@@ -98,26 +183,126 @@ KeyInput KeyDecoder::FromCharacter(char32_t c) {
   // A typed glyph of a control code (say U+25D8 for 08h) must not act as
   // that control key, so only the upper half of the code page is typed.
   std::optional<std::uint8_t> code = UnicodeToCp437(c);
-  if (!code || *code < 0x80) return KeyInput::Ignored();
+  if (!code || *code < 0x80) return std::nullopt;
   return KeyInput::Key({*code, 0});
 }
 
-KeyInput KeyDecoder::FromByte(std::uint8_t byte) {
+void KeyDecoder::Decode(int input, bool isKeyCode, std::vector<KeyInput>& out) {
+  if (!isKeyCode) {
+    DecodeByte(static_cast<std::uint8_t>(input), out);
+    return;
+  }
+  // A key code ends whatever was being gathered.
+  EndOfInput(out);
+  escape_ = Escape::kNone;
+  continuationsLeft_ = 0;
+  auto it = keyCodes_.find(input);
+  if (it != keyCodes_.end()) out.push_back(KeyInput::Key(it->second));
+}
+
+void KeyDecoder::EndOfInput(std::vector<KeyInput>& out) {
+  // A sequence cut short may go on with the next input; an Esc alone was a key.
+  if (escape_ == Escape::kStarted) {
+    out.push_back(KeyInput::Key({kEsc, 0}));
+    escape_ = Escape::kNone;
+  }
+}
+
+void KeyDecoder::DecodeByte(std::uint8_t byte, std::vector<KeyInput>& out) {
+  switch (escape_) {
+    case Escape::kNone:
+      break;
+    case Escape::kStarted:
+      if (byte == '[' || byte == 'O') {
+        escape_ = byte == '[' ? Escape::kCsi : Escape::kSs3;
+        parameters_.clear();
+        return;
+      }
+      // Esc, then an ordinary key.
+      out.push_back(KeyInput::Key({kEsc, 0}));
+      escape_ = Escape::kNone;
+      break;
+    case Escape::kCsi:
+    case Escape::kSs3:
+      // rxvt ends its Shift forms with '$', which is otherwise an intermediate.
+      if (byte == '$' && escape_ == Escape::kCsi && !parameters_.empty() &&
+          parameters_.find_first_not_of("0123456789") == std::string::npos) {
+        FinishSequence(byte, out);
+        return;
+      }
+      if (byte >= 0x20 && byte <= 0x3F) {  // parameters and intermediates
+        if (parameters_.size() < kMaxParameters) parameters_ += static_cast<char>(byte);
+        return;
+      }
+      if (byte >= 0x40 && byte <= 0x7E) {
+        FinishSequence(byte, out);
+        return;
+      }
+      // Not a sequence after all: drop it and take this byte afresh.
+      escape_ = Escape::kNone;
+      break;
+  }
+  if (byte == kEsc) {
+    continuationsLeft_ = 0;
+    escape_ = Escape::kStarted;
+    return;
+  }
+  DecodeUtf8(byte, out);
+}
+
+void KeyDecoder::FinishSequence(std::uint8_t final, std::vector<KeyInput>& out) {
+  const bool csi = escape_ == Escape::kCsi;
+  escape_ = Escape::kNone;
+  const std::optional<std::vector<int>> numbers =
+      parameters_.size() < kMaxParameters ? Numbers(parameters_) : std::nullopt;
+  if (!numbers || numbers->size() > 2) return;
+  const int first = numbers->empty() ? 1 : (*numbers)[0];
+  std::optional<Modifier> modifier = ModifierOf(numbers->size() == 2 ? (*numbers)[1] : 1);
+  std::optional<PcKey> key;
+  if (csi && (final == '~' || final == '^' || final == '$')) {
+    key = TildeKey(first);
+    if (final != '~' && numbers->size() == 1) {
+      modifier = final == '^' ? Modifier::kCtrl : Modifier::kShift;  // rxvt's forms
+    }
+  } else if (csi && final == 'Z' && numbers->empty()) {
+    out.push_back(KeyInput::Key(kShiftTab));
+    return;
+  } else if (!csi && final == 'M' && numbers->empty()) {
+    out.push_back(KeyInput::Key({kEnter, 0}));  // Enter on the keypad
+    return;
+  } else if (numbers->empty() || first == 1 || !csi) {
+    key = LetterKey(final);
+    // rxvt: CSI a-d are Shift and SS3 a-d Ctrl with the cursor keys.
+    if (final >= 'a' && final <= 'd') modifier = csi ? Modifier::kShift : Modifier::kCtrl;
+    // An SS3 sequence carries its modifier as its only number.
+    if (!csi && numbers->size() == 1) modifier = ModifierOf(first);
+  }
+  if (key && modifier) out.push_back(KeyInput::Key(ExtendedKey(*key, *modifier)));
+}
+
+void KeyDecoder::DecodeUtf8(std::uint8_t byte, std::vector<KeyInput>& out) {
+  auto typed = [&](char32_t c) {
+    if (std::optional<KeyInput> key = FromCharacter(c)) out.push_back(*key);
+  };
   if (continuationsLeft_ > 0) {
     if (byte >= lowestNext_ && byte <= highestNext_) {
       partial_ = (partial_ << 6) | (byte & 0x3F);
       lowestNext_ = 0x80;
       highestNext_ = 0xBF;
-      if (--continuationsLeft_ > 0) return KeyInput::Ignored();
-      return FromCharacter(partial_);
+      if (--continuationsLeft_ == 0) typed(partial_);
+      return;
     }
-    // The sequence broke off: drop it, and take this byte afresh.
+    // The character broke off: drop it, and take this byte afresh.
     continuationsLeft_ = 0;
   }
-  if (byte < 0x80) return FromCharacter(byte);
+  if (byte < 0x80) {
+    typed(byte);
+    return;
+  }
   // A lead byte: how many continuation bytes follow, and the range of the
   // first one that rules out overlong forms, surrogates and code points past
-  // U+10FFFF.
+  // U+10FFFF. Anything else (a stray continuation byte, C0, C1, F5-FF) is
+  // invalid and dropped.
   lowestNext_ = 0x80;
   highestNext_ = 0xBF;
   if (byte >= 0xC2 && byte <= 0xDF) {
@@ -134,8 +319,6 @@ KeyInput KeyDecoder::FromByte(std::uint8_t byte) {
     if (byte == 0xF0) lowestNext_ = 0x90;
     if (byte == 0xF4) highestNext_ = 0x8F;
   }
-  // Anything else (a stray continuation byte, C0, C1, F5-FF) is invalid.
-  return KeyInput::Ignored();
 }
 
 }  // namespace quillmark::platform

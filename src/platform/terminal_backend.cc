@@ -203,7 +203,7 @@ void TerminalBackend::Session::SetUpColors() {
 
 void TerminalBackend::Session::SetUpKeys() {
   for (const NamedTerminalKey& named : ExtendedTerminalKeys()) {
-    const char* sequence = tigetstr(named.capability);
+    const char* sequence = tigetstr(named.capability.c_str());
     if (!Defined(sequence)) continue;
     const int code = key_defined(sequence);
     if (code > 0) keys.Bind(code, named.key);
@@ -296,9 +296,24 @@ void TerminalBackend::Session::DrawTooSmall() {
   erase();
   const std::string message = "This program needs a terminal of at least 80x25; this one is " +
                               std::to_string(columns) + "x" + std::to_string(lines) + ".";
-  // Short of the last cell, so that nothing scrolls.
-  const int room = std::max(0, lines * columns - 1);
-  mvaddnstr(0, 0, message.c_str(), std::min(room, static_cast<int>(message.size())));
+  // Word by word, so that the size stays readable in a narrow terminal.
+  int row = 0, column = 0;
+  for (std::size_t start = 0; start < message.size() && row < lines;) {
+    std::size_t end = message.find(' ', start);
+    if (end == std::string::npos) end = message.size();
+    const int length = static_cast<int>(end - start);
+    if (column > 0 && column + 1 + length > columns) {
+      ++row;
+      column = 0;
+    } else if (column > 0) {
+      ++column;
+    }
+    // Never the last cell, so that nothing scrolls.
+    const int room = std::min(length, columns - column - (row == lines - 1 ? 1 : 0));
+    if (row < lines && room > 0) mvaddnstr(row, column, message.c_str() + start, room);
+    column += length;
+    start = end + 1;
+  }
   curs_set(0);
 }
 
@@ -353,27 +368,29 @@ void TerminalBackend::Session::Draw(const Machine& machine) {
 }
 
 int TerminalBackend::Session::ReadAvailable(Machine& machine) {
-  int inputs = 0, added = 0;
+  int inputs = 0;
+  std::vector<KeyInput> decoded;
   for (int input; (input = getch()) != ERR;) {
     ++inputs;
     if (input == KEY_RESIZE) {
       Draw(machine);
-      continue;
+    } else {
+      keys.Decode(input, input >= KEY_MIN, decoded);
     }
-    const KeyInput key = input >= KEY_MIN ? keys.FromKeyCode(input)
-                                          : keys.FromByte(static_cast<std::uint8_t>(input));
+  }
+  keys.EndOfInput(decoded);
+  // Input was ready, yet nothing could be read: the end of the input.
+  if (inputReady && inputs == 0) EndProgram(kExitTerminalLost);
+  inputReady = false;
+  int added = 0;
+  for (const KeyInput& key : decoded) {
     if (key.kind == KeyInput::Kind::kBreak) {
       machine.breakRequested = true;
       break;
     }
-    if (key.kind == KeyInput::Kind::kKey) {
-      machine.keyboard().push_back(key.key);
-      ++added;
-    }
+    machine.keyboard().push_back(key.key);
+    ++added;
   }
-  // Input was ready, yet nothing could be read: the end of the input.
-  if (inputReady && inputs == 0) EndProgram(kExitTerminalLost);
-  inputReady = false;
   return added;
 }
 

@@ -1,0 +1,456 @@
+// The terminal backend as a user meets it: the terminal demo in a tmux pane,
+// read back with its colours. Glyphs, colours on 16- and 8-colour terminals
+// and on a monochrome display, every key the program uses, the break key,
+// resizing, and every way out restoring the terminal.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/terminal_colors.h"
+#include "support/tmux_session.h"
+
+namespace quillmark::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::CursesColor;
+
+const std::string kDemo = std::string(QUILLMARK_BUILD_DIR) + "/terminal_demo";
+constexpr char kReady[] = "Type keys;";
+
+// One cell of the pane as capture-pane -e shows it.
+struct Cell {
+  std::string glyph;
+  int foreground = -1, background = -1;  // -1: the terminal's default
+  bool bold = false, blink = false, underline = false, reverse = false;
+};
+using Screen = std::vector<std::vector<Cell>>;
+
+void ApplySgr(const std::string& parameters, Cell& state) {
+  std::vector<int> codes;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = parameters.find(';', start);
+    codes.push_back(std::atoi(parameters.substr(start, end - start).c_str()));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const int code = codes[i];
+    if (code == 0) {
+      state = Cell{};
+    } else if (code == 1) {
+      state.bold = true;
+    } else if (code == 4) {
+      state.underline = true;
+    } else if (code == 5) {
+      state.blink = true;
+    } else if (code == 7) {
+      state.reverse = true;
+    } else if (code == 22) {
+      state.bold = false;
+    } else if (code == 24) {
+      state.underline = false;
+    } else if (code == 25) {
+      state.blink = false;
+    } else if (code == 27) {
+      state.reverse = false;
+    } else if (code >= 30 && code <= 37) {
+      state.foreground = code - 30;
+    } else if (code >= 90 && code <= 97) {
+      state.foreground = code - 90 + 8;
+    } else if (code == 39) {
+      state.foreground = -1;
+    } else if (code >= 40 && code <= 47) {
+      state.background = code - 40;
+    } else if (code >= 100 && code <= 107) {
+      state.background = code - 100 + 8;
+    } else if (code == 49) {
+      state.background = -1;
+    } else if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
+      (code == 38 ? state.foreground : state.background) = codes[i + 2];
+      i += 2;
+    }
+  }
+}
+
+// The pane's cells: the escapes of capture-pane -e carry on from row to row.
+// Rows are filled up with blanks to `columns`, as the pane leaves out the
+// blanks at their ends.
+Screen Parse(const std::vector<std::string>& rows, int columns = 80) {
+  Screen screen;
+  Cell state;
+  for (const std::string& row : rows) {
+    std::vector<Cell>& cells = screen.emplace_back();
+    for (std::size_t i = 0; i < row.size();) {
+      const auto byte = static_cast<unsigned char>(row[i]);
+      if (byte == 0x1b && i + 1 < row.size() && row[i + 1] == '[') {
+        const std::size_t end = row.find_first_of("m", i + 2);
+        ApplySgr(row.substr(i + 2, end - i - 2), state);
+        i = end + 1;
+      } else if (byte < 0x20) {
+        ++i;  // SO and SI around line-drawing characters
+      } else {
+        const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        Cell cell = state;
+        cell.glyph = row.substr(i, length);
+        cells.push_back(cell);
+        i += length;
+      }
+    }
+    while (static_cast<int>(cells.size()) < columns) cells.push_back(Cell{" "});
+  }
+  return screen;
+}
+
+// `row` is `text`, or `text` and then blanks.
+bool RowIs(const std::string& row, const std::string& text) {
+  return row.starts_with(text) && row.find_first_not_of(' ', text.size()) == std::string::npos;
+}
+
+// `row` begins with `text` as a whole word.
+bool RowBegins(const std::string& row, const std::string& text) {
+  return row.starts_with(text) && (row.size() == text.size() || row[text.size()] == ' ');
+}
+
+// The glyphs of `count` cells of a row from a 0-based column.
+std::string Glyphs(const Screen& screen, int row, int column, int count) {
+  std::string text;
+  for (int i = column; i < column + count && i < static_cast<int>(screen[row].size()); ++i) {
+    text += screen[row][i].glyph;
+  }
+  return text;
+}
+
+// The demo in a pane, with `environment` before it. The shell records the
+// terminal modes before and says "modes-restored" when they are the same
+// after; the demo's pid goes to a file, so that it can be signalled.
+class Demo {
+ public:
+  explicit Demo(const std::string& environment = "LC_ALL=C.UTF-8")
+      : pidFile_(::testing::TempDir() + "terminal-demo-" + std::to_string(getpid()) + "-" +
+                 std::to_string(counter_++)),
+        pane_("modes=$(stty -g); sh -c 'echo $$ > " + pidFile_ + "; exec env " + environment +
+              " " + kDemo + "'; status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo modes-restored; "
+              "exit $status") {}
+  ~Demo() { std::remove(pidFile_.c_str()); }
+
+  TmuxSession& pane() { return pane_; }
+  Screen Cells() { return Parse(pane_.Capture(true)); }
+
+  pid_t Pid() const {
+    std::ifstream in(pidFile_);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+  }
+
+  // Polls until row `row` (0-based) of the pane begins with `prefix`.
+  bool RowShows(int row, const std::string& prefix, std::chrono::milliseconds limit = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const std::vector<std::string> rows = pane_.Capture();
+      if (static_cast<int>(rows.size()) > row && RowBegins(rows[row], prefix)) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  // Sends a key and waits for the demo to echo it as `codes`.
+  ::testing::AssertionResult Echoes(const std::string& key, const std::string& codes,
+                                    bool literal = false,
+                                    std::chrono::milliseconds limit = 5s) {
+    pane_.SendKeys(key, literal);
+    const std::string echo = "Key " + std::to_string(++keys_) + ": " + codes;
+    if (RowShows(23, echo, limit)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << key << " did not give " << codes << ":\n"
+                                         << pane_.Capture()[23];
+  }
+
+  std::string Format(const std::string& variable) {
+    std::string value = pane_.Tmux("display-message -p '#{" + variable + "}'");
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+ private:
+  static inline int counter_ = 0;
+  std::string pidFile_;
+  TmuxSession pane_;
+  int keys_ = 0;
+};
+
+class TerminalTmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_F(TerminalTmuxTest, AllGlyphsInUnicode) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  const Screen screen = demo.Cells();
+  for (int row = 0; row < 8; ++row) {
+    std::string codes;
+    for (int column = 0; column < 32; ++column) codes += static_cast<char>(row * 32 + column);
+    const std::string expected = platform::Cp437ToUtf8(std::string_view(codes.data(), 32));
+    EXPECT_EQ(Glyphs(screen, 2 + row, 0, 32), expected) << "codes from " << row * 32;
+    EXPECT_EQ(Glyphs(screen, 2 + row, 40, 32), expected) << "codes from " << row * 32;
+  }
+}
+
+TEST_F(TerminalTmuxTest, LineDrawingSetAndAsciiOutsideUtf8) {
+  Demo demo("LC_ALL=C");
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  const Screen screen = demo.Cells();
+  // The terminal's line-drawing set shows as the VT100 letters in the pane.
+  EXPECT_EQ(Glyphs(screen, 7, 16, 16), "aaaxuuukkuxkjjjk");                      // B0-BF
+  EXPECT_EQ(Glyphs(screen, 8, 0, 32), "mvwtqnttmlvwtqnvvwwmmllnnjl0####");      // C0-DF
+  EXPECT_EQ(Glyphs(screen, 6, 0, 32), "CueaaaaceeeiiiAAEaAooouuyOUcLYPf");      // 80-9F
+  EXPECT_EQ(Glyphs(screen, 2, 0, 32), " oO****.#o#o+dd*><|!PS-|^v><L-^v");      // 00-1F
+}
+
+// The chart cell of an attribute (rows 12-19, three columns each).
+const Cell& ChartCell(const Screen& screen, int attribute) {
+  return screen[11 + attribute / 16][3 * (attribute % 16)];
+}
+
+TEST_F(TerminalTmuxTest, SixteenColours) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  const Screen screen = demo.Cells();
+  for (int attribute = 0; attribute < 128; ++attribute) {
+    const Cell& cell = ChartCell(screen, attribute);
+    EXPECT_EQ(cell.foreground, CursesColor(attribute & 15)) << "attribute " << attribute;
+    EXPECT_EQ(cell.background, CursesColor(attribute >> 4)) << "attribute " << attribute;
+    EXPECT_FALSE(cell.bold || cell.blink) << "attribute " << attribute;
+  }
+  const Cell& blinking = screen[11][49];  // 8Fh
+  EXPECT_TRUE(blinking.blink);
+  EXPECT_EQ(blinking.foreground, 15);
+  const Cell& blinkingOnRed = screen[11][52];  // CEh
+  EXPECT_TRUE(blinkingOnRed.blink);
+  EXPECT_EQ(blinkingOnRed.foreground, CursesColor(14));
+  EXPECT_EQ(blinkingOnRed.background, CursesColor(4));
+  // Blank cells are black, not the terminal's own background.
+  EXPECT_EQ(screen[1][0].background, 0);
+  EXPECT_EQ(screen[24][79].background, 0);
+}
+
+TEST_F(TerminalTmuxTest, EightColoursShowBrightAsBold) {
+  Demo demo("TERM=screen LC_ALL=C.UTF-8");
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  const Screen screen = demo.Cells();
+  for (int attribute = 0; attribute < 128; ++attribute) {
+    const Cell& cell = ChartCell(screen, attribute);
+    EXPECT_EQ(cell.foreground, CursesColor(attribute & 7)) << "attribute " << attribute;
+    EXPECT_EQ(cell.background, CursesColor(attribute >> 4)) << "attribute " << attribute;
+    EXPECT_EQ(cell.bold, (attribute & 8) != 0) << "attribute " << attribute;
+  }
+}
+
+TEST_F(TerminalTmuxTest, MonochromeWithNoColor) {
+  Demo demo("NO_COLOR=1 LC_ALL=C.UTF-8");
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  const Screen screen = demo.Cells();
+  struct Expected {
+    int column;  // row 21
+    const char* glyphs;
+    bool bold, blink, underline, reverse;
+  };
+  const Expected cases[] = {
+      {0, "  ", false, false, false, false},  // 00h: not shown
+      {3, "07", false, false, false, false},  {6, "0F", true, false, false, false},
+      {9, "01", false, false, true, false},   {12, "09", true, false, true, false},
+      {15, "70", false, false, false, true},  {18, "87", false, true, false, false},
+      {21, "  ", false, false, false, false},  // 88h: not shown
+  };
+  for (const Expected& e : cases) {
+    const Cell& cell = screen[20][e.column];
+    EXPECT_EQ(Glyphs(screen, 20, e.column, 2), e.glyphs) << "column " << e.column;
+    EXPECT_EQ(cell.bold, e.bold) << e.glyphs;
+    EXPECT_EQ(cell.blink, e.blink) << e.glyphs;
+    EXPECT_EQ(cell.underline, e.underline) << e.glyphs;
+    EXPECT_EQ(cell.reverse, e.reverse) << e.glyphs;
+  }
+  // No colours at all: 1Fh is bold in the display's own colours.
+  const Cell& cell = ChartCell(screen, 0x1F);
+  EXPECT_TRUE(cell.bold);
+  EXPECT_EQ(cell.foreground, -1);
+  EXPECT_EQ(cell.background, -1);
+}
+
+struct KeyCase {
+  const char* key;  // a tmux key name, or literal text
+  const char* codes;
+  bool literal = false;
+};
+
+const KeyCase kKeys[] = {
+    {"Up", "0 72"},      {"Down", "0 80"},      {"Left", "0 75"},    {"Right", "0 77"},
+    {"Home", "0 71"},    {"End", "0 79"},       {"PPage", "0 73"},   {"NPage", "0 81"},
+    {"IC", "0 82"},      {"IC", "0 82"},        {"DC", "0 83"},      {"C-DC", "0 147"},
+    {"Escape", "27"},    {"BSpace", "8"},       {"C-h", "8"},        {"Enter", "13"},
+    {"Tab", "9"},        {"BTab", "0 15"},      {"F1", "0 59"},      {"F2", "0 60"},
+    {"F3", "0 61"},      {"F4", "0 62"},        {"F5", "0 63"},      {"F6", "0 64"},
+    {"F7", "0 65"},      {"F8", "0 66"},        {"F9", "0 67"},      {"F10", "0 68"},
+    {"F11", "0 133"},    {"F12", "0 134"},      {"C-Left", "0 115"}, {"C-Right", "0 116"},
+    {"C-Up", "0 141"},   {"C-Down", "0 145"},   {"a", "97"},         {"Z", "90"},
+    {"C-a", "1"},        {"C-z", "26"},         {"Space", "32"},     {"\xC3\xA9", "130", true},
+};
+
+class KeysTest : public TerminalTmuxTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeysTest, EveryKeyArrivesAsAPcKey) {
+  Demo demo(std::string("TERM=") + GetParam() + " LC_ALL=C.UTF-8");
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  for (const KeyCase& key : kKeys) EXPECT_TRUE(demo.Echoes(key.key, key.codes, key.literal));
+}
+
+// xterm-256color describes Ctrl+Del and the Ctrl-arrows; screen does not.
+INSTANTIATE_TEST_SUITE_P(Terminals, KeysTest, ::testing::Values("xterm-256color", "screen"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+TEST_F(TerminalTmuxTest, EscapeAloneArrivesAtOnce) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  // The library's own default would hold Esc back for a second.
+  EXPECT_TRUE(demo.Echoes("Escape", "27", false, 600ms));
+}
+
+TEST_F(TerminalTmuxTest, CursorFollowsTheMachineCursor) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  ASSERT_TRUE(demo.Echoes("Enter", "13"));
+  EXPECT_EQ(demo.Format("cursor_flag"), "1");
+  EXPECT_EQ(demo.Format("cursor_x") + "," + demo.Format("cursor_y"), "9,23");  // after "Key 1: 13"
+  ASSERT_TRUE(demo.Echoes("IC", "0 82"));
+  EXPECT_EQ(demo.Format("cursor_flag"), "0");
+  ASSERT_TRUE(demo.Echoes("IC", "0 82"));
+  EXPECT_EQ(demo.Format("cursor_flag"), "1");
+}
+
+TEST_F(TerminalTmuxTest, BreakKeyEndsWithCaretC) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  demo.pane().SendKeys("C-c");
+  ASSERT_EQ(demo.pane().WaitForExit(), 130);
+  const std::vector<std::string> rows = demo.pane().Capture();
+  EXPECT_TRUE(RowIs(rows[0], "^C")) << rows[0];  // on the normal screen, where the shell was
+  EXPECT_TRUE(RowIs(rows[1], "modes-restored")) << rows[1];
+  EXPECT_EQ(demo.Format("alternate_on"), "0");
+  EXPECT_EQ(demo.Format("cursor_flag"), "1");
+}
+
+TEST_F(TerminalTmuxTest, NormalEndLeavesItsLine) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  demo.pane().SendKeys("C-x");
+  ASSERT_EQ(demo.pane().WaitForExit(), 0);
+  const std::vector<std::string> rows = demo.pane().Capture();
+  EXPECT_TRUE(RowIs(rows[0], "terminal demo done")) << rows[0];
+  EXPECT_TRUE(RowIs(rows[1], "modes-restored")) << rows[1];
+  EXPECT_EQ(demo.Format("alternate_on"), "0");
+}
+
+TEST_F(TerminalTmuxTest, ResizingBelowAndAbove80x25) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  ASSERT_TRUE(demo.Echoes("a", "97"));
+  const std::vector<std::string> before = demo.pane().Capture();
+
+  demo.pane().Resize(60, 20);
+  EXPECT_TRUE(demo.pane().WaitFor("80x25")) << demo.pane().CaptureText();
+  EXPECT_TRUE(demo.pane().WaitFor("60x20"));
+  demo.pane().Resize(40, 10);
+  EXPECT_TRUE(demo.pane().WaitFor("40x10"));
+
+  demo.pane().Resize(100, 30);  // centred: 10 columns and 2 rows in
+  ASSERT_TRUE(demo.pane().WaitFor(kReady)) << demo.pane().CaptureText();
+  const Screen larger = Parse(demo.pane().Capture(true), 100);
+  EXPECT_EQ(Glyphs(larger, 2 + 2, 10, 32), Glyphs(Parse(before), 2, 0, 32));
+  EXPECT_EQ(Glyphs(larger, 2 + 23, 10, 9), "Key 1: 97");
+  EXPECT_EQ(Glyphs(larger, 0, 0, 10), std::string(10, ' '));
+
+  demo.pane().Resize(80, 25);  // as it was, and still taking keys
+  for (int i = 0; i < 100 && demo.pane().Capture() != before; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(demo.pane().Capture(), before);
+  EXPECT_TRUE(demo.Echoes("b", "98"));
+}
+
+struct SignalCase {
+  int signo;
+  const char* name;
+  int status;  // as the shell reports it
+};
+
+class SignalTest : public TerminalTmuxTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalTest, RestoresTheTerminal) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  const pid_t pid = demo.Pid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, GetParam().signo), 0);
+  ASSERT_EQ(demo.pane().WaitForExit(), GetParam().status) << demo.pane().CaptureText();
+  EXPECT_NE(demo.pane().CaptureText().find("modes-restored"), std::string::npos)
+      << demo.pane().CaptureText();
+  EXPECT_EQ(demo.Format("alternate_on"), "0");
+  EXPECT_EQ(demo.Format("cursor_flag"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalTest,
+    ::testing::Values(SignalCase{SIGTERM, "SIGTERM", 143}, SignalCase{SIGINT, "SIGINT", 130},
+                      SignalCase{SIGHUP, "SIGHUP", 129},
+                      // Crash signals end the process by the signal itself.
+                      SignalCase{SIGSEGV, "SIGSEGV", 128 + SIGSEGV},
+                      SignalCase{SIGABRT, "SIGABRT", 128 + SIGABRT}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalTmuxTest, EndsWhenItsTerminalGoesAway) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  const pid_t pid = demo.Pid();
+  ASSERT_GT(pid, 0);
+  demo.pane().Tmux("kill-session");
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_NE(kill(pid, 0), 0) << "still running after its terminal went away";
+  if (kill(pid, 0) == 0) kill(pid, SIGKILL);
+}
+
+TEST_F(TerminalTmuxTest, StoppedAndContinuedItCarriesOn) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  ASSERT_TRUE(demo.Echoes("a", "97"));
+  const std::vector<std::string> before = demo.pane().Capture();
+  const pid_t pid = demo.Pid();
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  EXPECT_TRUE(demo.Echoes("b", "98"));
+  EXPECT_EQ(demo.Format("cursor_flag"), "1");
+  std::vector<std::string> after = demo.pane().Capture();
+  after[23] = before[23];
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
