@@ -92,8 +92,7 @@ void RunMainMenu() {
   while (!QuitRequested) {
     ConfigureMainMenu();
     winkit::BarMenu(MainMenu);
-    const Command& command = CommandFor(MainMenu.CurrentItem);
-    if (command.handler != nullptr) command.handler();
+    CommandFor(MainMenu.CurrentItem).handler();
   }
 }
 

@@ -17,8 +17,8 @@
 namespace quillmark::shell {
 
 // One entry of the main menu: its number (the menu result that selects it),
-// its item text, blanks included, and its handler. A null handler is an empty
-// command: choosing it returns to the menu at once.
+// its item text, blanks included, and its handler, which returns to the menu
+// with every window it opened closed again.
 struct Command {
   int number;
   std::string_view text;
