@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace quillmark::platform {
@@ -188,39 +189,44 @@ std::partial_ordering operator<=>(Real a, Real b) {
 
 namespace {
 
-// The mantissa keeps this many significant digits; later digits of the
-// integer part only raise the power of ten, later fraction digits are dropped.
-constexpr int kKeptDigits = 38;  // 10^38 < 2^128
+constexpr int kMaxExponentText = 63;
 // Exponents are accumulated only up to a bound past their range.
 constexpr int kExponentCap = 1000;
-constexpr int kMaxExponentText = 63;
-constexpr std::int64_t kMinScale = -74;
-constexpr std::int64_t kMaxScale = 38;
+constexpr int kMinScale = -74;
+constexpr int kMaxScale = 38;
+// More significant digits than this are 10^39 or more at every scale allowed.
+constexpr int kMaxDigits = 39 - kMinScale;
 
 // An upper bound of log2(10^places): 3402/1024 is just above log2(10).
 constexpr int TenBits(int places) { return (places * 3402 + 1023) / 1024; }
 
-// How far a mantissa is shifted left before dividing it by 10^places: far
-// enough for the quotient to keep at least 41 bits, so that cutting it to 40
-// is exact.
-int DivisionShift(u128 mantissa, int places) {
-  return std::max(0, kSignificandBits + 2 + TenBits(places) - BitLength(mantissa));
-}
-
-// A shifted mantissa, wide enough for the largest shift DivisionShift gives.
+// An unsigned integer wide enough for a mantissa of kMaxDigits digits, and
+// for any mantissa shifted left far enough that dividing it by 10^-kMinScale
+// keeps 41 bits of the quotient.
 class WideUnsigned {
  public:
-  static constexpr int kMaxShift = kSignificandBits + 2 + TenBits(-kMinScale);
+  static constexpr int kBits =
+      std::max(TenBits(kMaxDigits), kSignificandBits + 2 + TenBits(-kMinScale));
 
-  // value * 2^shift. REQUIRES: 0 <= shift <= kMaxShift.
-  WideUnsigned(u128 value, int shift) {
-    const int word = shift / 32;
-    const int bit = shift % 32;
-    for (int i = 0; i < 4; ++i) {
-      const std::uint64_t part = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value >> (32 * i)))
-                                 << bit;
-      limbs_[word + i] |= static_cast<std::uint32_t>(part);
-      limbs_[word + i + 1] |= static_cast<std::uint32_t>(part >> 32);
+  // *this = *this * factor + addend. REQUIRES: the result fits in kBits.
+  void MultiplyAdd(std::uint32_t factor, std::uint32_t addend) {
+    std::uint64_t carry = addend;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint64_t current = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(current);
+      carry = current >> 32;
+    }
+  }
+
+  // REQUIRES: the result fits in kBits.
+  void ShiftLeft(int bits) {
+    const int words = bits / 32;
+    const int rest = bits % 32;
+    for (int i = kLimbs - 1; i >= 0; --i) {
+      const int from = i - words;
+      std::uint64_t value = from >= 0 ? std::uint64_t{limbs_[from]} << rest : 0;
+      if (rest != 0 && from >= 1) value |= limbs_[from - 1] >> (32 - rest);
+      limbs_[i] = static_cast<std::uint32_t>(value);
     }
   }
 
@@ -234,7 +240,14 @@ class WideUnsigned {
     }
   }
 
-  // REQUIRES: the value is below 2^128.
+  int BitLength() const {
+    for (int i = kLimbs - 1; i >= 0; --i) {
+      if (limbs_[i] != 0) return 32 * i + 32 - std::countl_zero(limbs_[i]);
+    }
+    return 0;
+  }
+
+  // REQUIRES: BitLength() <= 128.
   u128 Low128() const {
     u128 value = 0;
     for (int i = 3; i >= 0; --i) value = (value << 32) | limbs_[i];
@@ -242,10 +255,38 @@ class WideUnsigned {
   }
 
  private:
-  // The 128 bits of the value, one word more for the bit shift.
-  static constexpr int kLimbs = kMaxShift / 32 + 5;
+  static constexpr int kLimbs = (kBits + 31) / 32;
   std::uint32_t limbs_[kLimbs] = {};
 };
+
+// mantissa * 10^scale as magnitude * 2^power, with enough bits of magnitude
+// that cutting it to 40 is cutting the exact value; nothing when that value
+// is 2^127 or more.
+struct Binary {
+  u128 magnitude;
+  int power;
+};
+// REQUIRES: mantissa has at most kMaxDigits digits; scale in kMinScale..kMaxScale.
+std::optional<Binary> ToBinary(WideUnsigned mantissa, int scale) {
+  constexpr int kRangeBits = 127;  // a magnitude of more bits is 2^127 or more
+  if (scale >= 0) {
+    for (int p = 0; p < scale && mantissa.BitLength() <= kRangeBits; ++p) mantissa.MultiplyAdd(10, 0);
+    if (mantissa.BitLength() > kRangeBits) return std::nullopt;
+    return Binary{mantissa.Low128(), 0};
+  }
+  // Shifted so that the quotient keeps at least 41 bits; nested floor
+  // divisions give the floor of the whole division.
+  const int places = -scale;
+  const int shift = std::max(0, kSignificandBits + 2 + TenBits(places) - mantissa.BitLength());
+  mantissa.ShiftLeft(shift);
+  int left = places;
+  for (; left >= 9; left -= 9) mantissa.DivideBy(1'000'000'000);
+  std::uint32_t rest = 1;
+  for (; left > 0; --left) rest *= 10;
+  if (rest > 1) mantissa.DivideBy(rest);
+  if (mantissa.BitLength() - shift > kRangeBits) return std::nullopt;
+  return Binary{mantissa.Low128(), -shift};
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -271,24 +312,25 @@ ParseResult ParseReal(std::string_view text) {
   bool negative = false;
   if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  u128 mantissa = 0;
-  int kept = 0;
-  std::int64_t droppedIntegerDigits = 0;
+  WideUnsigned mantissa;
+  int digits = 0;  // significant digits, from the first that is not 0
+  bool tooManyDigits = false;
   std::int64_t fractionDigits = 0;
   bool seen = false;
-  const auto take = [&](int digit, bool inFraction) {
-    if (mantissa == 0 && digit == 0) return;
-    if (kept < kKeptDigits) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(digit);
-      ++kept;
-    } else if (!inFraction) {
-      ++droppedIntegerDigits;
+  const auto take = [&](char c) {
+    const auto digit = static_cast<std::uint32_t>(c - '0');
+    if (digits == 0 && digit == 0) return;
+    if (digits == kMaxDigits) {
+      tooManyDigits = true;
+      return;
     }
+    mantissa.MultiplyAdd(10, digit);
+    ++digits;
   };
-  for (; i < length && IsDigit(text[i]); ++i, seen = true) take(text[i] - '0', false);
+  for (; i < length && IsDigit(text[i]); ++i, seen = true) take(text[i]);
   if (i < length && text[i] == '.') {
     seen = true;
-    for (++i; i < length && IsDigit(text[i]); ++i, ++fractionDigits) take(text[i] - '0', true);
+    for (++i; i < length && IsDigit(text[i]); ++i, ++fractionDigits) take(text[i]);
   }
   if (!seen) return fail(i);
 
@@ -314,34 +356,13 @@ ParseResult ParseReal(std::string_view text) {
   // Range failures: the whole text was scanned.
   const std::int64_t scale = exponent - fractionDigits;
   if (exponent < -kMaxExponentText || exponent > kMaxExponentText || scale < kMinScale ||
-      scale > kMaxScale) {
+      scale > kMaxScale || tooManyDigits) {
     return fail(length);
   }
-  if (mantissa == 0) return ParseResult{};
-
-  // The value is mantissa * 10^power, cut toward zero.
-  const std::int64_t power = scale + droppedIntegerDigits;
-  Real magnitude;
-  if (power >= 0) {
-    for (std::int64_t p = 0; p < power; ++p) {
-      if (mantissa > std::numeric_limits<u128>::max() / 10) return fail(length);
-      mantissa *= 10;
-    }
-    magnitude = Real::Ops::Normalized(false, mantissa, 0);
-  } else {
-    // Nested floor divisions give the floor of the whole division.
-    const auto places = static_cast<int>(-power);  // at most -kMinScale
-    const int shift = DivisionShift(mantissa, places);
-    WideUnsigned scaled(mantissa, shift);
-    int left = places;
-    for (; left >= 9; left -= 9) scaled.DivideBy(1'000'000'000);
-    std::uint32_t rest = 1;
-    for (; left > 0; --left) rest *= 10;
-    if (rest > 1) scaled.DivideBy(rest);
-    magnitude = Real::Ops::Normalized(false, scaled.Low128(), -shift);
-  }
-  if (magnitude.IsOverflow()) return fail(length);
-  return ParseResult{negative ? -magnitude : magnitude, 0};
+  if (digits == 0) return ParseResult{};
+  const std::optional<Binary> binary = ToBinary(mantissa, static_cast<int>(scale));
+  if (!binary) return fail(length);
+  return ParseResult{Real::Ops::Normalized(negative, binary->magnitude, binary->power), 0};
 }
 
 // ---- Number to text ----

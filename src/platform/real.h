@@ -84,8 +84,8 @@ struct ParseResult {
 // optional point (at least one digit or the point), an optional exponent (E
 // or e, an optional sign, decimal digits or '$' and hexadecimal digits), and
 // nothing after. The value is the digits times ten to the scale (exponent
-// minus the count of digits after the point), cut toward zero to 40 bits; a
-// minus negates it. A rejected text gives the value 0 and the 1-based position
+// minus the count of digits after the point), exactly, cut toward zero to 40
+// bits; a minus negates it. A rejected text gives the value 0 and the 1-based position
 // where the scan stopped (length + 1 when the text ran out). A text that is
 // well formed but out of range fails with the position length + 1: an
 // exponent outside -63..63, a scale outside -74..38, or a magnitude of 2^127
