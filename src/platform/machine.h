@@ -62,6 +62,7 @@ struct Registers {
   void set_al(std::uint8_t v) { ax = (ax & 0xFF00) | v; }
   void set_bh(std::uint8_t v) { bx = (bx & 0x00FF) | (v << 8); }
   void set_bl(std::uint8_t v) { bx = (bx & 0xFF00) | v; }
+  friend bool operator==(const Registers&, const Registers&) = default;
 };
 
 // One key as the PC keyboard BIOS gives it: an ordinary key has a non-zero
