@@ -108,10 +108,6 @@ inline std::string CellText(const platform::Machine& machine, int row, int colum
   return CellText(machine.VisiblePage(), row, column, count);
 }
 
-inline std::uint8_t CellAttr(const platform::Machine& machine, int row, int column) {
-  return machine.VisiblePage()[((row - 1) * platform::kScreenColumns + (column - 1)) * 2 + 1];
-}
-
 // True when every cell of the visible page is a blank in `attr`.
 inline bool AllBlank(const platform::Machine& machine, std::uint8_t attr) {
   const std::uint8_t* page = machine.VisiblePage();

@@ -14,7 +14,6 @@ namespace quillmark::shell {
 namespace {
 
 using platform::KeyPress;
-using testing::CellAttr;
 using testing::CellText;
 using testing::Recorder;
 using testing::RunOn;
