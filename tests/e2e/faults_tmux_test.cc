@@ -87,7 +87,14 @@ class ProgramInPane {
   TmuxSession pane_;
 };
 
-bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
+// Running, that is: neither gone nor a zombie waiting for a parent to reap it
+// (an orphan's new parent may never do so).
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string content((std::istreambuf_iterator<char>(stat)), {});
+  const std::size_t paren = content.rfind(')');
+  return paren != std::string::npos && paren + 2 < content.size() && content[paren + 2] != 'Z';
+}
 
 struct Fault {
   int signal;
