@@ -3,7 +3,9 @@
 // Coordinates are 1-based, column (x) first, row (y) second. The console's
 // window is given in screen coordinates; MoveCursor, CursorX and CursorY are
 // relative to it. Text goes into the emulated machine's visible screen page in
-// the current text attribute. Texts are code page 437 bytes.
+// the current text attribute. Texts are code page 437 bytes. The console's
+// cursor is the machine's BIOS cursor, so BIOS calls and the console agree on
+// where it is.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,8 @@ namespace quillmark::platform {
 
 // Brings up the console on TheMachine(): a video mode other than 7 and above
 // 3 is switched to mode 3; the window becomes the whole screen; the text
-// attribute is that of the cell under the cursor with the blink bit cleared.
+// attribute is that of the cell under the cursor with the blink bit cleared;
+// no scan code is pending. Every run starts it afresh.
 void StartConsole();
 
 // Ignored unless 1 <= x1 <= x2 <= 80 and 1 <= y1 <= y2 <= 25; otherwise sets
@@ -40,16 +43,23 @@ void SetTextAttr(std::uint8_t attr);
 
 // Each character to the cursor cell in the current attribute, the cursor
 // advancing; wraps at the window's right edge and scrolls the window up below
-// its bottom row. CR 13, LF 10, backspace 8 and bell 7 act as control codes.
+// its bottom row (the new row blank in the current attribute), so writing
+// the window's bottom-right cell scrolls at once. CR 13, LF 10, backspace 8
+// and bell 7 act as control codes. A cursor that a BIOS call left outside the
+// window is brought to the nearest cell inside it before a character lands.
 void WriteText(std::string_view text);
 // Carriage return, then line feed.
 void WriteLine();
 
 // Waits for a key and returns its character; an extended key gives 0 and the
-// next call its scan code without waiting. The break key during the wait
-// empties the keyboard, writes "^C" and a line end, and ends the program.
+// next call its scan code without waiting. Before it blocks the screen is
+// presented. The break key (looked at before the keys in the buffer) empties the
+// keyboard, writes "^C" and a line end, and ends the program with kExitBreak,
+// leaving "^C" on the user's screen.
 std::uint8_t GetKey();
-// True while a key, or the pending scan code of an extended key, waits.
+// True while a key, or the pending scan code of an extended key, waits. Unless
+// a scan code is pending, presents the screen and polls the keyboard once
+// (the break key acts as in GetKey).
 bool KeyWaiting();
 
 // The rows of the whole screen above the cursor, trailing blanks cut, as UTF-8:

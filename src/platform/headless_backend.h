@@ -1,13 +1,23 @@
 // HeadlessBackend: a backend without a terminal, for tests and the fuzzer.
 //
-// Keys come from a script. A scripted key arrives when the program blocks for
-// a key (one key per blocking read); keys typed with TypeNow are in the buffer
-// at once, as if typed before the program looked; a key given to
-// TypeAfterPolls arrives on the n-th keyboard poll (a zero-timeout read) from
-// now, or at the next blocking read if that comes first. When the program
-// blocks and the script is empty, the break key is pressed, so every script
-// ends the run. It never sleeps: a timed wait returns at once and only adds
-// its timeout to sleptTime(). It counts polls and presents.
+// Keys come from a script, and arrive only when the program reads the
+// keyboard, as they would from a user who types at the right moment:
+//   - Type / TypeExtended: a scripted key arrives when the program blocks for
+//     a key (a negative timeout), one key per blocking read; polls and timed
+//     waits never take a scripted key;
+//   - TypeNow: the key is in the machine's buffer at once, as if typed before
+//     the program looked;
+//   - TypeAfterPolls(key, n): the key arrives on the n-th keyboard poll (a
+//     zero-timeout read) from now, or at the next blocking read if that comes
+//     first (a blocking read then takes the earliest such key, before the
+//     script); keys due on the same poll arrive in the order given.
+// When the program blocks and nothing is left to deliver, the break key is
+// pressed (machine.breakRequested), so every script ends the run; a program
+// that blocks again without acting on the break is ended with kExitBreak and
+// "^C", so no run can hang.
+// It never sleeps: a timed wait (a positive timeout) returns at once and
+// only adds its timeout to sleptTime(). It counts polls, presents and beeps,
+// and keeps the lines a run leaves when it closes.
 // The screen is read back as 25 rows of UTF-8 text and 25 rows of attributes.
 #pragma once
 
@@ -57,9 +67,11 @@ class HeadlessBackend : public Backend {
   bool closed_ = false;
 };
 
-// The visible page of `machine` as 25 rows of UTF-8 text (code page 437 glyphs).
+// The visible page of `machine` as 25 rows of UTF-8 text: 80 code page 437
+// glyphs each, trailing blanks kept (code 00h shows as a blank).
 std::vector<std::string> ScreenTextRows(const Machine& machine);
-// The attributes of the visible page as 25 rows of 80 two-digit hex numbers.
+// The attributes of the visible page as 25 rows of 80 two-digit upper-case
+// hex numbers, without separators.
 std::vector<std::string> ScreenAttrRows(const Machine& machine);
 
 }  // namespace quillmark::platform

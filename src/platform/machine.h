@@ -101,7 +101,21 @@ class Machine {
   void SetBiosByte(std::uint16_t offset, std::uint8_t value) { biosData_[offset] = value; }
   std::uint16_t EquipmentWord() const;
 
-  // Interrupt 10h.
+  // Interrupt 10h, as the adapter model's BIOS answers it:
+  //   00h set mode AL (bit 7 keeps the screen): only mode 7 on the MDA and
+  //       the monochrome EGA, only the colour modes 0 to 6 on the others
+  //       (other requests change nothing); sets the mode byte, blanks the
+  //       page the mode shows, homes the cursor in the underline shape. The
+  //       column count stays 80: the emulated display has no other width;
+  //   01h cursor shape := CX;  02h cursor position := DH row, DL column;
+  //   03h DH, DL := cursor row, column; CX := shape;
+  //   0Fh AL := mode, AH := columns, BH := page 0;
+  //   12h BL=10h (EGA and VGA): BH := 0 colour / 1 monochrome display,
+  //       BL := 3 (256 KB), CX := the adapter's switch settings;
+  //   12h BL=32h (MCGA and VGA): AL := 12h;
+  //   1Ch AL=00h (VGA): AL := 1Ch, BX := 64-byte blocks to save the states
+  //       named in CX.
+  // Every other call leaves the registers unchanged.
   void VideoBios(Registers& registers);
 
   // The BIOS cursor: 0-based screen row and column, and the shape (start scan
