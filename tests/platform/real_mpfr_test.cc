@@ -1,8 +1,9 @@
-// The four operations against GNU MPFR at 40 bits rounding toward zero: the
-// exact result cut to the Real's precision, then 0 below 2^-128 and the
-// overflow value from 2^127. Operands mix TestFloat-style patterns (exponents
-// at both ends of the range and around 1; significands 0, 1, all ones, walking
-// ones and zeros, runs of bits) with uniformly random values.
+// The four operations and the conversion of decimal texts against GNU MPFR at
+// 40 bits rounding toward zero: the exact result cut to the Real's precision,
+// then 0 below 2^-128 and the overflow value (for a text, a failure) from
+// 2^127. Operands mix TestFloat-style patterns (exponents at both ends of the
+// range and around 1; significands 0, 1, all ones, walking ones and zeros,
+// runs of bits) with uniformly random values.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,14 +18,10 @@
 
 #include "platform/real.h"
 
-#ifndef QUILLMARK_MPFR_CASES
-#define QUILLMARK_MPFR_CASES 1000000
-#endif
-
 namespace quillmark::platform {
 namespace {
 
-constexpr int kCasesPerOperation = QUILLMARK_MPFR_CASES;
+constexpr int kCasesPerOperation = 1'000'000;
 constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 39) - 1;
 
 // The parts of a stored form, decoded here rather than by the type itself.
@@ -231,6 +228,97 @@ INSTANTIATE_TEST_SUITE_P(
                     Operation{"mul", [](Real x, Real y) { return x * y; }, mpfr_mul},
                     Operation{"div", [](Real x, Real y) { return x / y; }, mpfr_div}),
     [](const testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
+
+// Decimal texts of every length the conversion reads exactly: many digits on
+// either side of the point, exponents across their range, scales past the
+// exact powers of ten and out of range.
+class DecimalTextSource {
+ public:
+  explicit DecimalTextSource(std::uint64_t seed) : random_(seed) {}
+
+  std::string Next(int& scale) {
+    std::string text(Below(3), ' ');
+    text += "+-"[Below(2)];
+    if (Below(3) == 0) text.pop_back();
+    const int integerDigits = static_cast<int>(Below(4) == 0 ? Below(45) : Below(14));
+    const bool point = integerDigits == 0 || Below(2) == 0;
+    const int fractionDigits = point ? static_cast<int>(Below(4) == 0 ? Below(80) : Below(14)) : 0;
+    text += Digits(integerDigits == 0 && fractionDigits == 0 ? 1 : integerDigits);
+    if (point) text += "." + Digits(fractionDigits);
+    int exponent = 0;
+    if (Below(2) == 0) {
+      exponent = static_cast<int>(Below(127)) - 63;
+      text += "eE"[Below(2)];
+      text += exponent < 0 ? "-" : (Below(2) == 0 ? "+" : "");
+      text += std::to_string(exponent < 0 ? -exponent : exponent);
+    }
+    scale = exponent - fractionDigits;
+    return text;
+  }
+
+ private:
+  std::uint64_t Below(std::uint64_t n) { return random_() % n; }
+
+  // Mostly random digits; sometimes runs of 0 or 9, which lie next to
+  // powers of ten.
+  std::string Digits(int count) {
+    std::string digits;
+    const std::uint64_t kind = Below(4);
+    for (int i = 0; i < count; ++i) {
+      const char random = static_cast<char>('0' + Below(10));
+      digits += kind == 0 ? (i == 0 ? random : '0') : kind == 1 ? '9' : random;
+    }
+    return digits;
+  }
+
+  std::mt19937_64 random_;
+};
+
+TEST(RealMpfrParseTest, AgreesWithMpfr) {
+  DecimalTextSource source(0x5157'4d41'524b'0002);
+  Mpfr exact;
+  int mismatches = 0;
+  int numbers = 0, zeros = 0, tooLarge = 0, outOfScale = 0;
+  for (int i = 0; i < kCasesPerOperation / 4; ++i) {
+    int scale = 0;
+    const std::string text = source.Next(scale);
+    const ParseResult result = ParseReal(text);
+    const int end = static_cast<int>(text.size()) + 1;
+    bool same;
+    std::string expectedText;
+    if (scale < -74 || scale > 38) {
+      ++outOfScale;
+      same = result.position == end && result.value.IsZero();
+      expectedText = "a failure at " + std::to_string(end);
+    } else {
+      char* stop = nullptr;
+      mpfr_strtofr(exact.get(), text.c_str(), &stop, 10, MPFR_RNDZ);
+      ASSERT_EQ(*stop, '\0') << "MPFR did not read all of \"" << text << '"';
+      const Real expected = exact.Expected();
+      if (expected.IsOverflow()) {
+        ++tooLarge;
+        same = result.position == end && result.value.IsZero();
+        expectedText = "a failure at " + std::to_string(end);
+      } else {
+        ++(expected.IsZero() ? zeros : numbers);
+        same = result.position == 0 && result.value.ToBytes() == expected.ToBytes();
+        expectedText = Describe(expected);
+      }
+    }
+    if (!same && ++mismatches <= 10) {
+      ADD_FAILURE() << '"' << text << "\" gave " << Describe(result.value) << " at "
+                    << result.position << ", expected " << expectedText;
+    }
+  }
+  std::cout << "parse: " << kCasesPerOperation / 4 << " texts: " << numbers << " numbers, "
+            << zeros << " zeros, " << tooLarge << " too large, " << outOfScale
+            << " out of scale\n";
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(numbers, 0);
+  EXPECT_GT(zeros, 0);
+  EXPECT_GT(tooLarge, 0);
+  EXPECT_GT(outOfScale, 0);
+}
 
 }  // namespace
 }  // namespace quillmark::platform
