@@ -322,6 +322,26 @@ TEST(ConsoleMono, WritesGoToTheMonochromePageInModeSeven) {
   EXPECT_EQ(run.TextRows()[0], RowWith(1, "mono"));
 }
 
+TEST_F(ConsoleTest, AWindowOfColouredTextAsTheUserSeesIt) {
+  RunStarted([] {
+    SetBackground(1);
+    SetForeground(15);
+    ClearWindow();
+    WriteText("Whole screen in white on blue");
+    SetWindow(21, 6, 60, 12);
+    SetBackground(4);
+    SetForeground(14);
+    ClearWindow();
+    for (int line = 1; line <= 9; ++line) {
+      WriteText("Line " + std::to_string(line) + ": text long enough to wrap at the edge");
+      WriteLine();
+    }
+    SetForeground(31);
+    WriteText("blinking \xB0\xB1\xB2\xDB");
+  });
+  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(run_.machine(), "console_window"));
+}
+
 TEST_F(ConsoleTest, ExtendedKeysComeAsZeroThenTheirScanCode) {
   run_.keys().Type("a");
   run_.keys().TypeExtended(scan::kUp);
