@@ -16,7 +16,6 @@ __extension__ typedef unsigned __int128 u128;
 
 constexpr int kSignificandBits = 40;
 constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << (kSignificandBits - 1);
-constexpr std::uint64_t kSignificandMask = (std::uint64_t{1} << kSignificandBits) - 1;
 constexpr int kMinExponent = 1;    // biased: 2^-128
 constexpr int kMaxExponent = 255;  // biased: just below 2^127
 // A significand s with biased exponent e has the value s * 2^(e - kBiasShift).
@@ -391,12 +390,13 @@ std::string FormatFixed(Real value, int width, int decimals) {
   // digits, then Ops::kPlaces fraction places.
   constexpr int kMaxIntegerDigits = 39;  // below 2^127
   char digits[1 + kMaxIntegerDigits + Real::Ops::kPlaces];
+  char reversed[kMaxIntegerDigits];
   int integerDigits = 0;
-  for (u128 rest = integer; rest != 0; rest /= 10) ++integerDigits;
+  for (; integer != 0; integer /= 10) reversed[integerDigits++] = static_cast<char>(integer % 10);
   const int point = 1 + integerDigits;  // index of the first fraction place
   const int count = point + Real::Ops::kPlaces;
   digits[0] = 0;
-  for (int i = point - 1; i >= 1; --i, integer /= 10) digits[i] = static_cast<char>(integer % 10);
+  std::reverse_copy(reversed, reversed + integerDigits, digits + 1);
   for (int i = count - 1; i >= point; --i, fraction /= 10) digits[i] = static_cast<char>(fraction % 10);
 
   // Keep the digits down to the last decimal place, at most 11 of them from
