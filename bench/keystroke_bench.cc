@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
 
   // A full-screen window opening and closing: the help page.
   quillmark.Type(" ", kQuiet);  // the notice
-  if (!Require(quillmark.output().find("Main Menu") != std::string::npos, "no main menu")) return 1;
+  if (!Require(quillmark.WaitFor("Main Menu", 5s), "no main menu")) return 1;
   const std::size_t helpOpen = quillmark.Type("I", kQuiet).bytes.size();
   const std::size_t helpClose = quillmark.Type(" ", kQuiet).bytes.size();
 

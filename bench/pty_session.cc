@@ -59,14 +59,18 @@ bool PtySession::ReadSome(std::chrono::milliseconds wait, std::string& into,
 
 bool PtySession::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  std::string seen;
+  std::string ignored;
   Clock::time_point last;
-  while (seen.find(text) == std::string::npos) {
+  for (;;) {
+    const std::size_t at = output_.find(text, searchFrom_);
+    if (at != std::string::npos) {
+      searchFrom_ = at + text.size();
+      return true;
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
-    ReadSome(left, seen, last);
+    ReadSome(left, ignored, last);
   }
-  return true;
 }
 
 std::string PtySession::Drain(std::chrono::milliseconds quiet) {

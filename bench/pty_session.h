@@ -35,8 +35,9 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Reads until `text` has appeared in the output since the last call (or
-  // `limit` passed; then returns false). The output read is kept in output().
+  // Reads until `text` has appeared in the output that came after the end of
+  // the last text found (or `limit` passed; then returns false). All output
+  // read, by any call, is kept in output().
   bool WaitFor(const std::string& text, std::chrono::milliseconds limit);
   // Reads until nothing has arrived for `quiet`; returns what arrived.
   std::string Drain(std::chrono::milliseconds quiet);
@@ -58,6 +59,7 @@ class PtySession {
   Clock::time_point started_;
   Clock::time_point firstOutput_{};
   std::string output_;
+  std::size_t searchFrom_ = 0;
 };
 
 }  // namespace quillmark::bench
