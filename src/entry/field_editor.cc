@@ -138,7 +138,7 @@ std::string EditField(int pageDownBase, int column, int row, int width, int fore
         editor.ExtendedKey(platform::GetKey());
       }
     } else {
-      HideCursor();
+      // Past the last cell: the cursor stays hidden from the repaint.
       editor.done = true;
     }
   } while (!editor.done && !ScreenDone);

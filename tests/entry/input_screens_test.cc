@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -252,35 +253,24 @@ TEST(InputScreens, WorkedExample) {
       " "};
   DataRun run;
   ASSERT_EQ(run.Run(script), 0);
-  const std::vector<std::string> expected = {
-      "                    Quillmark Version 2.0 Report",
-      "",
-      " Example Corporation         Ticker EXC          Data Date 12/31/89",
-      "",
-      "",
-      "",
-      "Current Price                50.00     Price to Earnings             20.00",
-      "Current Dividend             2.00      Price to Sales                2.50",
-      "Dividend Yield               4.00      Price to Dividend             25.00",
-      "Earnings Yield               5.00      Price to Book Value           2.00",
-      "Earnings per Share           2.50      Dividend Payout Ratio         80.00",
-      "Book Value Per Share         25.00     Sales Per Share               20.00",
-      "",
-      "",
-      "Profit Margin                12.50     Return On Investments         6.25",
-      "Current Ratio                2.00      Return On Equity              10.00",
-      "Quick Ratio                  1.33      Avg Collection Period         64.80",
-      "Fixed Asset Turnover         1.11      Total Asset Turnover          0.50",
-      "Market Value               500.00      Reinvestment Rate             2.00",
-      "Inventory Turnover           4.00      Times Interest Earned         5.00",
-      "Debt To Total Assets         25.00     Debt To Equity                40.00",
-      "",
-      " Press Any Key To Return To Main menu",
-  };
+  // The report test's golden screen holds the same page drawn in the same
+  // window area; the frame around it is this command's own.
+  std::ifstream golden(std::string(QUILLMARK_TEST_DATA) + "/screens/report_worked_example.txt");
+  ASSERT_TRUE(golden);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(golden, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u * platform::kScreenRows + 1);
   const Machine& report = run.LastWait();
   for (int row = 1; row <= 23; ++row) {
-    const std::string& text = expected[row - 1];
-    EXPECT_EQ(WindowRow(report, row), text + std::string(78 - text.size(), ' ')) << "row " << row;
+    const int screenRow = row + 1;
+    const std::string& text = lines[screenRow - 1];
+    const std::string& attrs = lines[platform::kScreenRows + screenRow];
+    EXPECT_EQ(WindowRow(report, row), text.substr(1, 78)) << "row " << row;
+    for (int column = 2; column <= 79; ++column) {
+      EXPECT_EQ(CellAttr(report, screenRow, column),
+                std::stoi(attrs.substr(static_cast<std::size_t>(column - 1) * 2, 2), nullptr, 16))
+          << "row " << row << ", screen column " << column;
+    }
   }
   // The key dismissed the report and the window gave the screen back.
   EXPECT_EQ(winkit::WindowDepth, 0);
