@@ -186,6 +186,7 @@ struct TerminalBackend::Session {
   void DrawTooSmall();
   void DrawRow(int row, const std::uint8_t* cells, int top, int left);
   void ForgetShown();
+  void SendCursorShape();
   // Reads what has arrived; returns the number of keys added to the machine.
   int ReadAvailable(Machine& machine);
   void ActOnSignals(Machine& machine);
@@ -354,10 +355,13 @@ void TerminalBackend::Session::Draw(const Machine& machine) {
   const Cursor wanted{std::clamp(machine.cursorRow(), 0, kScreenRows - 1),
                       std::clamp(machine.cursorColumn(), 0, kScreenColumns - 1),
                       machine.CursorVisible()};
+  bool shapeWanted = false;
   if (cursor != wanted) {
     if (!cursor || cursor->visible != wanted.visible) {
       curs_set(wanted.visible ? 1 : 0);
-      if (wanted.visible && !underlineCursor.empty()) putp(underlineCursor.c_str());
+      // A hidden cursor may stay wherever the drawing left it.
+      leaveok(stdscr, wanted.visible ? FALSE : TRUE);
+      shapeWanted = wanted.visible;
     }
     cursor = wanted;
     changed = true;
@@ -365,6 +369,14 @@ void TerminalBackend::Session::Draw(const Machine& machine) {
   if (!changed) return;
   move(top + wanted.row, left + wanted.column);
   refresh();
+  if (shapeWanted) SendCursorShape();
+}
+
+void TerminalBackend::Session::SendCursorShape() {
+  // After refresh, which has flushed everything before it.
+  if (underlineCursor.empty()) return;
+  const ssize_t written = write(fileno(output), underlineCursor.data(), underlineCursor.size());
+  static_cast<void>(written);  // a terminal that is gone shows up in the key wait
 }
 
 int TerminalBackend::Session::ReadAvailable(Machine& machine) {
