@@ -17,7 +17,6 @@ namespace {
 namespace scan = platform::scan;
 
 constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4 and 5
-constexpr std::size_t kShortStringMax = 255;
 
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
@@ -117,7 +116,6 @@ void PaintField(int column, int row, int width, int foreground, int background,
 
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
                       int background, std::string text) {
-  if (text.size() > kShortStringMax) text.resize(kShortStringMax);
   Editor editor{pageDownBase, width, std::move(text)};
   ScreenDone = false;
   platform::SetForeground(foreground);
@@ -141,7 +139,7 @@ std::string EditField(int pageDownBase, int column, int row, int width, int fore
       // Past the last cell: the cursor stays hidden from the repaint.
       editor.done = true;
     }
-  } while (!editor.done && !ScreenDone);
+  } while (!editor.done);
   platform::SetForeground(7);
   platform::SetBackground(0);
   return std::move(editor.text);
