@@ -2,18 +2,25 @@
 // from start to the end of the stream (which presses the break key).
 //
 // Input bytes are keys: a zero byte and the byte after it are one extended
-// key (0, scan code); any other byte is an ordinary key. Whenever the main
-// menu waits for a key, the window stack must hold only the main menu window
-// and the screen must equal the main screen of a clean run with the marker
-// on the current item. The run's working directory is a scratch directory,
-// so the file commands write there.
+// key (0, scan code); any other byte is an ordinary key, except '/', which is
+// never typed. Whenever the main menu waits for a key with its window alone on
+// the stack, the screen must equal the main screen of a clean run with the
+// marker on the current item; a run that quits must leave no window open and
+// the farewell line behind; every run ends with exit code 0 (quit) or the
+// break key's.
+//
+// Each run starts in an empty scratch directory and is the working directory
+// only while the program runs (libFuzzer's own paths stay relative to the
+// directory it was started in). With no '/' every file name the file commands
+// get is one name in that directory, so nothing is written anywhere else.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,9 +38,16 @@ using quillmark::platform::Machine;
 
 constexpr int kMenuItems = 6;
 
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+// The main menu window alone on the stack: the menu's own waits.
 bool AtMainMenu() {
   const auto& top = quillmark::winkit::TopWindow();
-  return quillmark::winkit::WindowDepth == 1 && top.Top == 9 && top.Left == 28;
+  return quillmark::winkit::WindowDepth == 1 && top.Top == 9 && top.Left == 28 &&
+         top.Height == 9 && top.Width == 20;
 }
 
 std::vector<std::uint8_t> Page(const Machine& machine) {
@@ -56,28 +70,24 @@ class ReferenceBackend : public HeadlessBackend {
   }
 };
 
-// Checks the invariants at every wait of the main menu.
+// Checks the invariants at every wait of the main menu. A window a command
+// leaves open would stand above the menu window at the menu's next wait; such
+// a wait cannot be told from a command's own, so that fault is caught when
+// the run quits (no window may be left then).
 class CheckingBackend : public HeadlessBackend {
  public:
   explicit CheckingBackend(const ReferenceBackend& reference) : reference_(reference) {}
 
   void ReadKeys(Machine& machine, std::chrono::microseconds timeout) override {
-    if (timeout.count() < 0 && quillmark::winkit::WindowDepth <= 1) {
-      if (!AtMainMenu() && quillmark::winkit::WindowDepth == 1) Fail("a stray window is open at the menu");
-      if (AtMainMenu()) {
-        int item = quillmark::shell::MainMenu.CurrentItem;
-        if (item < 1 || item > kMenuItems) Fail("the menu waits with no current item");
-        if (Page(machine) != reference_.screens[item]) Fail("the main screen is not as drawn");
-      }
+    if (timeout.count() < 0 && AtMainMenu()) {
+      int item = quillmark::shell::MainMenu.CurrentItem;
+      if (item < 1 || item > kMenuItems) Fail("the menu waits with no current item");
+      if (Page(machine) != reference_.screens[item]) Fail("the main screen is not as drawn");
     }
     HeadlessBackend::ReadKeys(machine, timeout);
   }
 
  private:
-  [[noreturn]] static void Fail(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
   const ReferenceBackend& reference_;
 };
 
@@ -108,14 +118,40 @@ const ReferenceBackend& Reference() {
   return *reference;
 }
 
+// The directory the fuzzer was started in, and the scratch directory: in
+// memory where the system has /dev/shm, since the file commands flush every
+// file they write to the disk, and on a disk that costs more than the run.
+int startDirectory = -1;
+std::string scratch;
+
+// Runs the program with the scratch directory as the working directory, then
+// empties the scratch directory.
+int RunInScratch(HeadlessBackend& backend) {
+  if (chdir(scratch.c_str()) != 0) Fail("cannot enter the scratch directory");
+  const int exitCode = quillmark::platform::RunWithBackend(backend, quillmark::shell::RunProgram);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    std::filesystem::remove_all(entry.path(), error);
+  }
+  if (fchdir(startDirectory) != 0) Fail("cannot return to the start directory");
+  return exitCode;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char scratch[] = "/tmp/quillmark-fuzz-XXXXXX";
-  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) {
-    std::perror("quillmark fuzzer: scratch directory");
-    std::abort();
+  startDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (startDirectory < 0) Fail("cannot open the start directory");
+  char inMemory[] = "/dev/shm/quillmark-fuzz-XXXXXX";
+  char onDisk[] = "/tmp/quillmark-fuzz-XXXXXX";
+  if (mkdtemp(inMemory) != nullptr) {
+    scratch = inMemory;
+  } else if (mkdtemp(onDisk) != nullptr) {
+    scratch = onDisk;
+  } else {
+    Fail("no scratch directory");
   }
+  std::atexit([] { rmdir(scratch.c_str()); });
   Reference();
   return 0;
 }
@@ -126,10 +162,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0) {
       if (i + 1 < size) backend.TypeExtended(data[++i]);
-    } else {
+    } else if (data[i] != '/') {
       backend.Type(KeyPress{data[i], 0});
     }
   }
-  quillmark::platform::RunWithBackend(backend, quillmark::shell::RunProgram);
+  const int exitCode = RunInScratch(backend);
+  if (exitCode == 0) {
+    if (quillmark::winkit::WindowDepth != 0) Fail("the program quit with a window open");
+    if (backend.linesLeft() != std::vector<std::string>{std::string(quillmark::shell::kFarewellLine)}) {
+      Fail("the program quit without leaving the farewell line");
+    }
+  } else if (exitCode != quillmark::platform::kExitBreak) {
+    Fail("the program ended with an unexpected exit code");
+  }
   return 0;
 }
