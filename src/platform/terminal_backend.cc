@@ -35,7 +35,8 @@ volatile std::sig_atomic_t gTerminateSignal = 0;
 volatile std::sig_atomic_t gContinued = 0;
 char gResetString[256];
 std::size_t gResetLength = 0;
-int gResetFd = -1;
+int gResetFd = -1;     // the terminal's output
+int gTerminalFd = -1;  // and its input, whose modes are restored
 termios gShellModes;
 
 void OnTerminate(int signo) {
@@ -49,7 +50,7 @@ void OnCrash(int signo) {
   // (SA_RESETHAND), so the raised signal ends the process as it would have.
   ssize_t written = write(gResetFd, gResetString, gResetLength);
   static_cast<void>(written);
-  tcsetattr(gResetFd, TCSANOW, &gShellModes);
+  tcsetattr(gTerminalFd, TCSANOW, &gShellModes);
   raise(signo);
 }
 
@@ -230,6 +231,7 @@ void TerminalBackend::Session::PrepareCrashReset() {
   gResetLength = std::min(reset.size(), sizeof gResetString);
   std::memcpy(gResetString, reset.data(), gResetLength);
   gResetFd = fileno(output);
+  gTerminalFd = inputFd;
 }
 
 void TerminalBackend::Session::InstallSignals() {

@@ -3,13 +3,16 @@
 // and on a monochrome display, every key the program uses, the break key,
 // resizing, and every way out restoring the terminal.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -422,6 +425,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{SIGSEGV, "SIGSEGV", 128 + SIGSEGV},
                       SignalCase{SIGABRT, "SIGABRT", 128 + SIGABRT}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalDemoTest, WithoutATerminalItSaysSoInOneLine) {
+  const std::string errors = ::testing::TempDir() + "terminal-demo-errors-" + std::to_string(getpid());
+  const int status = std::system((kDemo + " </dev/null >/dev/null 2>" + errors).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(errors);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::remove(errors.c_str());
+  EXPECT_NE(text.find("terminal"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+TEST_F(TerminalTmuxTest, AnUnknownTerminalTypeIsRefused) {
+  Demo demo("TERM=no-such-terminal");
+  ASSERT_EQ(demo.pane().WaitForExit(), 1);
+  EXPECT_NE(demo.pane().CaptureText().find("\"no-such-terminal\" is not known"), std::string::npos)
+      << demo.pane().CaptureText();
+}
 
 TEST_F(TerminalTmuxTest, EndsWhenItsTerminalGoesAway) {
   Demo demo;
