@@ -31,14 +31,9 @@ void PlaceCursor(int screenX, int screenY) {
   TheMachine().SetCursorPosition(screenY - 1, screenX - 1);
 }
 
-// The page the current video mode shows.
-std::uint8_t* Page() {
-  Machine& machine = TheMachine();
-  return machine.Segment(machine.BiosByte(kBiosVideoMode) == 7 ? kMonoSegment : kColorSegment);
-}
-
+// A cell of the page the current video mode shows.
 std::uint8_t* CellAt(int screenX, int screenY) {
-  return Page() + ((screenY - 1) * kScreenColumns + (screenX - 1)) * 2;
+  return TheMachine().VisiblePage() + ((screenY - 1) * kScreenColumns + (screenX - 1)) * 2;
 }
 
 void BlankRow(int screenY) {

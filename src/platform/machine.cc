@@ -84,6 +84,8 @@ const std::uint8_t* Machine::VisiblePage() const {
   return Segment(SegmentOfMode(biosData_[kBiosVideoMode]));
 }
 
+std::uint8_t* Machine::VisiblePage() { return Segment(SegmentOfMode(biosData_[kBiosVideoMode])); }
+
 std::uint16_t Machine::EquipmentWord() const {
   return static_cast<std::uint16_t>(biosData_[kBiosEquipmentWord] |
                                     biosData_[kBiosEquipmentWord + 1] << 8);

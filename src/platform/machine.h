@@ -96,6 +96,7 @@ class Machine {
   const std::uint8_t* Segment(std::uint16_t segment) const;
   // The page the display shows: monochrome in mode 7, colour otherwise.
   const std::uint8_t* VisiblePage() const;
+  std::uint8_t* VisiblePage();
 
   std::uint8_t BiosByte(std::uint16_t offset) const { return biosData_[offset]; }
   void SetBiosByte(std::uint16_t offset, std::uint8_t value) { biosData_[offset] = value; }
