@@ -14,11 +14,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/program_end.h"
+
+// Last: it defines a macro for every terminfo capability name.
+#include <term.h>
 
 namespace quillmark::platform {
 namespace {
@@ -157,7 +163,7 @@ struct TerminalBackend::Session {
   bool closed = false;
 
   // The terminal as the last frame left it.
-  int lines = -1, columns = -1;
+  int terminalRows = -1, terminalColumns = -1;
   bool tooSmallShown = false;
   bool pageShown = false;
   std::array<std::uint8_t, kPageBytes> page{};
@@ -298,22 +304,22 @@ void TerminalBackend::Session::DrawRow(int row, const std::uint8_t* cells, int t
 void TerminalBackend::Session::DrawTooSmall() {
   erase();
   const std::string message = "This program needs a terminal of at least 80x25; this one is " +
-                              std::to_string(columns) + "x" + std::to_string(lines) + ".";
+                              std::to_string(terminalColumns) + "x" + std::to_string(terminalRows) + ".";
   // Word by word, so that the size stays readable in a narrow terminal.
   int row = 0, column = 0;
-  for (std::size_t start = 0; start < message.size() && row < lines;) {
+  for (std::size_t start = 0; start < message.size() && row < terminalRows;) {
     std::size_t end = message.find(' ', start);
     if (end == std::string::npos) end = message.size();
     const int length = static_cast<int>(end - start);
-    if (column > 0 && column + 1 + length > columns) {
+    if (column > 0 && column + 1 + length > terminalColumns) {
       ++row;
       column = 0;
     } else if (column > 0) {
       ++column;
     }
     // Never the last cell, so that nothing scrolls.
-    const int room = std::min(length, columns - column - (row == lines - 1 ? 1 : 0));
-    if (row < lines && room > 0) mvaddnstr(row, column, message.c_str() + start, room);
+    const int room = std::min(length, terminalColumns - column - (row == terminalRows - 1 ? 1 : 0));
+    if (row < terminalRows && room > 0) mvaddnstr(row, column, message.c_str() + start, room);
     column += length;
     start = end + 1;
   }
@@ -322,16 +328,16 @@ void TerminalBackend::Session::DrawTooSmall() {
 
 void TerminalBackend::Session::Draw(const Machine& machine) {
   bool changed = false;
-  if (getmaxy(stdscr) != lines || getmaxx(stdscr) != columns) {
-    lines = getmaxy(stdscr);
-    columns = getmaxx(stdscr);
+  if (getmaxy(stdscr) != terminalRows || getmaxx(stdscr) != terminalColumns) {
+    terminalRows = getmaxy(stdscr);
+    terminalColumns = getmaxx(stdscr);
     // After a resize nothing on the terminal can be trusted: clear it whole.
     erase();
     clearok(curscr, TRUE);
     ForgetShown();
     changed = true;
   }
-  if (lines < kScreenRows || columns < kScreenColumns) {
+  if (terminalRows < kScreenRows || terminalColumns < kScreenColumns) {
     if (!tooSmallShown) {
       DrawTooSmall();
       tooSmallShown = true;
@@ -341,8 +347,8 @@ void TerminalBackend::Session::Draw(const Machine& machine) {
     }
     return;
   }
-  const int top = (lines - kScreenRows) / 2;
-  const int left = (columns - kScreenColumns) / 2;
+  const int top = (terminalRows - kScreenRows) / 2;
+  const int left = (terminalColumns - kScreenColumns) / 2;
   const std::uint8_t* visible = machine.VisiblePage();
   constexpr int kRowBytes = kScreenColumns * 2;
   for (int row = 0; row < kScreenRows; ++row) {
@@ -437,15 +443,23 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options,
     error = "the terminal type is not known (TERM is not set)";
     return nullptr;
   }
-  SCREEN* screen = newterm(type, options.output, options.input);
-  if (screen == nullptr) {
-    error = std::string("the terminal type \"") + type + "\" is not known";
+  const std::string unknown = std::string("the terminal type \"") + type + "\" is not known";
+  // The type is looked at on its own first: newterm does not give back all
+  // its memory when it fails.
+  int status = 0;
+  if (setupterm(type, fileno(options.output), &status) != OK) {
+    error = unknown;
     return nullptr;
   }
-  if (!Defined(tigetstr("cup"))) {
-    endwin();
-    delscreen(screen);
+  const bool placesCursor = Defined(tigetstr("cup"));
+  del_curterm(cur_term);
+  if (!placesCursor) {
     error = std::string("a terminal of type \"") + type + "\" cannot place the cursor";
+    return nullptr;
+  }
+  SCREEN* screen = newterm(type, options.output, options.input);
+  if (screen == nullptr) {
+    error = unknown;
     return nullptr;
   }
   auto session = std::make_unique<Session>();
