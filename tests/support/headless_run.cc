@@ -38,7 +38,9 @@ std::string ScreenDump(const platform::Machine& machine) {
   const std::string actual = ScreenDump(machine);
   const char* update = std::getenv("QUILLMARK_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(path) << actual;
+    std::ofstream out(path);
+    out << actual;
+    if (!out.flush()) return ::testing::AssertionFailure() << "cannot write " << path;
     return ::testing::AssertionSuccess() << "wrote " << path;
   }
   std::ifstream in(path);
