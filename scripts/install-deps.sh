@@ -4,7 +4,7 @@
 set -eu
 
 packages=(cmake g++ ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libmpfr-dev nlohmann-json3-dev tmux clang libclang-rt-14-dev valgrind dialog)
+          libbenchmark-dev libmpfr-dev nlohmann-json3-dev tmux jq clang libclang-rt-14-dev valgrind dialog)
 
 missing=()
 for p in "${packages[@]}"; do
