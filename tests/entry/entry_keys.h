@@ -1,9 +1,7 @@
 // Helpers of the data-entry tests: key scripts written as runs of ordinary
-// keys and single extended keys, a backend that keeps the screen of every key
-// wait, and cell readers of the emulated screen.
+// keys and single extended keys, and a reader of cell attributes.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +10,7 @@
 
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
+#include "support/headless_run.h"
 
 namespace quillmark::entry::testing {
 
@@ -30,36 +29,9 @@ inline void TypeScript(platform::HeadlessBackend& backend, const KeyScript& scri
   }
 }
 
-// A headless backend that keeps a copy of the machine at every blocking key
-// wait: the screens as the user saw them, one per key read. When a script
-// runs out, the last one is the screen just before the break key ends the
-// run (the break itself writes "^C" into it).
-class WaitRecorder : public platform::HeadlessBackend {
- public:
-  const std::vector<platform::Machine>& waits() const { return waits_; }
-
-  void ReadKeys(platform::Machine& machine, std::chrono::microseconds timeout) override {
-    if (timeout.count() < 0) waits_.push_back(machine);
-    HeadlessBackend::ReadKeys(machine, timeout);
-  }
-
- private:
-  std::vector<platform::Machine> waits_;
-};
-
-// `count` characters of the visible page from 1-based screen row and column.
-inline std::string CellText(const platform::Machine& machine, int row, int column, int count) {
-  std::string text;
-  const std::uint8_t* page = machine.VisiblePage();
-  for (int c = column; c < column + count; ++c) {
-    text += static_cast<char>(page[((row - 1) * platform::kScreenColumns + (c - 1)) * 2]);
-  }
-  return text;
-}
-
-inline std::uint8_t CellAttr(const platform::Machine& machine, int row, int column) {
-  return machine.VisiblePage()[((row - 1) * platform::kScreenColumns + (column - 1)) * 2 + 1];
-}
+using quillmark::testing::CellAttr;
+using quillmark::testing::CellText;
+using quillmark::testing::WaitRecorder;
 
 // True when the `count` cells from (row, column) all have attribute `attr`.
 inline bool CellsHaveAttr(const platform::Machine& machine, int row, int column, int count,

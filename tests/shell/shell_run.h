@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/program.h"
+#include "support/headless_run.h"
 #include "winkit/frames.h"
 #include "winkit/screen.h"
 #include "winkit/window_stack.h"
@@ -96,17 +97,7 @@ inline void SkipSplash(platform::HeadlessBackend& backend) {
   backend.TypeNow({' ', 0});
 }
 
-// `count` code page 437 characters of a visible page from 1-based row and column.
-inline std::string CellText(const std::uint8_t* page, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) {
-    text += static_cast<char>(page[((row - 1) * platform::kScreenColumns + (c - 1)) * 2]);
-  }
-  return text;
-}
-inline std::string CellText(const platform::Machine& machine, int row, int column, int count) {
-  return CellText(machine.VisiblePage(), row, column, count);
-}
+using quillmark::testing::CellText;
 
 // True when every cell of the visible page is a blank in `attr`.
 inline bool AllBlank(const platform::Machine& machine, std::uint8_t attr) {

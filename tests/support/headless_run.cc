@@ -24,6 +24,22 @@ std::vector<std::string> HeadlessRun::AttrRows() const {
   return platform::ScreenAttrRows(platform::TheMachine());
 }
 
+std::string CellText(const std::uint8_t* page, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) {
+    text += static_cast<char>(page[((row - 1) * platform::kScreenColumns + (c - 1)) * 2]);
+  }
+  return text;
+}
+
+std::string CellText(const platform::Machine& machine, int row, int column, int count) {
+  return CellText(machine.VisiblePage(), row, column, count);
+}
+
+std::uint8_t CellAttr(const platform::Machine& machine, int row, int column) {
+  return machine.VisiblePage()[((row - 1) * platform::kScreenColumns + (column - 1)) * 2 + 1];
+}
+
 std::string ScreenDump(const platform::Machine& machine) {
   std::ostringstream out;
   for (const auto& row : platform::ScreenTextRows(machine)) out << row << '\n';

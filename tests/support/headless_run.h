@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,29 @@ class HeadlessRun {
  private:
   platform::HeadlessBackend backend_;
 };
+
+// A headless backend that keeps a copy of the machine at every blocking key
+// wait: the screens as the user saw them, one per key read. When a script
+// runs out, the last one is the screen just before the break key ends the
+// run (the break itself writes "^C" into it).
+class WaitRecorder : public platform::HeadlessBackend {
+ public:
+  const std::vector<platform::Machine>& waits() const { return waits_; }
+
+  void ReadKeys(platform::Machine& machine, std::chrono::microseconds timeout) override {
+    if (timeout.count() < 0) waits_.push_back(machine);
+    HeadlessBackend::ReadKeys(machine, timeout);
+  }
+
+ private:
+  std::vector<platform::Machine> waits_;
+};
+
+// `count` code page 437 characters of a screen page (4000 bytes, as in screen
+// memory) from 1-based row and column; the attribute of one cell.
+std::string CellText(const std::uint8_t* page, int row, int column, int count);
+std::string CellText(const platform::Machine& machine, int row, int column, int count);
+std::uint8_t CellAttr(const platform::Machine& machine, int row, int column);
 
 // The screen as a golden text: 25 rows of glyphs, a blank line, 25 rows of
 // attributes in hex.
