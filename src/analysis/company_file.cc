@@ -92,6 +92,10 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
     document = Json::parse(documentText.begin(), documentText.end(), noteRepeats);
   } catch (const Json::parse_error& error) {
     return Fault("not valid JSON (error at byte " + std::to_string(error.byte) + ")");
+  } catch (const Json::out_of_range&) {
+    // A number beyond a double's range, such as 1e999, is valid JSON that
+    // the library will not read.
+    return Fault("a number in the file is out of range");
   }
 
   if (!document.is_object()) return Fault("not a Quillmark company file");

@@ -133,6 +133,8 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
   };
   const std::string example = CompanyFileText(kWorkedExample);
   const std::string deep = std::string(32000, '[') + std::string(32000, ']');
+  std::string hugeVersion = example;
+  hugeVersion.replace(hugeVersion.find("\"Version\": 1") + 11, 1, "1e999");
   std::string repeated = example;
   repeated.replace(repeated.find("\"Ticker\""), 0, "\"Ticker\": \"ZZZ\",\n  ");
 
@@ -145,6 +147,9 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
                                            std::to_string(example.size() + 1) + ")"},
       {"bad UTF-8", with("CompanyName", "x") .replace(16, 0, "\xFF"),
        "not valid JSON (error at byte 17)"},
+      {"huge version", hugeVersion, "a number in the file is out of range"},
+      {"huge number, nested", with("Spare", Json::array()).replace(1, 0, "\"x\": [[-1E+400]],"),
+       "a number in the file is out of range"},
       {"an array", "[\"Quillmark company file\", 1]", "not a Quillmark company file"},
       {"a text", "\"Quillmark company file\"", "not a Quillmark company file"},
       {"deeply nested", deep, "not a Quillmark company file"},
