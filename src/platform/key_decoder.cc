@@ -3,6 +3,7 @@
 // Only the key code constants of the terminal library are used here.
 #include <curses.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -21,6 +22,9 @@ constexpr KeyPress kCtrlAt{0, 3};
 constexpr KeyPress kShiftTab{0, 15};
 // Longer parameters than this belong to no key.
 constexpr std::size_t kMaxParameters = 16;
+// A number in a sequence stops growing here: far above every key's number,
+// and far below where it would overflow.
+constexpr int kNumberCap = 1000;
 
 // Scan codes of the extended keys, plain and with Shift, Ctrl and Alt.
 struct ScanCodes {
@@ -102,7 +106,7 @@ std::optional<std::vector<int>> Numbers(const std::string& parameters) {
     if (c == ';') {
       numbers.push_back(0);
     } else if (c >= '0' && c <= '9') {
-      numbers.back() = numbers.back() * 10 + (c - '0');
+      numbers.back() = std::min(numbers.back() * 10 + (c - '0'), kNumberCap);
       any = true;
     } else {
       return std::nullopt;

@@ -191,6 +191,8 @@ TEST(KeyDecoderTest, EscapeSequencesTheTerminalLibraryMissed) {
       {"mouse report", "\x1b[<0;12;5M", {}},
       {"three numbers", "\x1b[1;5;2A", {}},
       {"overlong", "\x1b[" + std::string(40, '1') + "~", {}},
+      {"a number past any key's", "\x1b[" + std::string(15, '9') + "~", {}},
+      {"a modifier past any key's", "\x1b[3;" + std::string(13, '9') + "~", {}},
       {"unknown final, then a key", "\x1b[1;5Xq", {Char('q')}},
       {"broken by a control", "\x1b[1;\x03", {KeyInput::Break()}},
       {"two in a row", "\x1b[A\x1b[B", {Ext(72), Ext(80)}},
