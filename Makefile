@@ -31,20 +31,24 @@ sanitize:
 clean:
 	rm -rf build build-sanitize build-fuzz
 
-# The libFuzzer targets (clang): the whole program fed keys for FUZZ_SECONDS,
-# the company file reader fed documents for FILE_FUZZ_SECONDS, each after its
-# seed corpus is replayed. New inputs go to build-fuzz/<target>_corpus.
+# The libFuzzer targets (clang), each after its seed corpus is replayed: the
+# whole program fed keys for FUZZ_SECONDS, then the company file reader fed
+# documents (as large as a file it reads) and the key decoder fed terminal
+# input, PART_FUZZ_SECONDS each. New inputs go to build-fuzz/<target>_corpus.
 FUZZ_SECONDS ?= 120
-FILE_FUZZ_SECONDS ?= 30
+PART_FUZZ_SECONDS ?= 20
+FUZZERS = program company_file key_decoder
 FUZZ_FLAGS = -timeout=10 -rss_limit_mb=1024 -print_final_stats=1
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_FUZZ=ON
-	cmake --build build-fuzz --target program_fuzzer company_file_fuzzer
-	mkdir -p build-fuzz/program_corpus build-fuzz/company_file_corpus
-	build-fuzz/program_fuzzer -runs=0 tests/fuzz/program_corpus
-	build-fuzz/company_file_fuzzer -runs=0 tests/fuzz/company_file_corpus
+	cmake --build build-fuzz --target $(FUZZERS:%=%_fuzzer)
+	set -e; for f in $(FUZZERS); do \
+	  mkdir -p build-fuzz/$${f}_corpus; build-fuzz/$${f}_fuzzer -runs=0 tests/fuzz/$${f}_corpus; \
+	done
 	build-fuzz/program_fuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  build-fuzz/program_corpus tests/fuzz/program_corpus
-	build-fuzz/company_file_fuzzer -max_total_time=$(FILE_FUZZ_SECONDS) -max_len=65536 \
-	  $(FUZZ_FLAGS) build-fuzz/company_file_corpus tests/fuzz/company_file_corpus
+	build-fuzz/company_file_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) -max_len=65536 $(FUZZ_FLAGS) \
+	  build-fuzz/company_file_corpus tests/fuzz/company_file_corpus
+	build-fuzz/key_decoder_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) $(FUZZ_FLAGS) \
+	  build-fuzz/key_decoder_corpus tests/fuzz/key_decoder_corpus
