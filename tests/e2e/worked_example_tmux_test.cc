@@ -2,7 +2,6 @@
 // the report reads exactly as it should, and the main menu comes back as it
 // was.
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,26 +43,6 @@ const std::vector<std::string> kWorkedExampleReport = {
     "",
     " Press Any Key To Return To Main menu",
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Rows 2 to 24 of the pane without the frame's sides (one three-byte glyph
-// each) and trailing blanks.
-std::vector<std::string> WindowRows(const std::string& screen) {
-  const std::vector<std::string> lines = Lines(screen);
-  std::vector<std::string> rows;
-  for (std::size_t row = 1; row <= 23 && row < lines.size(); ++row) {
-    std::string inside = lines[row].size() >= 6 ? lines[row].substr(3, lines[row].size() - 6) : "";
-    inside.erase(inside.find_last_not_of(' ') + 1);
-    rows.push_back(inside);
-  }
-  return rows;
-}
 
 class Program {
  public:
@@ -118,7 +97,7 @@ TEST(WorkedExampleInTerminal, TypedKeyByKeyGivesTheReportThenTheMenuAsItWas) {
   ASSERT_TRUE(program.Shows("Is Everything OK ?"));
   program.Type("y");
   ASSERT_TRUE(program.Shows("Press Any Key To Return To Main menu"));
-  EXPECT_EQ(WindowRows(program.Screen()), kWorkedExampleReport);
+  EXPECT_EQ(FramedWindowRows(program.Screen()), kWorkedExampleReport);
 
   program.Key("Space");
   ASSERT_TRUE(program.Shows("Main Menu"));

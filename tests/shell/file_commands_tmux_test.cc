@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,20 +46,10 @@ class ProgramAt {
   TmuxSession pane_;
 };
 
-// The pane's report rows, the frame's sides and trailing blanks cut, as the
-// printed report has them.
+// The pane's report rows as the printed report has them.
 std::string ReportRows(const std::string& screen) {
-  std::vector<std::string> rows;
-  std::istringstream lines(screen);
-  for (std::string line; std::getline(lines, line);) rows.push_back(line);
   std::string text;
-  for (std::size_t row = 1; row <= 23 && row < rows.size(); ++row) {
-    const std::string& line = rows[row];
-    // Each side of the frame is one three-byte glyph.
-    std::string inside = line.size() >= 6 ? line.substr(3, line.size() - 6) : "";
-    inside.erase(inside.find_last_not_of(' ') + 1);
-    text += inside + "\n";
-  }
+  for (const std::string& row : FramedWindowRows(screen)) text += row + "\n";
   return text;
 }
 

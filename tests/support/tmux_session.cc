@@ -48,6 +48,21 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+std::vector<std::string> FramedWindowRows(const std::string& paneText) {
+  std::vector<std::string> lines;
+  std::istringstream in(paneText);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::vector<std::string> rows;
+  for (std::size_t row = 1; row <= 23 && row < lines.size(); ++row) {
+    const std::string& line = lines[row];
+    // Each side of the frame is one three-byte glyph.
+    std::string inside = line.size() >= 6 ? line.substr(3, line.size() - 6) : "";
+    inside.erase(inside.find_last_not_of(' ') + 1);
+    rows.push_back(inside);
+  }
+  return rows;
+}
+
 bool TmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {

@@ -49,6 +49,10 @@ class TmuxSession {
   std::string socket_;
 };
 
+// The 23 rows inside a full-screen framed window on an 80x25 pane (rows 2 to
+// 24 without the frame's sides), trailing blanks cut.
+std::vector<std::string> FramedWindowRows(const std::string& paneText);
+
 // Quotes `text` for /bin/sh.
 std::string ShellQuote(const std::string& text);
 
