@@ -7,21 +7,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/program_end.h"
+#include "platform/terminal_renderer.h"
 
 // Last: it defines a macro for every terminfo capability name.
 #include <term.h>
@@ -85,55 +84,68 @@ std::string Capability(const char* name) {
   return Defined(value) ? WithoutPadding(value) : std::string();
 }
 
-const cchar_t* LineDrawingChar(LineGlyph glyph) {
-  switch (glyph) {
-    case LineGlyph::kHorizontal: return WACS_HLINE;
-    case LineGlyph::kVertical: return WACS_VLINE;
-    case LineGlyph::kTopLeft: return WACS_ULCORNER;
-    case LineGlyph::kTopRight: return WACS_URCORNER;
-    case LineGlyph::kBottomLeft: return WACS_LLCORNER;
-    case LineGlyph::kBottomRight: return WACS_LRCORNER;
-    case LineGlyph::kTeeRight: return WACS_LTEE;
-    case LineGlyph::kTeeLeft: return WACS_RTEE;
-    case LineGlyph::kTeeDown: return WACS_TTEE;
-    case LineGlyph::kTeeUp: return WACS_BTEE;
-    case LineGlyph::kCross: return WACS_PLUS;
-    case LineGlyph::kShade: return WACS_CKBOARD;
-    case LineGlyph::kBlock: return WACS_BLOCK;
-  }
-  return WACS_PLUS;
+// A colour string with its colour in; "" when the terminal lacks it.
+std::string ColorString(const char* name, int color) {
+  const char* value = tigetstr(name);
+  return Defined(value) ? WithoutPadding(tiparm(value, color)) : std::string();
 }
 
-// How one code page 437 code is shown: a wide character, and A_ALTCHARSET
-// for the terminal's line-drawing set.
-struct Glyph {
-  wchar_t character = L' ';
-  attr_t attributes = A_NORMAL;
-};
+bool WritesColors() { return Defined(tigetstr("setaf")) && Defined(tigetstr("setab")); }
 
-Glyph GlyphOf(std::uint8_t code, bool unicode) {
-  if (unicode) {
-    const auto wide = static_cast<wchar_t>(Cp437ToUnicode(code));
-    if (wcwidth(wide) == 1) return {wide, A_NORMAL};
-  }
-  if (std::optional<LineGlyph> line = LineDrawing(code)) {
-    wchar_t characters[CCHARW_MAX + 1] = {};
-    attr_t attributes = A_NORMAL;
-    short pair = 0;
-    if (getcchar(LineDrawingChar(*line), characters, &attributes, &pair, nullptr) == OK) {
-      return {characters[0], attributes & A_ALTCHARSET};
+// The control strings the renderer uses, from the terminal's description.
+TerminalControls ControlsOfTerminal(DisplayKind display, const std::string& cursorShape) {
+  TerminalControls controls;
+  controls.clearScreen = Capability("clear");
+  controls.home = Capability("home");
+  controls.carriageReturn = Capability("cr");
+  controls.resetAttributes = Capability("sgr0");
+  controls.originalColors = Capability("op");
+  if (display != DisplayKind::kMonochrome) {
+    const int foregrounds = display == DisplayKind::kColor16 ? 16 : 8;
+    for (int color = 0; color < foregrounds; ++color) {
+      controls.foreground[color] = ColorString("setaf", color);
     }
+    for (int color = 0; color < 8; ++color) controls.background[color] = ColorString("setab", color);
   }
-  return {static_cast<wchar_t>(AsciiFallback(code)), A_NORMAL};
+  controls.bold = Capability("bold");
+  controls.blink = Capability("blink");
+  controls.underline = Capability("smul");
+  controls.reverse = Capability("rev");
+  controls.enterLineDrawing = Capability("smacs");
+  controls.exitLineDrawing = Capability("rmacs");
+  controls.lineDrawingMap = Capability("acsc");
+  controls.hideCursor = Capability("civis");
+  controls.showCursor = Capability("cnorm");
+  controls.cursorShape = cursorShape;
+  controls.autoMarginsOff = Capability("rmam");
+  controls.autoMarginsOn = Capability("smam");
+  controls.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  controls.erasesInBackground = tigetflag("bce") > 0;
+  controls.clearToEndOfLine = Capability("el");
+  const std::string cup = tigetstr("cup");  // checked when the terminal was opened
+  controls.moveTo = [cup](int row, int column) {
+    return WithoutPadding(tiparm(cup.c_str(), row, column));
+  };
+  const std::string forward = Capability("cuf");
+  controls.moveForward = [oneRight = Capability("cuf1"), forward](int count) {
+    if (count == 1 && !oneRight.empty()) return oneRight;
+    return forward.empty() ? forward : WithoutPadding(tiparm(forward.c_str(), count));
+  };
+  controls.eraseCharacters = [erase = Capability("ech")](int count) {
+    return erase.empty() ? erase : WithoutPadding(tiparm(erase.c_str(), count));
+  };
+  return controls;
 }
 
-attr_t AttributesOf(const CellStyle& style) {
-  attr_t attributes = A_NORMAL;
-  if (style.bold) attributes |= A_BOLD;
-  if (style.blink) attributes |= A_BLINK;
-  if (style.underline) attributes |= A_UNDERLINE;
-  if (style.reverse) attributes |= A_REVERSE;
-  return attributes;
+// Writes all of `bytes` to `fd`. A terminal that is gone shows up in the key
+// wait, so a failed write is not an error here.
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 // The first key code above the library's own that no key sequence uses.
@@ -155,24 +167,17 @@ bool NoColorRequested() {
 struct TerminalBackend::Session {
   SCREEN* screen = nullptr;
   std::FILE* output = nullptr;
+  int outputFd = -1;
   int inputFd = -1;
   DisplayKind display = DisplayKind::kMonochrome;
-  std::array<Glyph, 256> glyphs;
   KeyDecoder keys;
   std::string underlineCursor;  // empty when the terminal cannot set the shape
   bool closed = false;
 
-  // The terminal as the last frame left it.
+  // Frames are built here and go out in one write; curses draws nothing.
+  std::optional<TerminalRenderer> renderer;
+  std::string frame;
   int terminalRows = -1, terminalColumns = -1;
-  bool tooSmallShown = false;
-  bool pageShown = false;
-  std::array<std::uint8_t, kPageBytes> page{};
-  struct Cursor {
-    int row, column;
-    bool visible;
-    friend bool operator==(const Cursor&, const Cursor&) = default;
-  };
-  std::optional<Cursor> cursor;
 
   // A key wait found input ready: the next read must get something.
   bool inputReady = false;
@@ -183,31 +188,16 @@ struct TerminalBackend::Session {
   struct sigaction savedCrash[std::size(kCrashSignals)];
   struct sigaction savedContinue;
 
-  void SetUpColors();
   void SetUpKeys();
   void PrepareCrashReset();
   void InstallSignals();
   void RestoreSignals();
 
   void Draw(const Machine& machine);
-  void DrawTooSmall();
-  void DrawRow(int row, const std::uint8_t* cells, int top, int left);
-  void ForgetShown();
-  void SendCursorShape();
   // Reads what has arrived; returns the number of keys added to the machine.
   int ReadAvailable(Machine& machine);
   void ActOnSignals(Machine& machine);
 };
-
-void TerminalBackend::Session::SetUpColors() {
-  if (display == DisplayKind::kMonochrome) return;
-  start_color();
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (int pair = 1; pair < PairCount(display); ++pair) {
-    const PairColors colors = ColorsOfPair(display, pair);
-    init_pair(static_cast<short>(pair), colors.foreground, colors.background);
-  }
-}
 
 void TerminalBackend::Session::SetUpKeys() {
   for (const NamedTerminalKey& named : ExtendedTerminalKeys()) {
@@ -231,12 +221,12 @@ void TerminalBackend::Session::SetUpKeys() {
 }
 
 void TerminalBackend::Session::PrepareCrashReset() {
-  std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
-                      Capability("rmcup");
+  std::string reset = Capability("sgr0") + Capability("rmacs") + Capability("op") +
+                      Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
   if (!underlineCursor.empty()) reset += kDefaultCursorShape;
   gResetLength = std::min(reset.size(), sizeof gResetString);
   std::memcpy(gResetString, reset.data(), gResetLength);
-  gResetFd = fileno(output);
+  gResetFd = outputFd;
   gTerminalFd = inputFd;
 }
 
@@ -281,110 +271,18 @@ void TerminalBackend::Session::RestoreSignals() {
   sigprocmask(SIG_SETMASK, &savedMask, nullptr);
 }
 
-void TerminalBackend::Session::ForgetShown() {
-  pageShown = false;
-  tooSmallShown = false;
-  cursor.reset();
-}
-
-void TerminalBackend::Session::DrawRow(int row, const std::uint8_t* cells, int top, int left) {
-  std::array<cchar_t, kScreenColumns> line;
-  for (int column = 0; column < kScreenColumns; ++column) {
-    const std::uint8_t code = cells[2 * column];
-    const CellStyle style = StyleOf(cells[2 * column + 1], display);
-    const Glyph& glyph = glyphs[style.hidden ? ' ' : code];
-    const wchar_t text[2] = {glyph.character, L'\0'};
-    setcchar(&line[column], text, glyph.attributes | AttributesOf(style), style.pair, nullptr);
-  }
-  // Whole rows with add_wchnstr: it neither wraps nor scrolls, so the
-  // bottom-right cell of the terminal can be written too.
-  mvadd_wchnstr(top + row, left, line.data(), kScreenColumns);
-}
-
-void TerminalBackend::Session::DrawTooSmall() {
-  erase();
-  const std::string message = "This program needs a terminal of at least 80x25; this one is " +
-                              std::to_string(terminalColumns) + "x" + std::to_string(terminalRows) + ".";
-  // Word by word, so that the size stays readable in a narrow terminal.
-  int row = 0, column = 0;
-  for (std::size_t start = 0; start < message.size() && row < terminalRows;) {
-    std::size_t end = message.find(' ', start);
-    if (end == std::string::npos) end = message.size();
-    const int length = static_cast<int>(end - start);
-    if (column > 0 && column + 1 + length > terminalColumns) {
-      ++row;
-      column = 0;
-    } else if (column > 0) {
-      ++column;
-    }
-    // Never the last cell, so that nothing scrolls.
-    const int room = std::min(length, terminalColumns - column - (row == terminalRows - 1 ? 1 : 0));
-    if (row < terminalRows && room > 0) mvaddnstr(row, column, message.c_str() + start, room);
-    column += length;
-    start = end + 1;
-  }
-  curs_set(0);
-}
-
 void TerminalBackend::Session::Draw(const Machine& machine) {
-  bool changed = false;
   if (getmaxy(stdscr) != terminalRows || getmaxx(stdscr) != terminalColumns) {
     terminalRows = getmaxy(stdscr);
     terminalColumns = getmaxx(stdscr);
-    // After a resize nothing on the terminal can be trusted: clear it whole.
-    erase();
-    clearok(curscr, TRUE);
-    ForgetShown();
-    changed = true;
+    renderer->Resize(terminalRows, terminalColumns);
   }
-  if (terminalRows < kScreenRows || terminalColumns < kScreenColumns) {
-    if (!tooSmallShown) {
-      DrawTooSmall();
-      tooSmallShown = true;
-      refresh();
-    } else if (changed) {
-      refresh();
-    }
-    return;
-  }
-  const int top = (terminalRows - kScreenRows) / 2;
-  const int left = (terminalColumns - kScreenColumns) / 2;
-  const std::uint8_t* visible = machine.VisiblePage();
-  constexpr int kRowBytes = kScreenColumns * 2;
-  for (int row = 0; row < kScreenRows; ++row) {
-    const std::uint8_t* cells = visible + row * kRowBytes;
-    if (pageShown && std::memcmp(cells, page.data() + row * kRowBytes, kRowBytes) == 0) continue;
-    DrawRow(row, cells, top, left);
-    changed = true;
-  }
-  std::copy(visible, visible + kPageBytes, page.begin());
-  pageShown = true;
-
-  const Cursor wanted{std::clamp(machine.cursorRow(), 0, kScreenRows - 1),
-                      std::clamp(machine.cursorColumn(), 0, kScreenColumns - 1),
-                      machine.CursorVisible()};
-  bool shapeWanted = false;
-  if (cursor != wanted) {
-    if (!cursor || cursor->visible != wanted.visible) {
-      curs_set(wanted.visible ? 1 : 0);
-      // A hidden cursor may stay wherever the drawing left it.
-      leaveok(stdscr, wanted.visible ? FALSE : TRUE);
-      shapeWanted = wanted.visible;
-    }
-    cursor = wanted;
-    changed = true;
-  }
-  if (!changed) return;
-  move(top + wanted.row, left + wanted.column);
-  refresh();
-  if (shapeWanted) SendCursorShape();
-}
-
-void TerminalBackend::Session::SendCursorShape() {
-  // After refresh, which has flushed everything before it.
-  if (underlineCursor.empty()) return;
-  const ssize_t written = write(fileno(output), underlineCursor.data(), underlineCursor.size());
-  static_cast<void>(written);  // a terminal that is gone shows up in the key wait
+  const TerminalRenderer::Cursor cursor{std::clamp(machine.cursorRow(), 0, kScreenRows - 1),
+                                        std::clamp(machine.cursorColumn(), 0, kScreenColumns - 1),
+                                        machine.CursorVisible()};
+  frame.clear();
+  renderer->Frame(machine.VisiblePage(), cursor, frame);
+  WriteAll(outputFd, frame);
 }
 
 int TerminalBackend::Session::ReadAvailable(Machine& machine) {
@@ -393,6 +291,9 @@ int TerminalBackend::Session::ReadAvailable(Machine& machine) {
   for (int input; (input = getch()) != ERR;) {
     ++inputs;
     if (input == KEY_RESIZE) {
+      // The library has resized its own screen, which marks it for a
+      // refresh at the next read; it must not draw over ours.
+      wnoutrefresh(stdscr);
       Draw(machine);
     } else {
       keys.Decode(input, input >= KEY_MIN, decoded);
@@ -421,8 +322,7 @@ void TerminalBackend::Session::ActOnSignals(Machine& machine) {
     // terminal's modes, screen and cursor shape.
     gContinued = 0;
     reset_prog_mode();
-    clearok(curscr, TRUE);
-    ForgetShown();
+    renderer->Invalidate();
     Draw(machine);
   }
 }
@@ -465,6 +365,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options,
   auto session = std::make_unique<Session>();
   session->screen = screen;
   session->output = options.output;
+  session->outputFd = fileno(options.output);
   session->inputFd = fileno(options.input);
   gShellModes = shellModes;
 
@@ -476,16 +377,22 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options,
   nodelay(stdscr, TRUE);  // the key wait sleeps in ppoll, never in getch
   intrflush(stdscr, FALSE);
 
-  session->display = ChooseDisplay(options.allowColors, has_colors(), tigetnum("colors"),
-                                   tigetnum("pairs"));
-  session->SetUpColors();
-  const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  for (int code = 0; code < 256; ++code) {
-    session->glyphs[code] = GlyphOf(static_cast<std::uint8_t>(code), unicode);
-  }
+  // Colours go out as setaf/setab: a terminal without them is monochrome here.
+  session->display = ChooseDisplay(options.allowColors, has_colors() && WritesColors(),
+                                   tigetnum("colors"), tigetnum("pairs"));
   session->SetUpKeys();
   const char* cursorShape = tigetstr("Ss");
   if (Defined(cursorShape)) session->underlineCursor = tiparm(cursorShape, kUnderlineCursor);
+  // The library's first refresh enters the alternate screen and clears it,
+  // as the renderer requires; its screen stays untouched from then on, so
+  // its reads refresh nothing.
+  refresh();
+  session->terminalRows = getmaxy(stdscr);
+  session->terminalColumns = getmaxx(stdscr);
+  const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  session->renderer.emplace(ControlsOfTerminal(session->display, session->underlineCursor),
+                            session->display, unicode, session->terminalRows,
+                            session->terminalColumns);
   session->PrepareCrashReset();
   session->InstallSignals();
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(session)));
@@ -534,6 +441,10 @@ void TerminalBackend::Close(const std::vector<std::string>& linesLeft) {
   Session& s = *session_;
   if (s.closed) return;
   s.closed = true;
+  // The terminal keeps the attributes of the last frame: off before leaving.
+  s.frame.clear();
+  s.renderer->Reset(s.frame);
+  WriteAll(s.outputFd, s.frame);
   endwin();  // back to the normal screen and the shell's modes
   if (!s.underlineCursor.empty()) std::fputs(kDefaultCursorShape, s.output);
   for (const std::string& line : linesLeft) {

@@ -1,14 +1,13 @@
-// Terminal colours: how a PC text attribute is shown on a curses terminal.
+// Terminal colours: how a PC text attribute is shown on a terminal.
 //
-// A colour terminal shows the 16 PC colours as its own (the PC numbers them
-// blue 1, red 4, where curses has red 1, blue 4: bits 0 and 2 swap). With 16
-// colours there is one colour pair per foreground 0-15 and background 0-7;
-// with 8, one per foreground 0-7 and background 0-7, and bright foregrounds
-// are bold. Light grey on black is pair 0, the terminal's default pair, so
-// the common blank screen needs no colour changes. The blink bit blinks.
-// A monochrome display knows no colours: it shows 00h, 08h, 80h and 88h as
-// blank, 70h in reverse, 01h underlined, bit 3 bold and bit 7 blinking.
-// Everything here is pure: no curses calls.
+// A colour terminal shows the 16 PC colours as its own ANSI colours (the PC
+// numbers them blue 1, red 4, where the terminal has red 1, blue 4: bits 0
+// and 2 swap). With 16 colours every foreground 0-15 shows on every
+// background 0-7; with 8, bright foregrounds are their dark colour in bold.
+// The blink bit blinks. A monochrome display knows no colours: it shows 00h,
+// 08h, 80h and 88h as blank, 70h in reverse, 01h underlined, bit 3 bold and
+// bit 7 blinking.
+// Everything here is pure: no terminal calls.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +18,10 @@ enum class DisplayKind { kMonochrome, kColor8, kColor16 };
 
 // How one cell is drawn.
 struct CellStyle {
-  short pair = 0;  // colour pair; always 0 on a monochrome display
+  // Terminal colours (0-15 foreground, 0-7 background); kNoColor on a
+  // monochrome display.
+  static constexpr short kNoColor = -1;
+  short foreground = kNoColor, background = kNoColor;
   bool bold = false;
   bool blink = false;
   bool underline = false;
@@ -29,23 +31,12 @@ struct CellStyle {
 };
 
 // The display a terminal gives: 16 colours when it has at least 16 colours
-// and 128 pairs, 8 colours with at least 8 and 64, monochrome otherwise or
-// when colours are not allowed.
+// and 128 colour pairs, 8 colours with at least 8 and 64, monochrome
+// otherwise or when colours are not allowed.
 DisplayKind ChooseDisplay(bool allowColors, bool hasColors, int colors, int colorPairs);
 
-// The curses colour of PC colour `pcColor`. REQUIRES: 0 <= pcColor < 16.
+// The terminal colour of PC colour `pcColor`. REQUIRES: 0 <= pcColor < 16.
 short CursesColor(int pcColor);
-
-// The colour pairs `kind` uses are 0 to PairCount(kind) - 1.
-int PairCount(DisplayKind kind);
-
-// The curses foreground and background colours of `pair`.
-// REQUIRES: kind is not monochrome; 0 <= pair < PairCount(kind).
-struct PairColors {
-  short foreground, background;
-  friend bool operator==(const PairColors&, const PairColors&) = default;
-};
-PairColors ColorsOfPair(DisplayKind kind, int pair);
 
 CellStyle StyleOf(std::uint8_t attribute, DisplayKind kind);
 

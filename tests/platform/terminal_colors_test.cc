@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace quillmark::platform {
 namespace {
@@ -36,36 +37,34 @@ TEST(TerminalColorsTest, DisplayFollowsWhatTheTerminalHas) {
   }
 }
 
-// On a colour display every attribute gets a pair showing its own colours,
-// light grey on black is pair 0, and the blink bit blinks.
+// On a colour display every attribute shows its own colours (bright
+// foregrounds in bold with 8 colours), and the blink bit blinks.
 void ExpectColourAttributes(DisplayKind kind, int foregrounds) {
   for (int attribute = 0; attribute < 256; ++attribute) {
     const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
     const CellStyle style = StyleOf(static_cast<std::uint8_t>(attribute), kind);
-    ASSERT_GE(style.pair, 0);
-    ASSERT_LT(style.pair, PairCount(kind));
-    EXPECT_EQ(ColorsOfPair(kind, style.pair),
-              (PairColors{CursesColor(foreground % foregrounds), CursesColor(background)}))
-        << "attribute " << attribute;
+    EXPECT_EQ(style.foreground, CursesColor(foreground % foregrounds)) << "attribute " << attribute;
+    EXPECT_EQ(style.background, CursesColor(background)) << "attribute " << attribute;
     EXPECT_EQ(style.blink, (attribute & 0x80) != 0);
     EXPECT_EQ(style.bold, foregrounds == 8 && foreground >= 8);
     EXPECT_FALSE(style.underline || style.reverse || style.hidden);
   }
-  EXPECT_EQ(StyleOf(0x07, kind).pair, 0);
 }
 
 TEST(TerminalColorsTest, SixteenColours) {
   ExpectColourAttributes(DisplayKind::kColor16, 16);
-  std::set<short> pairs;
+  std::set<std::pair<short, short>> shown;
   for (int attribute = 0; attribute < 128; ++attribute) {
-    pairs.insert(StyleOf(static_cast<std::uint8_t>(attribute), DisplayKind::kColor16).pair);
+    const CellStyle style = StyleOf(static_cast<std::uint8_t>(attribute), DisplayKind::kColor16);
+    shown.insert({style.foreground, style.background});
   }
-  EXPECT_EQ(pairs.size(), 128u);
+  EXPECT_EQ(shown.size(), 128u);
 }
 
 TEST(TerminalColorsTest, EightColoursShowBrightForegroundsBold) {
   ExpectColourAttributes(DisplayKind::kColor8, 8);
-  EXPECT_EQ(StyleOf(0x0F, DisplayKind::kColor8), (CellStyle{.pair = 0, .bold = true}));
+  EXPECT_EQ(StyleOf(0x0F, DisplayKind::kColor8),
+            (CellStyle{.foreground = COLOR_WHITE, .background = COLOR_BLACK, .bold = true}));
 }
 
 struct MonoCase {
