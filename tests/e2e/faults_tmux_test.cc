@@ -67,12 +67,16 @@ class ProgramInPane {
 
   // Sends the keys to reach `screen`, waiting for each screen on the way.
   ::testing::AssertionResult GoTo(const Screen& screen) {
-    if (!pane_.WaitFor("monitor in video mode")) return ::testing::AssertionFailure() << "no splash";
+    if (!pane_.WaitFor("monitor in video mode")) {
+      return ::testing::AssertionFailure() << "no splash";
+    }
     for (const char* key : screen.keys) {
-      pane_.SendKeys(key);
       // Let each key be read before the next: wait for the pane to change.
       const std::string before = pane_.CaptureText();
-      for (int i = 0; i < 100 && pane_.CaptureText() == before; ++i) std::this_thread::sleep_for(10ms);
+      pane_.SendKeys(key);
+      for (int i = 0; i < 100 && pane_.CaptureText() == before; ++i) {
+        std::this_thread::sleep_for(10ms);
+      }
     }
     if (!pane_.WaitFor(screen.shows)) {
       return ::testing::AssertionFailure() << "did not reach " << screen.name << ":\n"
@@ -143,7 +147,9 @@ TEST_P(TerminalClosedAtScreen, ProgramEndsWithinASecond) {
   ASSERT_GT(pid, 0);
   program.pane().KillServer();
   const auto deadline = std::chrono::steady_clock::now() + 1s;
-  while (Alive(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  while (Alive(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
   EXPECT_FALSE(Alive(pid)) << "still running a second after its terminal closed";
   if (Alive(pid)) kill(pid, SIGKILL);
 }

@@ -206,9 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int exitCode = RunInScratch(backend);
   if (exitCode == 0) {
     if (quillmark::winkit::WindowDepth != 0) Fail("the program quit with a window open");
-    if (backend.linesLeft() != std::vector<std::string>{std::string(quillmark::shell::kFarewellLine)}) {
-      Fail("the program quit without leaving the farewell line");
-    }
+    const std::vector<std::string> farewell{std::string(quillmark::shell::kFarewellLine)};
+    if (backend.linesLeft() != farewell) Fail("the program quit without leaving the farewell line");
   } else if (exitCode != quillmark::platform::kExitBreak) {
     Fail("the program ended with an unexpected exit code");
   }
