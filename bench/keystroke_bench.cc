@@ -41,24 +41,29 @@ double Mean(const std::vector<std::size_t>& values) {
   return sum / static_cast<double>(values.size());
 }
 
-Typing TypeEach(qb::PtySession& session, const std::string& text) {
+// Types `text` a character at a time, `rounds` times; `between` (if any) is
+// typed after each round and not measured.
+Typing TypeEach(qb::PtySession& session, const std::string& text, int rounds,
+                const std::string& between) {
   Typing typing;
-  for (char c : text) {
-    qb::Reply reply = session.Type(std::string(1, c), kQuiet);
-    typing.latencyMs.push_back(std::chrono::duration<double, std::milli>(reply.latency).count());
-    typing.bytes.push_back(reply.bytes.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (char c : text) {
+      qb::Reply reply = session.Type(std::string(1, c), kQuiet);
+      typing.latencyMs.push_back(std::chrono::duration<double, std::milli>(reply.latency).count());
+      typing.bytes.push_back(reply.bytes.size());
+    }
+    if (!between.empty()) session.Type(between, kQuiet);
   }
   return typing;
 }
 
-// The least a terminal must be sent to show one typed character of the name
-// field (screen row 4, from column 21): the cursor put on the cell, the
-// field's colours (bright yellow on blue), the character; the cursor is then
-// already where it belongs.
-std::size_t LeastBytesForCharacter(int index) {
-  std::string cup = "\x1b[4;" + std::to_string(21 + index) + "H";
-  std::string sgr = "\x1b[93;44m";
-  return cup.size() + sgr.size() + 1;
+// The least a terminal must be sent for `keys` characters typed into the name
+// field: each character once, and the field's colours (bright yellow on blue)
+// once, since the cursor already stands on the cell each character goes to
+// and advances with it.
+double LeastBytesPerKey(std::size_t keys) {
+  const std::string fieldColours = "\x1b[93;44m";
+  return static_cast<double>(keys + fieldColours.size()) / static_cast<double>(keys);
 }
 
 bool Require(bool ok, const char* what) {
@@ -82,6 +87,8 @@ int main(int argc, char** argv) {
   const std::string program = argv[1];
   const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
   const auto idle = quick ? 1s : 10s;
+  const int rounds = quick ? 1 : 10;
+  const std::string ctrlDel = "\x1b[3;5~";  // empties the field for the next round
 
   // Start-up: first frame, CPU through the splash and the title picture.
   qb::PtySession quillmark({program});
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
 
   // Typing into the name field of the first input screen.
   quillmark.Type("E", kQuiet);
-  const Typing quillmarkTyping = TypeEach(quillmark, kTyped);
+  const Typing quillmarkTyping = TypeEach(quillmark, kTyped, rounds, ctrlDel);
 
   // Waiting for a key.
   const qb::ProcessStats idleStart = quillmark.Stats();
@@ -121,14 +128,11 @@ int main(int argc, char** argv) {
   // The peer, typed into the same way.
   qb::PtySession dialog({"dialog", "--inputbox", "Name of Company", "8", "50"});
   dialog.Drain(300ms);
-  const Typing dialogTyping = TypeEach(dialog, kTyped);
+  const Typing dialogTyping = TypeEach(dialog, kTyped, rounds, "");
 
-  std::size_t least = 0;
-  for (std::size_t i = 0; i < kTyped.size(); ++i) least += LeastBytesForCharacter(static_cast<int>(i));
-  const double leastMean = static_cast<double>(least) / static_cast<double>(kTyped.size());
-
+  const double leastMean = LeastBytesPerKey(quillmarkTyping.bytes.size());
   std::printf("typing %zu characters into a field (target: p99 < 1 ms, no slower than the peer)\n",
-              kTyped.size());
+              quillmarkTyping.bytes.size());
   PrintTyping("quillmark", quillmarkTyping);
   PrintTyping("dialog", dialogTyping);
   std::printf("least a terminal needs: %.1f bytes/key; quillmark %.2fx (target <= 1.2x)\n", leastMean,
