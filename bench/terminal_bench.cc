@@ -3,8 +3,7 @@
 // a field's colours, the cursor moving on after it), one changed cell away
 // from the cursor, one changed row, a full screen of new text (a window
 // opening), a full screen where every cell also changes colour (the worst
-// case: the terminal library evaluates two colour strings per cell), and a
-// frame with nothing changed.
+// case: colours go out for every cell), and a frame with nothing changed.
 //
 // Targets: a typed character within 40 bytes; any frame under 1 ms of CPU.
 // The byte target is checked (the run fails when it is missed); CPU times

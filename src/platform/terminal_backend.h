@@ -1,4 +1,9 @@
-// The terminal backend: the emulated PC shown in the user's terminal (ncursesw).
+// The terminal backend: the emulated PC shown in the user's terminal.
+//
+// The curses library (ncursesw) sets the terminal up, answers what its
+// description says, and reads and decodes its input; the frames are written
+// by our own renderer (terminal_renderer.h), each in one write, and curses
+// never draws.
 //
 // The 80x25 screen is drawn centred in the terminal, each cell as its code
 // page 437 glyph in its PC colours (or, on a monochrome adapter, with the

@@ -66,16 +66,25 @@ TEST_F(TerminalBackendTest, AFrameWithoutChangesSendsNothing) {
   EXPECT_EQ(Frame(), "");
 }
 
-TEST_F(TerminalBackendTest, ATypedCharacterSendsAFewBytes) {
+TEST_F(TerminalBackendTest, TheFirstFrameFollowsTheLibrarysClear) {
+  terminal_.Sync();  // the library's start: the alternate screen, cleared
+  std::string expected = "\x1b[40m\x1b[K";
+  for (int row = 2; row <= 25; ++row) expected += "\x1b[" + std::to_string(row) + ";1H\x1b[K";
+  expected += "\x1b[H\x1b[?12l\x1b[?25h\x1b[4 q";
+  EXPECT_EQ(Frame(), expected);
+}
+
+TEST_F(TerminalBackendTest, ATypedCharacterSendsItselfOnly) {
   for (int column = 0; column < kScreenColumns; ++column) SetCell(12, column, '-', 0x1E);
   machine_.SetCursorPosition(12, 40);
   Frame();
   SetCell(12, 40, 'Q', 0x1E);
   machine_.SetCursorPosition(12, 41);
-  const std::string sent = Frame();
-  EXPECT_NE(sent.find('Q'), std::string::npos) << sent;
-  EXPECT_EQ(sent.find('-'), std::string::npos) << sent;
-  EXPECT_LE(sent.size(), 40u) << sent;
+  // The blanks drawn last left the terminal on a black background.
+  EXPECT_EQ(Frame(), "\x1b[44mQ");
+  SetCell(12, 41, 'R', 0x1E);
+  machine_.SetCursorPosition(12, 42);
+  EXPECT_EQ(Frame(), "R");
 }
 
 TEST_F(TerminalBackendTest, OneChangedCellSendsThatCellOnly) {
@@ -96,9 +105,7 @@ TEST_F(TerminalBackendTest, TheBottomRightCellIsDrawn) {
   Frame();
   SetCell(24, 79, 'Z', 0x4E);
   SetCell(24, 78, 'Y', 0x4E);
-  const std::string sent = Frame();
-  ASSERT_NE(sent.find('Y'), std::string::npos) << sent;
-  EXPECT_GT(sent.find('Z'), sent.find('Y')) << sent;
+  EXPECT_EQ(Frame(), "\x1b[25;79H\x1b[93m\x1b[41mYZ\x1b[H");
 }
 
 TEST_F(TerminalBackendTest, ControlCodesShowAsTheirGlyphs) {
@@ -193,14 +200,23 @@ TEST_F(TerminalBackendTest, ResizingShowsTheNeedThenTheScreen) {
   terminal_.Resize(27, 84);
   backend_->ReadKeys(machine_, 100ms);
   const std::string back = terminal_.Sync();
-  EXPECT_NE(back.find('M'), std::string::npos) << back;
+  EXPECT_TRUE(back.starts_with("\x1b(B\x1b[m\x1b[H\x1b[2J")) << back;  // cleared first
+  EXPECT_NE(back.find("\x1b[2;3H\x1b[97m\x1b[44mM"), std::string::npos) << back;  // centred
   EXPECT_EQ(back.find("80x25"), std::string::npos) << back;
+  // Last the cursor, shown again; nothing of the library's own screen after it.
+  EXPECT_TRUE(back.ends_with("\x1b[2;3H\x1b[?12l\x1b[?25h\x1b[4 q")) << back;
+  // Nor when keys are read later.
+  terminal_.Type("a");
+  backend_->ReadKeys(machine_, 100ms);
+  EXPECT_EQ(terminal_.Sync(), "");
 }
 
 TEST_F(TerminalBackendTest, CloseLeavesTheAlternateScreenThenPrintsTheLines) {
   Frame();
   backend_->Close({"first line", "last line"});
   const std::string sent = terminal_.Sync();
+  // The attributes of the last frame are turned off first.
+  EXPECT_TRUE(sent.starts_with("\x1b(B\x1b[m\x1b[39;49m")) << sent;
   const std::size_t left = sent.find("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos) << sent;
   EXPECT_LT(left, sent.find("\x1b[0 q"));
