@@ -9,7 +9,7 @@
 // has (nothing, the glyphs of unchanged cells it passes over, a carriage
 // return, cursor-forward, home or an absolute move); attributes are sent only
 // when they differ from the terminal's current ones in what the cell shows
-// (a blank shows only its background), and are left on after the frame, as
+// (a blank does not show its foreground), and are left on after the frame, as
 // nothing else writes to the terminal. On a terminal that erases in the
 // current background, a long run of blanks is erased rather than written.
 // Then the cursor is put on its cell, and its visibility and shape are sent
@@ -109,8 +109,8 @@ class TerminalRenderer {
   // The glyphs of the shown cells from the cursor up to `column` of its row,
   // which move the cursor there, if they are fewer than `limit` bytes.
   std::optional<std::string> GlyphsOver(int column, std::size_t limit) const;
-  // Whether writing `cell` now shows it as it is shown: same attributes, or
-  // for a blank the same background.
+  // Whether writing `cell` now shows it as it is shown: the same attributes,
+  // but for a blank the foreground.
   bool LooksSame(const std::uint8_t* cell) const;
   void SetAttributes(const std::uint8_t* cell, std::string& out);
   void SetCharset(bool lineDrawing, std::string& out);
@@ -123,6 +123,8 @@ class TerminalRenderer {
   int EraseBlanks(int row, int column, const std::uint8_t* cells, std::string& out);
   void ShowCursor(const Cursor& cursor, std::string& out);
   const Glyph& GlyphOf(const std::uint8_t* cell) const;
+  // A cell that shows only its background: a blank glyph, neither
+  // underlined nor reversed.
   bool Blank(const std::uint8_t* cell) const;
 
   TerminalControls controls_;
