@@ -33,6 +33,10 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 // DECSCUSR: a steady underline while the program runs, the user's own shape after.
 constexpr int kUnderlineCursor = 4;
 constexpr char kDefaultCursorShape[] = "\x1b[0 q";
+// Counted waits poll the keyboard tens of thousands of times. A poll reads
+// the terminal at most once in this interval; a timed or blocking wait always
+// reads it and wakes on a key at once, so no key waits longer than this.
+constexpr std::chrono::microseconds kPollInterval{1000};
 
 // What the signal handlers share with the key wait. The crash handler's
 // reset string and terminal modes are prepared before it is installed.
@@ -181,6 +185,7 @@ struct TerminalBackend::Session {
 
   // A key wait found input ready: the next read must get something.
   bool inputReady = false;
+  std::chrono::steady_clock::time_point nextPoll{};  // of the terminal by a poll
 
   sigset_t waitMask;  // the signal mask during the key wait
   sigset_t savedMask;
@@ -408,7 +413,12 @@ void TerminalBackend::Present(const Machine& machine) {
 void TerminalBackend::ReadKeys(Machine& machine, std::chrono::microseconds timeout) {
   Session& s = *session_;
   const bool forever = timeout.count() < 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::max(timeout, timeout.zero());
+  const auto now = std::chrono::steady_clock::now();
+  if (timeout.count() == 0) {
+    if (now < s.nextPoll) return s.ActOnSignals(machine);
+    s.nextPoll = now + kPollInterval;
+  }
+  const auto deadline = now + std::max(timeout, timeout.zero());
   for (;;) {
     s.ActOnSignals(machine);
     if (s.ReadAvailable(machine) > 0 || machine.breakRequested) return;
