@@ -9,6 +9,7 @@
 #include "analysis/record_texts.h"
 #include "platform/console.h"
 #include "support/headless_run.h"
+#include "support/worked_example.h"
 
 namespace quillmark::analysis {
 namespace {
@@ -44,31 +45,7 @@ std::string FigureLine(const std::string& left, const std::string& leftValue,
 }
 
 // The worked example's page.
-const Page kWorkedExamplePage = {
-    "                    Quillmark Version 2.0 Report",
-    "",
-    " Example Corporation         Ticker EXC          Data Date 12/31/89",
-    "",
-    "",
-    "",
-    "Current Price                50.00     Price to Earnings             20.00",
-    "Current Dividend             2.00      Price to Sales                2.50",
-    "Dividend Yield               4.00      Price to Dividend             25.00",
-    "Earnings Yield               5.00      Price to Book Value           2.00",
-    "Earnings per Share           2.50      Dividend Payout Ratio         80.00",
-    "Book Value Per Share         25.00     Sales Per Share               20.00",
-    "",
-    "",
-    "Profit Margin                12.50     Return On Investments         6.25",
-    "Current Ratio                2.00      Return On Equity              10.00",
-    "Quick Ratio                  1.33      Avg Collection Period         64.80",
-    "Fixed Asset Turnover         1.11      Total Asset Turnover          0.50",
-    "Market Value               500.00      Reinvestment Rate             2.00",
-    "Inventory Turnover           4.00      Times Interest Earned         5.00",
-    "Debt To Total Assets         25.00     Debt To Equity                40.00",
-    "",
-    " Press Any Key To Return To Main menu",
-};
+const Page& kWorkedExamplePage = quillmark::testing::kWorkedExampleReport;
 
 // Every figure 0 and the three texts empty.
 Page ZeroPage() {
