@@ -1,11 +1,9 @@
-// Helpers of the data-entry tests: key scripts written as runs of ordinary
-// keys and single extended keys, and a reader of cell attributes.
+// Helpers of the data-entry tests: the shared key scripts and cell readers,
+// and a check of a run of cell attributes.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/headless_backend.h"
@@ -14,21 +12,9 @@
 
 namespace quillmark::entry::testing {
 
-// One step of a key script: a run of ordinary keys, or one extended key
-// given by its scan code.
-using KeyStep = std::variant<std::string_view, std::uint8_t>;
-using KeyScript = std::vector<KeyStep>;
-
-inline void TypeScript(platform::HeadlessBackend& backend, const KeyScript& script) {
-  for (const KeyStep& step : script) {
-    if (const auto* keys = std::get_if<std::string_view>(&step)) {
-      backend.Type(*keys);
-    } else {
-      backend.TypeExtended(std::get<std::uint8_t>(step));
-    }
-  }
-}
-
+using quillmark::testing::KeyScript;
+using quillmark::testing::KeyStep;
+using quillmark::testing::TypeScript;
 using quillmark::testing::CellAttr;
 using quillmark::testing::CellText;
 using quillmark::testing::WaitRecorder;

@@ -37,9 +37,8 @@ constexpr std::string_view kReportTitle = "Quillmark Version 2.0 Report";
 constexpr std::string_view kPrompt = "Is Everything OK ? (y/n) ";
 
 // n presses of Enter.
-std::string_view Enters(int n) {
-  static constexpr std::string_view kEnters = "\r\r\r\r\r\r\r\r\r\r";
-  return kEnters.substr(0, static_cast<std::size_t>(n));
+std::string Enters(int n) {
+  return std::string(static_cast<std::size_t>(n), '\r');
 }
 
 // The Enter Data window's interior starts at screen row 2, column 2, so a

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,8 +69,7 @@ const char* const kWorkedExampleReport =
     "\n"
     " Press Any Key To Return To Main menu\n";
 
-// A key script: runs of ordinary keys and single extended keys.
-using KeyStep = std::variant<std::string, std::uint8_t>;
+using KeyStep = ::quillmark::testing::KeyStep;
 
 // The keys that replace the offered name with `name` and accept it.
 std::vector<KeyStep> Name(const std::string& name) { return {kCtrlDel, name + "\r"}; }
@@ -90,13 +88,7 @@ std::vector<std::uint8_t> VisiblePage() {
 // that runs out while the command waits ends the run with the break key.
 struct CommandRun {
   CommandRun(void (*command)(), const std::vector<KeyStep>& keys) {
-    for (const KeyStep& step : keys) {
-      if (const auto* text = std::get_if<std::string>(&step)) {
-        backend.Type(*text);
-      } else {
-        backend.TypeExtended(std::get<std::uint8_t>(step));
-      }
-    }
+    ::quillmark::testing::TypeScript(backend, keys);
     exitCode = RunOn(backend, [&] {
       StartUp();
       DrawMainScreen();

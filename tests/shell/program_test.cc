@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/headless_backend.h"
@@ -24,18 +23,8 @@ using testing::RunOn;
 using testing::SkipSplash;
 using testing::Wait;
 
-// A key script: runs of ordinary keys and single extended keys.
-using KeyStep = std::variant<const char*, std::uint8_t>;
-
-void TypeScript(platform::HeadlessBackend& backend, const std::vector<KeyStep>& steps) {
-  for (const KeyStep& step : steps) {
-    if (const auto* keys = std::get_if<const char*>(&step)) {
-      backend.Type(*keys);
-    } else {
-      backend.TypeExtended(std::get<std::uint8_t>(step));
-    }
-  }
-}
+using KeyStep = ::quillmark::testing::KeyStep;
+using ::quillmark::testing::TypeScript;
 
 const std::vector<std::string> kFarewell = {"Thanks For Using Quillmark Version 2.0"};
 
@@ -56,9 +45,7 @@ struct ProgramRun {
 // The main screen with the marker on `item`, as a clean run walking the
 // marker down shows it.
 std::vector<std::uint8_t> MainScreenOn(int item) {
-  std::vector<KeyStep> keys;
-  for (int k = 1; k < item; ++k) keys.push_back(kDown);
-  ProgramRun run(keys);
+  ProgramRun run(std::vector<KeyStep>(static_cast<std::size_t>(item - 1), KeyStep{kDown}));
   const auto waits = run.MenuWaits();
   const std::uint8_t* page = waits.back().machine.VisiblePage();
   EXPECT_EQ(waits.back().menuItem, item);

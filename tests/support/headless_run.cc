@@ -24,6 +24,16 @@ std::vector<std::string> HeadlessRun::AttrRows() const {
   return platform::ScreenAttrRows(platform::TheMachine());
 }
 
+void TypeScript(platform::HeadlessBackend& backend, const KeyScript& script) {
+  for (const KeyStep& step : script) {
+    if (const auto* keys = std::get_if<std::string>(&step)) {
+      backend.Type(*keys);
+    } else {
+      backend.TypeExtended(std::get<std::uint8_t>(step));
+    }
+  }
+}
+
 std::string CellText(const std::uint8_t* page, int row, int column, int count) {
   std::string text;
   for (int c = column; c < column + count; ++c) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/headless_backend.h"
@@ -35,6 +36,11 @@ class HeadlessRun {
  private:
   platform::HeadlessBackend backend_;
 };
+
+// A key script: runs of ordinary keys and single extended keys (scan codes).
+using KeyStep = std::variant<std::string, std::uint8_t>;
+using KeyScript = std::vector<KeyStep>;
+void TypeScript(platform::HeadlessBackend& backend, const KeyScript& script);
 
 // A headless backend that keeps a copy of the machine at every blocking key
 // wait: the screens as the user saw them, one per key read. When a script
