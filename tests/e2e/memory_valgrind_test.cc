@@ -43,50 +43,31 @@ TEST(MemoryUnderValgrind, EveryCommandEndsWithoutErrorOrLeak) {
   ASSERT_TRUE(program.ToMainMenu());
   ASSERT_TRUE(program.EnterWorkedExample());
   ASSERT_TRUE(program.Shows("Market Value               500.00"));
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
+  ASSERT_TRUE(program.BackToMenu());
 
   program.Keys("i");
   ASSERT_TRUE(program.Shows("Help Screen"));
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
+  ASSERT_TRUE(program.BackToMenu());
 
-  program.Keys("s");
-  ASSERT_TRUE(program.Shows("File name: exc.qmk"));
-  program.Keys("Enter");
+  ASSERT_TRUE(program.FileCommand("s", "exc.qmk"));
   ASSERT_TRUE(program.Shows("The company was saved to exc.qmk"));
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
-  program.Keys("s");
-  ASSERT_TRUE(program.Shows("File name: exc.qmk"));
-  program.Keys("Enter");
+  ASSERT_TRUE(program.BackToMenu());
+  ASSERT_TRUE(program.FileCommand("s", "exc.qmk"));
   ASSERT_TRUE(program.Shows("Replace it? (y/n)"));
   program.Keys("y");
   ASSERT_TRUE(program.Shows("The company was saved to exc.qmk"));
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
+  ASSERT_TRUE(program.BackToMenu());
 
-  program.Keys("r");
-  ASSERT_TRUE(program.Shows("File name: exc.qmk"));
-  program.Keys("Enter");
+  ASSERT_TRUE(program.FileCommand("r", "exc.qmk"));
   ASSERT_TRUE(program.Shows("Market Value               500.00"));
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
-  program.Keys("r");
-  ASSERT_TRUE(program.Shows("File name: exc.qmk"));
-  program.Keys("C-DC");
-  program.Type("missing.qmk");
-  program.Keys("Enter");
+  ASSERT_TRUE(program.BackToMenu());
+  ASSERT_TRUE(program.FileCommand("r", "exc.qmk", "missing.qmk"));
   ASSERT_TRUE(program.Shows("Could not retrieve missing.qmk"));
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
+  ASSERT_TRUE(program.BackToMenu());
 
-  program.Keys("p");
-  ASSERT_TRUE(program.Shows("File name: exc-report.txt"));
-  program.Keys("Enter");
+  ASSERT_TRUE(program.FileCommand("p", "exc-report.txt"));
   ASSERT_TRUE(program.Shows("The report was printed to exc-report.txt"));
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
+  ASSERT_TRUE(program.BackToMenu());
 
   program.Keys("q");
   ASSERT_TRUE(program.Shows("Thanks For Using Quillmark Version 2.0"));

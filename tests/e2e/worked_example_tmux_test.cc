@@ -20,8 +20,7 @@ TEST(WorkedExampleInTerminal, TypedKeyByKeyGivesTheReportThenTheMenuAsItWas) {
   ASSERT_TRUE(program.EnterWorkedExample(/*keyByKey=*/true));
   EXPECT_EQ(FramedWindowRows(program.Screen()), kWorkedExampleReport);
 
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
+  ASSERT_TRUE(program.BackToMenu());
   EXPECT_EQ(program.Screen(), menu);
 }
 

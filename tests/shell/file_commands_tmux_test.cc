@@ -27,15 +27,11 @@ TEST(FileCommandsInTerminal, SaveQuitStartAgainRetrieveAndPrint) {
     ASSERT_TRUE(program.ToMainMenu());
     ASSERT_TRUE(program.EnterWorkedExample());
     firstReport = program.Screen();
-    program.Keys("Space");
-    ASSERT_TRUE(program.Shows("Main Menu"));
+    ASSERT_TRUE(program.BackToMenu());
 
-    program.Keys("s");
-    ASSERT_TRUE(program.Shows("File name: exc.qmk"));
-    program.Keys("Enter");
+    ASSERT_TRUE(program.FileCommand("s", "exc.qmk"));
     ASSERT_TRUE(program.Shows("The company was saved to exc.qmk"));
-    program.Keys("Space");
-    ASSERT_TRUE(program.Shows("Main Menu"));
+    ASSERT_TRUE(program.BackToMenu());
     program.Keys("q");
     EXPECT_EQ(program.Exit(), 0);
   }
@@ -44,23 +40,15 @@ TEST(FileCommandsInTerminal, SaveQuitStartAgainRetrieveAndPrint) {
 
   ProgramPane program(dir.path());
   ASSERT_TRUE(program.ToMainMenu());
-  program.Keys("r");
-  ASSERT_TRUE(program.Shows("File name: company.qmk"));
-  program.Keys("C-DC");
-  program.Type("exc.qmk");
-  program.Keys("Enter");
+  ASSERT_TRUE(program.FileCommand("r", "company.qmk", "exc.qmk"));
   ASSERT_TRUE(program.Shows("Press Any Key To Return To Main menu"));
   const std::string retrieved = program.Screen();
   EXPECT_EQ(retrieved, firstReport);
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
+  ASSERT_TRUE(program.BackToMenu());
 
-  program.Keys("p");
-  ASSERT_TRUE(program.Shows("File name: exc-report.txt"));
-  program.Keys("Enter");
+  ASSERT_TRUE(program.FileCommand("p", "exc-report.txt"));
   ASSERT_TRUE(program.Shows("The report was printed to exc-report.txt"));
-  program.Keys("Space");
-  ASSERT_TRUE(program.Shows("Main Menu"));
+  ASSERT_TRUE(program.BackToMenu());
   program.Keys("q");
   EXPECT_EQ(program.Exit(), 0);
   EXPECT_EQ(ReadWhole(dir.File("exc-report.txt")), ReportRows(retrieved));

@@ -32,6 +32,24 @@ void ProgramPane::TypeKeyByKey(const std::string& text) {
   return Shows("Main Menu");
 }
 
+::testing::AssertionResult ProgramPane::FileCommand(const std::string& key,
+                                                    const std::string& offered,
+                                                    const std::string& name) {
+  Keys(key);
+  if (auto shown = Shows("File name: " + offered); !shown) return shown;
+  if (!name.empty()) {
+    Keys("C-DC");
+    Type(name);
+  }
+  Keys("Enter");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramPane::BackToMenu() {
+  Keys("Space");
+  return Shows("Main Menu");
+}
+
 ::testing::AssertionResult ProgramPane::EnterWorkedExample(bool keyByKey) {
   auto type = [&](const std::string& text) { keyByKey ? TypeKeyByKey(text) : Type(text); };
   Keys("e");

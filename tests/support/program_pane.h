@@ -38,6 +38,12 @@ class ProgramPane {
   ::testing::AssertionResult ToMainMenu();
   // From the main menu, Enter Data with the worked example up to its report.
   ::testing::AssertionResult EnterWorkedExample(bool keyByKey = false);
+  // From the main menu, a file command: its `key`, the name it offers, then
+  // that name accepted, or replaced by `name` when one is given.
+  ::testing::AssertionResult FileCommand(const std::string& key, const std::string& offered,
+                                         const std::string& name = "");
+  // Any key on a page that waits for one, and the main menu is back.
+  ::testing::AssertionResult BackToMenu();
 
  private:
   std::chrono::milliseconds patience_;
