@@ -20,11 +20,14 @@
 #include "platform/console.h"
 #include "platform/pacing.h"
 #include "platform/program_end.h"
-#include "platform/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 #include "support/pty_terminal.h"
+
 
 namespace quillmark::platform {
 namespace {
+
+using terminal::TerminalBackend;
 
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;

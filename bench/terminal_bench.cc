@@ -16,11 +16,14 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 #include "support/pty_terminal.h"
+
 
 namespace quillmark::platform {
 namespace {
+
+using terminal::TerminalBackend;
 
 constexpr double kTypedCharacterBytes = 40;
 bool gTargetMissed = false;

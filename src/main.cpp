@@ -1,4 +1,4 @@
-#include "platform/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 #include "shell/program.h"
 
-int main() { return quillmark::platform::RunInTerminal(quillmark::shell::RunProgram); }
+int main() { return quillmark::terminal::RunInTerminal(quillmark::shell::RunProgram); }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 #include "platform/machine.h"
 #include "support/headless_run.h"
 

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
-using quillmark::platform::KeyInput;
+using quillmark::terminal::KeyInput;
 
 constexpr std::uint8_t kKeyCodeMark = 0xFF;
 constexpr std::uint8_t kPauseMark = 0xFE;
@@ -42,7 +42,7 @@ void Check(const std::vector<KeyInput>& keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  quillmark::platform::KeyDecoder decoder;
+  quillmark::terminal::KeyDecoder decoder;
   std::vector<KeyInput> keys;
   for (std::size_t i = 0; i < size; ++i) {
     keys.clear();

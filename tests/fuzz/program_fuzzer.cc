@@ -27,7 +27,7 @@
 #include "analysis/company.h"
 #include "entry/field_editor.h"
 #include "entry/input_screens.h"
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/program.h"
@@ -36,7 +36,7 @@
 
 namespace {
 
-using quillmark::platform::HeadlessBackend;
+using quillmark::testing::HeadlessBackend;
 using quillmark::platform::KeyPress;
 using quillmark::platform::Machine;
 

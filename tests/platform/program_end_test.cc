@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 
 namespace quillmark::platform {
 namespace {
 
 // Counts how often the run closes it.
-class ClosingBackend : public HeadlessBackend {
+class ClosingBackend : public testing::HeadlessBackend {
  public:
   void Close(const std::vector<std::string>& linesLeft) override {
     ++closes;
-    HeadlessBackend::Close(linesLeft);
+    testing::HeadlessBackend::Close(linesLeft);
   }
   int closes = 0;
 };

@@ -13,7 +13,7 @@
 #include "analysis/company.h"
 #include "analysis/company_file.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 #include "shell_run.h"
 #include "support/headless_run.h"
 #include "support/scratch_files.h"
@@ -107,7 +107,7 @@ struct CommandRun {
   // The screen's rows at the last key wait, and whether one of them holds `text`.
   std::vector<std::string> LastRows() const {
     return backend.waits().empty() ? std::vector<std::string>{}
-                                   : platform::ScreenTextRows(backend.waits().back().machine);
+                                   : quillmark::testing::ScreenTextRows(backend.waits().back().machine);
   }
   bool LastShows(const std::string& text) const {
     for (const std::string& row : LastRows()) {
@@ -138,7 +138,7 @@ std::string Joined(const std::vector<std::string>& rows) {
 // inside its frame.
 std::string ReportRowsOf(const platform::Machine& machine) {
   std::string text;
-  const auto rows = platform::ScreenTextRows(machine);
+  const auto rows = quillmark::testing::ScreenTextRows(machine);
   for (int row = 2; row <= 24; ++row) {
     // Columns 2 to 79 of the screen: the frame's inside. The frame's
     // vertical line is three bytes in UTF-8.

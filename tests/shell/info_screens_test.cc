@@ -70,7 +70,7 @@ struct PageCase {
 class InfoPageTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(InfoPageTest, ExtendedKeyLeavesItsScanCode) {
-  platform::HeadlessBackend backend;
+  quillmark::testing::HeadlessBackend backend;
   backend.TypeExtended(platform::scan::kPgUp);
   bool waiting = false;
   std::uint8_t next = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 #include "shell_run.h"
 #include "support/headless_run.h"
 
@@ -125,8 +125,8 @@ TEST_P(HotLetterTest, RunsItsCommandAndComesBack) {
   ASSERT_GT(waits.size(), firstMenu + 2);
   EXPECT_GE(waits[firstMenu + 1].windowDepth, 2);
   if (c.commandShows != nullptr) {
-    const std::string row1 = platform::ScreenTextRows(waits[firstMenu + 1].machine)[0] +
-                             platform::ScreenTextRows(waits[firstMenu + 1].machine)[1];
+    const std::string row1 = quillmark::testing::ScreenTextRows(waits[firstMenu + 1].machine)[0] +
+                             quillmark::testing::ScreenTextRows(waits[firstMenu + 1].machine)[1];
     EXPECT_NE(row1.find(c.commandShows), std::string::npos) << row1;
   }
   const Wait& back = waits.back();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/program.h"
@@ -32,7 +32,7 @@ struct Wait {
   bool AtMainMenu() const { return windowDepth == 1 && menuItem >= 1; }
 };
 
-class Recorder : public platform::HeadlessBackend {
+class Recorder : public quillmark::testing::HeadlessBackend {
  public:
   const std::vector<Wait>& waits() const { return waits_; }
   // The visible pages as the user saw them, each kept when it differs from
@@ -75,7 +75,7 @@ class Recorder : public platform::HeadlessBackend {
 };
 
 // Runs `program` on a fresh machine of the given adapter and mode.
-inline int RunOn(platform::HeadlessBackend& backend, const std::function<void()>& program,
+inline int RunOn(quillmark::testing::HeadlessBackend& backend, const std::function<void()>& program,
                  platform::AdapterModel model = platform::AdapterModel::kVga,
                  std::uint8_t mode = 3) {
   platform::ResetMachine(model, mode);
@@ -92,7 +92,7 @@ inline void StartUp() {
 }
 
 // Two keys typed ahead end the splash and the title picture at once.
-inline void SkipSplash(platform::HeadlessBackend& backend) {
+inline void SkipSplash(quillmark::testing::HeadlessBackend& backend) {
   backend.TypeNow({' ', 0});
   backend.TypeNow({' ', 0});
 }

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 #include "shell_run.h"
 #include "support/headless_run.h"
 #include "winkit/window_stack.h"
@@ -78,7 +78,7 @@ class WaitKeyOrCountTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitKeyOrCountTest, PollsUntilKeyOrCount) {
   const WaitCase& c = GetParam();
-  platform::HeadlessBackend backend;
+  quillmark::testing::HeadlessBackend backend;
   bool keyLeft = false;
   EXPECT_EQ(RunOn(backend,
                   [&] {
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, WaitKeyOrCountTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaitKeyOrCount, KeyAlreadyWaitingEndsTheWaitWithoutAPass) {
-  platform::HeadlessBackend backend;
+  quillmark::testing::HeadlessBackend backend;
   RunOn(backend, [&] {
     StartUp();
     backend.TypeNow(kSpace);

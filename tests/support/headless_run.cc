@@ -17,14 +17,14 @@ int HeadlessRun::Run(const std::function<void()>& program) {
 }
 
 std::vector<std::string> HeadlessRun::TextRows() const {
-  return platform::ScreenTextRows(platform::TheMachine());
+  return testing::ScreenTextRows(platform::TheMachine());
 }
 
 std::vector<std::string> HeadlessRun::AttrRows() const {
-  return platform::ScreenAttrRows(platform::TheMachine());
+  return testing::ScreenAttrRows(platform::TheMachine());
 }
 
-void TypeScript(platform::HeadlessBackend& backend, const KeyScript& script) {
+void TypeScript(testing::HeadlessBackend& backend, const KeyScript& script) {
   for (const KeyStep& step : script) {
     if (const auto* keys = std::get_if<std::string>(&step)) {
       backend.Type(*keys);
@@ -52,9 +52,9 @@ std::uint8_t CellAttr(const platform::Machine& machine, int row, int column) {
 
 std::string ScreenDump(const platform::Machine& machine) {
   std::ostringstream out;
-  for (const auto& row : platform::ScreenTextRows(machine)) out << row << '\n';
+  for (const auto& row : testing::ScreenTextRows(machine)) out << row << '\n';
   out << '\n';
-  for (const auto& row : platform::ScreenAttrRows(machine)) out << row << '\n';
+  for (const auto& row : testing::ScreenAttrRows(machine)) out << row << '\n';
   return out.str();
 }
 

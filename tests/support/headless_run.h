@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 #include "platform/machine.h"
 
 namespace quillmark::testing {
@@ -22,8 +22,8 @@ class HeadlessRun {
   explicit HeadlessRun(platform::AdapterModel model = platform::AdapterModel::kVga,
                        std::uint8_t mode = 3);
 
-  platform::HeadlessBackend& keys() { return backend_; }
-  platform::HeadlessBackend& backend() { return backend_; }
+  testing::HeadlessBackend& keys() { return backend_; }
+  testing::HeadlessBackend& backend() { return backend_; }
   platform::Machine& machine() { return platform::TheMachine(); }
 
   // Runs `program` on the headless backend until it returns or ends the
@@ -34,19 +34,19 @@ class HeadlessRun {
   std::vector<std::string> AttrRows() const;
 
  private:
-  platform::HeadlessBackend backend_;
+  testing::HeadlessBackend backend_;
 };
 
 // A key script: runs of ordinary keys and single extended keys (scan codes).
 using KeyStep = std::variant<std::string, std::uint8_t>;
 using KeyScript = std::vector<KeyStep>;
-void TypeScript(platform::HeadlessBackend& backend, const KeyScript& script);
+void TypeScript(testing::HeadlessBackend& backend, const KeyScript& script);
 
 // A headless backend that keeps a copy of the machine at every blocking key
 // wait: the screens as the user saw them, one per key read. When a script
 // runs out, the last one is the screen just before the break key ends the
 // run (the break itself writes "^C" into it).
-class WaitRecorder : public platform::HeadlessBackend {
+class WaitRecorder : public testing::HeadlessBackend {
  public:
   const std::vector<platform::Machine>& waits() const { return waits_; }
 

@@ -123,7 +123,7 @@ TEST_F(FramesTest, ShadowsFallOneRowDownAndTwoColumnsToTheirSide) {
 }
 
 // A headless backend that keeps every frame it is shown.
-class RecordingBackend : public platform::HeadlessBackend {
+class RecordingBackend : public quillmark::testing::HeadlessBackend {
  public:
   void Present(const platform::Machine& machine) override {
     frames.emplace_back(machine.VisiblePage(), machine.VisiblePage() + platform::kPageBytes);

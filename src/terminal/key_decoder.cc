@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 // Only the key code constants of the terminal library are used here.
 #include <curses.h>
@@ -9,7 +9,10 @@
 
 #include "platform/cp437.h"
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
+
+using platform::KeyPress;
+using platform::UnicodeToCp437;
 namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
@@ -325,4 +328,4 @@ void KeyDecoder::DecodeUtf8(std::uint8_t byte, std::vector<KeyInput>& out) {
   }
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

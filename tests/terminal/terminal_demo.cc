@@ -17,9 +17,26 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "platform/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
+
+
+
+
+using platform::EndProgram;
+using platform::GetKey;
+using platform::Machine;
+using platform::MoveCursor;
+using platform::Registers;
+using platform::SetTextAttr;
+using platform::TheMachine;
+using platform::WriteText;
+using platform::kBiosVideoMode;
+using platform::kColorSegment;
+using platform::kMonoSegment;
+using platform::kScreenColumns;
+namespace scan = platform::scan;
 namespace {
 
 constexpr std::uint8_t kCtrlX = 24;
@@ -97,13 +114,13 @@ void EchoKeys() {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal
 
 int main() {
-  namespace qp = quillmark::platform;
-  return qp::RunInTerminal([] {
-    qp::StartConsole();
-    qp::DrawScreen();
-    qp::EchoKeys();
+  namespace qt = quillmark::terminal;
+  return qt::RunInTerminal([] {
+    quillmark::platform::StartConsole();
+    qt::DrawScreen();
+    qt::EchoKeys();
   });
 }

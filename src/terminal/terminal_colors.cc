@@ -1,6 +1,6 @@
-#include "platform/terminal_colors.h"
+#include "terminal/terminal_colors.h"
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
 
 DisplayKind ChooseDisplay(bool allowColors, bool hasColors, int colors, int colorPairs) {
   if (!allowColors || !hasColors) return DisplayKind::kMonochrome;
@@ -35,4 +35,4 @@ CellStyle StyleOf(std::uint8_t attribute, DisplayKind kind) {
   return style;
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

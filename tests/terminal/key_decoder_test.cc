@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
+
+namespace scan = platform::scan;
 namespace {
 
 KeyInput Ext(std::uint8_t scanCode) { return KeyInput::Key({0, scanCode}); }
@@ -232,4 +234,4 @@ TEST(KeyDecoderTest, CharactersOutsideTheCodePageHaveNoKey) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

@@ -1,4 +1,4 @@
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,16 @@
 
 #include "platform/cp437.h"
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
+
+using platform::AsciiFallback;
+using platform::Cp437ToUnicode;
+using platform::kPageBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
+using platform::LineDrawing;
+using platform::LineGlyph;
+using platform::Utf8;
 namespace {
 
 // The letter of each line-drawing glyph in the VT100's line-drawing set,
@@ -372,4 +381,4 @@ void TerminalRenderer::Reset(std::string& out) {
   cursorVisible_ = true;
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

@@ -2,7 +2,7 @@
 // strings: what moves the cursor, when attributes are sent, runs of changed
 // cells, blanks, the last cell, line drawing, the size message, starting
 // over, and handing the terminal back.
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
+
+using platform::kPageBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 namespace {
 
 using Cursor = TerminalRenderer::Cursor;
@@ -279,4 +283,4 @@ TEST_F(TerminalRendererTest, ResetLeavesTheLineDrawingSetWhereAResetDoesNot) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

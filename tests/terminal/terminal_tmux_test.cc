@@ -19,14 +19,15 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/terminal_colors.h"
+#include "terminal/terminal_colors.h"
 #include "support/tmux_session.h"
+
+using quillmark::terminal::CursesColor;
 
 namespace quillmark::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using platform::CursesColor;
 
 const std::string kDemo = std::string(QUILLMARK_BUILD_DIR) + "/terminal_demo";
 constexpr char kReady[] = "Type keys;";

@@ -27,9 +27,9 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/terminal_colors.h"
+#include "terminal/terminal_colors.h"
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
 
 // A terminal's control strings, without padding; an empty string is a
 // control the terminal lacks.
@@ -141,7 +141,7 @@ class TerminalRenderer {
 
   // What the terminal shows and is in now. Cells go into the front page as
   // they are drawn, so during a frame it holds what the terminal shows.
-  std::array<std::uint8_t, kPageBytes> front_{};
+  std::array<std::uint8_t, platform::kPageBytes> front_{};
   bool frontShown_ = false;
   bool messageShown_ = false;
   bool cleared_ = true;  // blank, cursor home, attributes off
@@ -152,4 +152,4 @@ class TerminalRenderer {
   std::optional<bool> cursorVisible_;
 };
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

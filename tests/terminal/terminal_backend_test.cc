@@ -1,7 +1,7 @@
 // The terminal backend on a pseudo-terminal in this process: what each frame
 // sends, how keys and signals arrive in the key wait, resizing, a terminal
 // that goes away, and how the session ends.
-#include "platform/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,14 @@
 #include "platform/program_end.h"
 #include "support/pty_terminal.h"
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
+
+using platform::KeyPress;
+using platform::Machine;
+using platform::Registers;
+using platform::kColorSegment;
+using platform::kScreenColumns;
+namespace scan = platform::scan;
 namespace {
 
 using namespace std::chrono_literals;
@@ -259,4 +266,4 @@ TEST_F(TerminalBackendTest, UnknownTerminalTypeIsRefused) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

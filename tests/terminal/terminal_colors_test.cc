@@ -1,4 +1,4 @@
-#include "platform/terminal_colors.h"
+#include "terminal/terminal_colors.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
 namespace {
 
 TEST(TerminalColorsTest, PcColoursAreTheirCursesColours) {
@@ -104,4 +104,4 @@ TEST(TerminalColorsTest, MonochromeDisplayRules) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

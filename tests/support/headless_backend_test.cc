@@ -1,4 +1,4 @@
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,10 @@
 
 namespace quillmark::platform {
 namespace {
+
+using testing::HeadlessBackend;
+using testing::ScreenAttrRows;
+using testing::ScreenTextRows;
 
 using std::chrono::microseconds;
 using ::quillmark::testing::HeadlessRun;

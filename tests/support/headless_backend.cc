@@ -1,4 +1,4 @@
-#include "platform/headless_backend.h"
+#include "support/headless_backend.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,16 @@
 #include "platform/cp437.h"
 #include "platform/program_end.h"
 
-namespace quillmark::platform {
+namespace quillmark::testing {
+
+using platform::Cp437ToUtf8;
+using platform::EndProgram;
+using platform::kExitBreak;
+using platform::KeyPress;
+using platform::kScreenColumns;
+using platform::kScreenRows;
+using platform::Machine;
+using platform::TheMachine;
 
 void HeadlessBackend::Type(std::string_view keys) {
   for (const char c : keys) Type(KeyPress{static_cast<std::uint8_t>(c), 0});
@@ -100,4 +109,4 @@ std::vector<std::string> ScreenAttrRows(const Machine& machine) {
   return rows;
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::testing

@@ -30,18 +30,18 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 
-namespace quillmark::platform {
+namespace quillmark::testing {
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public platform::Backend {
  public:
   // Scripted keys: each character of `keys` is one ordinary key.
   void Type(std::string_view keys);
-  void Type(KeyPress key);
-  void TypeExtended(std::uint8_t scanCode) { Type(KeyPress{0, scanCode}); }
+  void Type(platform::KeyPress key);
+  void TypeExtended(std::uint8_t scanCode) { Type(platform::KeyPress{0, scanCode}); }
   // Keys already waiting in the machine's buffer.
-  void TypeNow(KeyPress key);
+  void TypeNow(platform::KeyPress key);
   // A key that arrives on the `polls`-th poll from now (1 = the next poll).
-  void TypeAfterPolls(KeyPress key, int polls);
+  void TypeAfterPolls(platform::KeyPress key, int polls);
 
   bool ScriptEmpty() const { return script_.empty(); }
   long polls() const { return polls_; }
@@ -52,14 +52,14 @@ class HeadlessBackend : public Backend {
   bool closed() const { return closed_; }
 
   // Backend
-  void Present(const Machine& machine) override;
-  void ReadKeys(Machine& machine, std::chrono::microseconds timeout) override;
+  void Present(const platform::Machine& machine) override;
+  void ReadKeys(platform::Machine& machine, std::chrono::microseconds timeout) override;
   void Beep() override { ++beeps_; }
   void Close(const std::vector<std::string>& linesLeft) override;
 
  private:
-  struct TimedKey { KeyPress key; long atPoll; };
-  std::deque<KeyPress> script_;
+  struct TimedKey { platform::KeyPress key; long atPoll; };
+  std::deque<platform::KeyPress> script_;
   std::vector<TimedKey> timed_;
   long polls_ = 0, presents_ = 0, beeps_ = 0;
   std::chrono::microseconds slept_{0};
@@ -69,9 +69,9 @@ class HeadlessBackend : public Backend {
 
 // The visible page of `machine` as 25 rows of UTF-8 text: 80 code page 437
 // glyphs each, trailing blanks kept (code 00h shows as a blank).
-std::vector<std::string> ScreenTextRows(const Machine& machine);
+std::vector<std::string> ScreenTextRows(const platform::Machine& machine);
 // The attributes of the visible page as 25 rows of 80 two-digit upper-case
 // hex numbers, without separators.
-std::vector<std::string> ScreenAttrRows(const Machine& machine);
+std::vector<std::string> ScreenAttrRows(const platform::Machine& machine);
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::testing

@@ -26,17 +26,17 @@
 
 #include "platform/machine.h"
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
 
 // What terminal input means to the PC.
 struct KeyInput {
   enum class Kind { kKey, kBreak };
   Kind kind = Kind::kKey;
-  KeyPress key{};
+  platform::KeyPress key{};
   friend bool operator==(const KeyInput&, const KeyInput&) = default;
 
   static KeyInput Break() { return {Kind::kBreak, {}}; }
-  static KeyInput Key(KeyPress key) { return {Kind::kKey, key}; }
+  static KeyInput Key(platform::KeyPress key) { return {Kind::kKey, key}; }
 };
 
 // The PC's extended keys, and the modifier held with them.
@@ -44,14 +44,14 @@ enum class PcKey { kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, k
 enum class Modifier { kNone, kShift, kCtrl, kAlt };
 // The key press of `key` with `modifier`; F1 + n is function key n + 1
 // (n up to 11). REQUIRES: key <= kF1 + 11.
-KeyPress ExtendedKey(PcKey key, Modifier modifier);
+platform::KeyPress ExtendedKey(PcKey key, Modifier modifier);
 inline PcKey FunctionKey(int n) { return static_cast<PcKey>(static_cast<int>(PcKey::kF1) + n - 1); }
 
 // An extended key of terminfo (xterm's modifier convention: 3 Alt, 5 Ctrl)
 // whose code the terminal library assigns at run time.
 struct NamedTerminalKey {
   std::string capability;  // e.g. "kDC5", Ctrl+Del
-  KeyPress key;
+  platform::KeyPress key;
 };
 std::span<const NamedTerminalKey> ExtendedTerminalKeys();
 
@@ -65,7 +65,7 @@ class KeyDecoder {
   KeyDecoder();
 
   // Makes `keyCode` decode to `key` (an extended key found at run time).
-  void Bind(int keyCode, KeyPress key);
+  void Bind(int keyCode, platform::KeyPress key);
 
   // Decodes one input, a byte the user typed (0 to 255) or a key code of
   // the terminal library, and appends what it completes to `out`. An Esc, a
@@ -83,7 +83,7 @@ class KeyDecoder {
   void DecodeUtf8(std::uint8_t byte, std::vector<KeyInput>& out);
   void FinishSequence(std::uint8_t final, std::vector<KeyInput>& out);
 
-  std::unordered_map<int, KeyPress> keyCodes_;
+  std::unordered_map<int, platform::KeyPress> keyCodes_;
   // An escape sequence being read: after ESC, after ESC [ (CSI) or ESC O (SS3).
   enum class Escape { kNone, kStarted, kCsi, kSs3 } escape_ = Escape::kNone;
   std::string parameters_;  // of the CSI sequence so far
@@ -93,4 +93,4 @@ class KeyDecoder {
   std::uint8_t lowestNext_ = 0x80, highestNext_ = 0xBF;  // range of the next byte
 };
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

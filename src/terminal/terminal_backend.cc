@@ -1,4 +1,4 @@
-#include "platform/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -18,14 +18,24 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "platform/program_end.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 // Last: it defines a macro for every terminfo capability name.
 #include <term.h>
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
+
+using platform::KeyPress;
+using platform::AdapterModel;
+using platform::EndProgram;
+using platform::kPageBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
+using platform::Machine;
+using platform::ResetMachine;
+using platform::RunWithBackend;
 namespace {
 
 constexpr int kTerminateSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -218,9 +228,9 @@ void TerminalBackend::Session::SetUpKeys() {
   for (const char* sequence : kCtrlDelSequences) {
     const int existing = key_defined(sequence);
     if (existing > 0) {
-      keys.Bind(existing, {0, scan::kCtrlDel});
+      keys.Bind(existing, {0, platform::scan::kCtrlDel});
     } else if (existing == 0 && define_key(sequence, code) == OK) {
-      keys.Bind(code, {0, scan::kCtrlDel});
+      keys.Bind(code, {0, platform::scan::kCtrlDel});
     }
   }
 }
@@ -488,4 +498,4 @@ int RunInTerminal(const std::function<void()>& program) {
   return RunWithBackend(*backend, program);
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

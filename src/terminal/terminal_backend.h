@@ -31,9 +31,9 @@
 
 #include "platform/backend.h"
 #include "platform/machine.h"
-#include "platform/terminal_colors.h"
+#include "terminal/terminal_colors.h"
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
 
 // Exit code when the terminal goes away while the program waits for a key.
 inline constexpr int kExitTerminalLost = 74;
@@ -44,7 +44,7 @@ inline constexpr int kExitTerminalLost = 74;
 // terminal without colours, or NO_COLOR set, a monochrome adapter in mode 7.
 int RunInTerminal(const std::function<void()>& program);
 
-class TerminalBackend final : public Backend {
+class TerminalBackend final : public platform::Backend {
  public:
   struct Options {
     std::FILE* input = stdin;
@@ -67,8 +67,8 @@ class TerminalBackend final : public Backend {
   DisplayKind display() const;
 
   // Backend
-  void Present(const Machine& machine) override;
-  void ReadKeys(Machine& machine, std::chrono::microseconds timeout) override;
+  void Present(const platform::Machine& machine) override;
+  void ReadKeys(platform::Machine& machine, std::chrono::microseconds timeout) override;
   void Beep() override;
   void Close(const std::vector<std::string>& linesLeft) override;
 
@@ -78,4 +78,4 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<Session> session_;
 };
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal

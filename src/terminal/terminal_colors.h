@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace quillmark::platform {
+namespace quillmark::terminal {
 
 enum class DisplayKind { kMonochrome, kColor8, kColor16 };
 
@@ -40,4 +40,4 @@ short CursesColor(int pcColor);
 
 CellStyle StyleOf(std::uint8_t attribute, DisplayKind kind);
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::terminal
