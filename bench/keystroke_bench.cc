@@ -94,11 +94,13 @@ int main(int argc, char** argv) {
   qb::PtySession quillmark({program});
   if (!Require(quillmark.WaitFor("Quillmark Version 2.0", 5s), "no splash")) return 1;
   const double firstFrameMs =
-      std::chrono::duration<double, std::milli>(quillmark.firstOutput() - quillmark.started()).count();
+      std::chrono::duration<double, std::milli>(quillmark.firstOutput() - quillmark.started())
+          .count();
   const qb::ProcessStats atSplash = quillmark.Stats();
   const auto startupWatch = qb::Clock::now();
   if (!quick) {
-    if (!Require(quillmark.WaitFor("Welcome to Quillmark", 15s), "no notice after the waits")) return 1;
+    if (!Require(quillmark.WaitFor("Welcome to Quillmark", 15s), "no notice after the waits"))
+      return 1;
   }
   const double startupSeconds =
       std::chrono::duration<double>(qb::Clock::now() - startupWatch).count();
@@ -135,10 +137,9 @@ int main(int argc, char** argv) {
               quillmarkTyping.bytes.size());
   PrintTyping("quillmark", quillmarkTyping);
   PrintTyping("dialog", dialogTyping);
-  std::printf("least a terminal needs: %.1f bytes/key; quillmark %.2fx (target <= 1.2x)\n", leastMean,
-              Mean(quillmarkTyping.bytes) / leastMean);
-  const double idleCpu = 100.0 *
-                         static_cast<double>((idleEnd.cpu - idleStart.cpu).count()) /
+  std::printf("least a terminal needs: %.1f bytes/key; quillmark %.2fx (target <= 1.2x)\n",
+              leastMean, Mean(quillmarkTyping.bytes) / leastMean);
+  const double idleCpu = 100.0 * static_cast<double>((idleEnd.cpu - idleStart.cpu).count()) /
                          static_cast<double>(std::chrono::microseconds(idle).count());
   std::printf("waiting for a key %lld s: CPU %.2f %%, wakeups %ld (target 0 %%, none)\n",
               static_cast<long long>(idle.count()), idleCpu,

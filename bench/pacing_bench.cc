@@ -20,9 +20,8 @@
 #include "platform/console.h"
 #include "platform/pacing.h"
 #include "platform/program_end.h"
-#include "terminal/terminal_backend.h"
 #include "support/pty_terminal.h"
-
+#include "terminal/terminal_backend.h"
 
 namespace quillmark::platform {
 namespace {

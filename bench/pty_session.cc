@@ -76,8 +76,7 @@ bool PtySession::WaitFor(const std::string& text, std::chrono::milliseconds limi
 std::string PtySession::Drain(std::chrono::milliseconds quiet) {
   std::string got;
   Clock::time_point last;
-  while (ReadSome(quiet, got, last)) {
-  }
+  while (ReadSome(quiet, got, last)) {}
   return got;
 }
 
@@ -88,8 +87,7 @@ Reply PtySession::Type(const std::string& keys, std::chrono::milliseconds quiet)
     throw std::runtime_error("write to the terminal failed");
   }
   Clock::time_point last = written;
-  while (ReadSome(quiet, reply.bytes, last)) {
-  }
+  while (ReadSome(quiet, reply.bytes, last)) {}
   reply.latency = last - written;
   return reply;
 }

@@ -39,18 +39,27 @@ template <typename Op>
 void Binary(benchmark::State& state, Op op) {
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(op(kValues[i & (kValueCount - 1)], kValues[(i + 1) & (kValueCount - 1)]));
+    benchmark::DoNotOptimize(
+        op(kValues[i & (kValueCount - 1)], kValues[(i + 1) & (kValueCount - 1)]));
     ++i;
   }
 }
 
-void BM_Add(benchmark::State& state) { Binary(state, [](Real a, Real b) { return a + b; }); }
-void BM_Subtract(benchmark::State& state) { Binary(state, [](Real a, Real b) { return a - b; }); }
-void BM_Multiply(benchmark::State& state) { Binary(state, [](Real a, Real b) { return a * b; }); }
-void BM_Divide(benchmark::State& state) { Binary(state, [](Real a, Real b) { return a / b; }); }
+void BM_Add(benchmark::State& state) {
+  Binary(state, [](Real a, Real b) { return a + b; });
+}
+void BM_Subtract(benchmark::State& state) {
+  Binary(state, [](Real a, Real b) { return a - b; });
+}
+void BM_Multiply(benchmark::State& state) {
+  Binary(state, [](Real a, Real b) { return a * b; });
+}
+void BM_Divide(benchmark::State& state) {
+  Binary(state, [](Real a, Real b) { return a / b; });
+}
 
-constexpr std::array<std::string_view, 8> kTexts = {
-    "50", "2.25", "1250000", "-3417.5", "0.0825", "1.5E9", "  987654321.12", "12,5"};
+constexpr std::array<std::string_view, 8> kTexts = {"50",     "2.25",  "1250000",        "-3417.5",
+                                                    "0.0825", "1.5E9", "  987654321.12", "12,5"};
 
 void BM_Parse(benchmark::State& state) {
   std::size_t i = 0;
@@ -59,7 +68,8 @@ void BM_Parse(benchmark::State& state) {
 
 void BM_Format(benchmark::State& state) {
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(FormatFixed(kValues[i++ & (kValueCount - 1)], 12, 2));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(FormatFixed(kValues[i++ & (kValueCount - 1)], 12, 2));
 }
 
 BENCHMARK(BM_Add);

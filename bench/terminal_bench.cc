@@ -16,9 +16,8 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "terminal/terminal_backend.h"
 #include "support/pty_terminal.h"
-
+#include "terminal/terminal_backend.h"
 
 namespace quillmark::platform {
 namespace {
@@ -73,7 +72,8 @@ class Session {
       ++frames;
       state.ResumeTiming();
     }
-    const double perFrame = frames > 0 ? static_cast<double>(bytes) / static_cast<double>(frames) : 0;
+    const double perFrame =
+        frames > 0 ? static_cast<double>(bytes) / static_cast<double>(frames) : 0;
     state.counters["bytes/frame"] = perFrame;
     return perFrame;
   }
@@ -87,7 +87,8 @@ class Session {
 void TypedCharacter(benchmark::State& state) {
   Session session;
   constexpr int kRow = 4, kFirst = 20, kWidth = 40;
-  for (int column = kFirst; column < kFirst + kWidth; ++column) session.Set(kRow, column, ' ', 0x1E);
+  for (int column = kFirst; column < kFirst + kWidth; ++column)
+    session.Set(kRow, column, ' ', 0x1E);
   session.machine().SetCursorPosition(kRow, kFirst);
   session.Present();
   const double bytes = session.Measure(state, [&](long frame) {
@@ -127,7 +128,8 @@ void FullScreenText(benchmark::State& state) {
         const bool border = row == 0 || row == kScreenRows - 1 || column == 0 || column == 79;
         // Two unrelated texts in turn, so that no part of a row reappears shifted.
         const int letter = frame % 2 ? (row + column) % 26 : (row * 7 + column * 3) % 26;
-        session.Set(row, column, border ? '\xCD' : static_cast<char>((frame % 2 ? 'a' : 'A') + letter),
+        session.Set(row, column,
+                    border ? '\xCD' : static_cast<char>((frame % 2 ? 'a' : 'A') + letter),
                     border ? 0x1F : 0x1E);
       }
     }

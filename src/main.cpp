@@ -1,4 +1,4 @@
-#include "terminal/terminal_backend.h"
 #include "shell/program.h"
+#include "terminal/terminal_backend.h"
 
 int main() { return quillmark::terminal::RunInTerminal(quillmark::shell::RunProgram); }

@@ -54,8 +54,7 @@ std::optional<std::string> FieldFault(const FileField& field, const Json& value)
     return "field " + name + " has a non-printable character";
   }
   if (text.size() > field.maxLength) {
-    return "field " + name + " is longer than " + std::to_string(field.maxLength) +
-           " characters";
+    return "field " + name + " is longer than " + std::to_string(field.maxLength) + " characters";
   }
   return std::nullopt;
 }

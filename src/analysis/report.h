@@ -18,12 +18,12 @@ namespace quillmark::analysis {
 // One line of the report: where its label and value stand (window-relative
 // column and row), how wide the value is written, and how it is computed.
 struct ReportFigure {
-  int number;               // 1 to 26, report order
-  std::string_view label;   // with its trailing blanks
+  int number;              // 1 to 26, report order
+  std::string_view label;  // with its trailing blanks
   int row;
   int labelColumn;
-  int valueColumn;          // 0: directly after the label, no cursor move
-  int width;                // the value's field width; 2 decimals
+  int valueColumn;  // 0: directly after the label, no cursor move
+  int width;        // the value's field width; 2 decimals
   Real (*compute)(const CompanyRecord&);
 };
 inline constexpr int kReportFigureCount = 26;

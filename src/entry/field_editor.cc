@@ -71,18 +71,37 @@ struct Editor {
   void ExtendedKey(std::uint8_t scanCode) {
     switch (scanCode) {
       case scan::kHome: position = 0; break;
-      case scan::kUp: --CurrentField; done = true; break;
-      case scan::kPgUp: CurrentField = 0; done = true; break;
-      case scan::kLeft: if (position > 0) --position; break;
-      case scan::kRight: if (position < width) ++position; break;
+      case scan::kUp:
+        --CurrentField;
+        done = true;
+        break;
+      case scan::kPgUp:
+        CurrentField = 0;
+        done = true;
+        break;
+      case scan::kLeft:
+        if (position > 0) --position;
+        break;
+      case scan::kRight:
+        if (position < width) ++position;
+        break;
       case scan::kEnd: position = length(); break;
-      case scan::kDown: ++CurrentField; done = true; break;
-      case scan::kPgDn: CurrentField = pageDownBase + 1; done = true; break;
+      case scan::kDown:
+        ++CurrentField;
+        done = true;
+        break;
+      case scan::kPgDn:
+        CurrentField = pageDownBase + 1;
+        done = true;
+        break;
       case scan::kIns: overwrite = !overwrite; break;
       case scan::kDel:
         if (position < length()) text.erase(static_cast<std::size_t>(position), 1);
         break;
-      case scan::kCtrlDel: text.clear(); position = 0; break;
+      case scan::kCtrlDel:
+        text.clear();
+        position = 0;
+        break;
       default: break;
     }
   }

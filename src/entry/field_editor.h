@@ -12,9 +12,9 @@
 namespace quillmark::entry {
 
 // Navigation state shared with the input screens.
-extern int CurrentField;      // the field to edit next, 1 = the screen's first
-extern bool ScreenDone;       // ends a screen's field loop
-extern bool EntryCancelled;   // set by Esc; never cleared here
+extern int CurrentField;     // the field to edit next, 1 = the screen's first
+extern bool ScreenDone;      // ends a screen's field loop
+extern bool EntryCancelled;  // set by Esc; never cleared here
 
 // True when bits 4 and 5 of the BIOS equipment word are both set.
 bool IsMonochrome();

@@ -70,7 +70,8 @@ constexpr std::array<InputField, 9> kScreenTwoFields{{
 }};
 
 constexpr InputScreen kScreenOne{"Quillmark Version 2.0 Input Screen One", 20, 0, kScreenOneFields};
-constexpr InputScreen kScreenTwo{"Quillmark Version 2.0 Input Screen Two", 32, 10, kScreenTwoFields};
+constexpr InputScreen kScreenTwo{"Quillmark Version 2.0 Input Screen Two", 32, 10,
+                                 kScreenTwoFields};
 
 // The title in the current colours, then every label and field.
 void PaintScreen(const InputScreen& screen) {

@@ -146,20 +146,13 @@ void SetTextAttr(std::uint8_t attr) { state.attr = attr; }
 void WriteText(std::string_view text) {
   for (const char c : text) {
     switch (c) {
-      case kCarriageReturn:
-        PlaceCursor(state.window.x1, ScreenY());
-        break;
-      case kLineFeed:
-        NextRow();
-        break;
+      case kCarriageReturn: PlaceCursor(state.window.x1, ScreenY()); break;
+      case kLineFeed: NextRow(); break;
       case kBackspace:
         if (ScreenX() > state.window.x1) PlaceCursor(ScreenX() - 1, ScreenY());
         break;
-      case kBell:
-        CurrentBackend().Beep();
-        break;
-      default:
-        PutCharacter(static_cast<std::uint8_t>(c));
+      case kBell: CurrentBackend().Beep(); break;
+      default: PutCharacter(static_cast<std::uint8_t>(c));
     }
   }
 }

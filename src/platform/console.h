@@ -24,7 +24,9 @@ void StartConsole();
 // Ignored unless 1 <= x1 <= x2 <= 80 and 1 <= y1 <= y2 <= 25; otherwise sets
 // the window and puts the cursor at its top-left.
 void SetWindow(int x1, int y1, int x2, int y2);
-struct ConsoleWindow { int x1, y1, x2, y2; };
+struct ConsoleWindow {
+  int x1, y1, x2, y2;
+};
 ConsoleWindow CurrentWindow();
 
 // Blanks the window in the current attribute; cursor to (1, 1).

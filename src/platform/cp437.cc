@@ -8,14 +8,14 @@ namespace {
 
 // Glyphs of codes 00h-1Fh (00h shows as a blank) and 7Fh-FFh; 20h-7Eh are ASCII.
 constexpr std::array<char32_t, 32> kLowGlyphs = {
-    U' ',     U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
 };
 
 constexpr std::array<char32_t, 129> kHighGlyphs = {
-    U'\u2302',  // 7F
+    U'\u2302',                                                                               // 7F
     U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',  // 80
     U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
     U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',  // 90
@@ -37,27 +37,27 @@ constexpr std::array<char32_t, 129> kHighGlyphs = {
 // Close ASCII characters for codes 00h-1Fh and 7Fh-FFh.
 constexpr char kLowAscii[] = " oO****.#o#o+dd*><|!PS-|^v><L-^v";
 constexpr char kHighAscii[] =
-    "^"                 // 7F
-    "CueaaaaceeeiiiAA"  // 80
-    "EaAooouuyOUcLYPf"  // 90
-    "aiounNao?--//!<>"  // A0
-    "###|++++++|+++++"  // B0
-    "++++-++++++++=++"  // C0
-    "+++++++++++#####"  // D0
-    "aBGnSsutOOOd8oen"  // E0
-    "=+><||/~o..vn2# "; // F0
+    "^"                  // 7F
+    "CueaaaaceeeiiiAA"   // 80
+    "EaAooouuyOUcLYPf"   // 90
+    "aiounNao?--//!<>"   // A0
+    "###|++++++|+++++"   // B0
+    "++++-++++++++=++"   // C0
+    "+++++++++++#####"   // D0
+    "aBGnSsutOOOd8oen"   // E0
+    "=+><||/~o..vn2# ";  // F0
 static_assert(sizeof kLowAscii - 1 == 32 && sizeof kHighAscii - 1 == 129);
 
 using enum LineGlyph;
 // Box drawing by the arms each character has; single and double alike.
 constexpr std::array<LineGlyph, 0xDB - 0xB0> kLineGlyphs = {
-    kShade,      kShade,      kShade,      kVertical,   kTeeLeft,     kTeeLeft,     // B0
-    kTeeLeft,    kTopRight,   kTopRight,   kTeeLeft,    kVertical,    kTopRight,    // B6
-    kBottomRight, kBottomRight, kBottomRight, kTopRight, kBottomLeft, kTeeUp,       // BC
-    kTeeDown,    kTeeRight,   kHorizontal, kCross,      kTeeRight,    kTeeRight,    // C2
-    kBottomLeft, kTopLeft,    kTeeUp,      kTeeDown,    kTeeRight,    kHorizontal,  // C8
-    kCross,      kTeeUp,      kTeeUp,      kTeeDown,    kTeeDown,     kBottomLeft,  // CE
-    kBottomLeft, kTopLeft,    kTopLeft,    kCross,      kCross,       kBottomRight, // D4
+    kShade,       kShade,       kShade,       kVertical, kTeeLeft,    kTeeLeft,      // B0
+    kTeeLeft,     kTopRight,    kTopRight,    kTeeLeft,  kVertical,   kTopRight,     // B6
+    kBottomRight, kBottomRight, kBottomRight, kTopRight, kBottomLeft, kTeeUp,        // BC
+    kTeeDown,     kTeeRight,    kHorizontal,  kCross,    kTeeRight,   kTeeRight,     // C2
+    kBottomLeft,  kTopLeft,     kTeeUp,       kTeeDown,  kTeeRight,   kHorizontal,   // C8
+    kCross,       kTeeUp,       kTeeUp,       kTeeDown,  kTeeDown,    kBottomLeft,   // CE
+    kBottomLeft,  kTopLeft,     kTopLeft,     kCross,    kCross,      kBottomRight,  // D4
     kTopLeft,                                                                        // DA
 };
 

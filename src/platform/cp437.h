@@ -25,11 +25,19 @@ std::string Cp437ToUtf8(std::string_view text);
 // The glyphs of a terminal's line-drawing set. Double lines and single lines
 // look the same there.
 enum class LineGlyph {
-  kHorizontal, kVertical,
-  kTopLeft, kTopRight, kBottomLeft, kBottomRight,  // corners
-  kTeeRight, kTeeLeft, kTeeDown, kTeeUp,           // the direction of the tee's stem
+  kHorizontal,
+  kVertical,
+  kTopLeft,
+  kTopRight,
+  kBottomLeft,
+  kBottomRight,  // corners
+  kTeeRight,
+  kTeeLeft,
+  kTeeDown,
+  kTeeUp,  // the direction of the tee's stem
   kCross,
-  kShade, kBlock,
+  kShade,
+  kBlock,
 };
 // The line-drawing glyph of a box-drawing, shade or full-block code.
 std::optional<LineGlyph> LineDrawing(std::uint8_t code);

@@ -9,8 +9,8 @@ constexpr std::uint8_t kBlank = 0x20;
 constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 
 // Equipment word bits 4-5: the initial video mode the display switches select.
-constexpr std::uint16_t kEquipmentMono = 0x0030;      // 80x25 monochrome
-constexpr std::uint16_t kEquipmentColor80 = 0x0020;   // 80x25 colour
+constexpr std::uint16_t kEquipmentMono = 0x0030;     // 80x25 monochrome
+constexpr std::uint16_t kEquipmentColor80 = 0x0020;  // 80x25 colour
 
 // The underline cursor: the bottom two scan lines of the character cell
 // (8 lines on a colour adapter, 14 on a monochrome one).
@@ -130,7 +130,8 @@ void Machine::VideoBios(Registers& r) {
         r.set_bh(mono ? 1 : 0);
         r.set_bl(kEgaMemory256K);
         r.cx = mono ? kSwitchesMonochrome : kSwitchesEnhancedColor;
-      } else if (r.bl() == 0x32 && (model_ == AdapterModel::kMcga || model_ == AdapterModel::kVga)) {
+      } else if (r.bl() == 0x32 &&
+                 (model_ == AdapterModel::kMcga || model_ == AdapterModel::kVga)) {
         r.set_al(0x12);
       }
       return;
@@ -144,8 +145,7 @@ void Machine::VideoBios(Registers& r) {
         r.bx = blocks;
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

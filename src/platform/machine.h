@@ -38,7 +38,7 @@ inline constexpr std::uint16_t kBiosVideoMode = 0x49;
 inline constexpr std::uint16_t kBiosColumns = 0x4A;
 
 enum class AdapterModel {
-  kMda,       // monochrome display adapter, mode 7 only
+  kMda,  // monochrome display adapter, mode 7 only
   kCga,
   kEgaColor,  // EGA driving a colour display
   kEgaMono,   // EGA driving a monochrome display

@@ -39,9 +39,8 @@ struct Real::Ops {
   static Real Normalized(bool negative, u128 magnitude, int power) {
     if (magnitude == 0) return Real();
     const int shift = BitLength(magnitude) - kSignificandBits;
-    const std::uint64_t significand = shift >= 0
-        ? static_cast<std::uint64_t>(magnitude >> shift)
-        : static_cast<std::uint64_t>(magnitude) << -shift;
+    const std::uint64_t significand = shift >= 0 ? static_cast<std::uint64_t>(magnitude >> shift)
+                                                 : static_cast<std::uint64_t>(magnitude) << -shift;
     const int exponent = power + shift + kBiasShift;
     if (exponent < kMinExponent) return Real();
     if (exponent > kMaxExponent) return Overflow();
@@ -61,8 +60,8 @@ struct Real::Ops {
     // so that the cut still goes toward zero.
     const bool beyond = distance > kAddWindow;
     const u128 smaller = beyond ? 0 : u128{b.significand_} << (kAddWindow - distance);
-    const u128 magnitude = a.negative_ == b.negative_ ? larger + smaller
-                                                     : larger - smaller - (beyond ? 1 : 0);
+    const u128 magnitude =
+        a.negative_ == b.negative_ ? larger + smaller : larger - smaller - (beyond ? 1 : 0);
     return Normalized(a.negative_, magnitude, a.exponent_ - kBiasShift - kAddWindow);
   }
 
@@ -119,8 +118,7 @@ Real Real::Overflow() {
 
 double Real::ToDouble() const {
   if (exponent_ == 0) return 0.0;
-  const double magnitude =
-      std::ldexp(static_cast<double>(significand_), exponent_ - kBiasShift);
+  const double magnitude = std::ldexp(static_cast<double>(significand_), exponent_ - kBiasShift);
   return negative_ ? -magnitude : magnitude;
 }
 
@@ -136,8 +134,7 @@ Real operator-(Real a, Real b) { return a + -b; }
 Real operator*(Real a, Real b) {
   if (a.overflow_ || b.overflow_) return Real::Overflow();
   if (a.IsZero() || b.IsZero()) return Real();
-  return Real::Ops::Normalized(a.negative_ != b.negative_,
-                               u128{a.significand_} * b.significand_,
+  return Real::Ops::Normalized(a.negative_ != b.negative_, u128{a.significand_} * b.significand_,
                                a.exponent_ + b.exponent_ - 2 * kBiasShift);
 }
 
@@ -269,7 +266,8 @@ struct Binary {
 std::optional<Binary> ToBinary(WideUnsigned mantissa, int scale) {
   constexpr int kRangeBits = 127;  // a magnitude of more bits is 2^127 or more
   if (scale >= 0) {
-    for (int p = 0; p < scale && mantissa.BitLength() <= kRangeBits; ++p) mantissa.MultiplyAdd(10, 0);
+    for (int p = 0; p < scale && mantissa.BitLength() <= kRangeBits; ++p)
+      mantissa.MultiplyAdd(10, 0);
     if (mantissa.BitLength() > kRangeBits) return std::nullopt;
     return Binary{mantissa.Low128(), 0};
   }
@@ -397,7 +395,8 @@ std::string FormatFixed(Real value, int width, int decimals) {
   const int count = point + Real::Ops::kPlaces;
   digits[0] = 0;
   std::reverse_copy(reversed, reversed + integerDigits, digits + 1);
-  for (int i = count - 1; i >= point; --i, fraction /= 10) digits[i] = static_cast<char>(fraction % 10);
+  for (int i = count - 1; i >= point; --i, fraction /= 10)
+    digits[i] = static_cast<char>(fraction % 10);
 
   // Keep the digits down to the last decimal place, at most 11 of them from
   // the first one that is not 0, and round half up on the next.

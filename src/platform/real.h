@@ -71,8 +71,8 @@ class Real {
 
   bool negative_ = false;
   bool overflow_ = false;
-  int exponent_ = 0;                // biased, 1..255; 0 for zero
-  std::uint64_t significand_ = 0;   // 40 bits, bit 39 the leading one
+  int exponent_ = 0;               // biased, 1..255; 0 for zero
+  std::uint64_t significand_ = 0;  // 40 bits, bit 39 the leading one
 };
 
 struct ParseResult {

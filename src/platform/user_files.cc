@@ -81,8 +81,7 @@ bool PathExists(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
-std::optional<std::string> WriteFileAtomically(const std::string& path,
-                                               std::string_view contents) {
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view contents) {
   const std::string directory = DirectoryOf(path);
   // The temporary name does not grow with the target's, so a target whose
   // name is as long as the system allows can still be written.

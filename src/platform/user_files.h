@@ -39,8 +39,7 @@ bool PathExists(const std::string& path);
 // the permissions a newly created file gets (0666 less the umask); a file
 // that is replaced keeps its permission bits. Returns nothing on success,
 // else the reason, e.g. "Permission denied".
-std::optional<std::string> WriteFileAtomically(const std::string& path,
-                                               std::string_view contents);
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view contents);
 
 struct ReadOutcome {
   std::optional<std::string> contents;  // the whole file, when it could be read

@@ -113,8 +113,8 @@ void ShowFault(std::string_view title, const std::vector<std::string>& lines) {
 }
 
 bool AskYes(std::string_view title, const std::vector<std::string>& lines) {
-  const std::uint8_t key = ShowDialog(title, lines, " y: yes   any other key: no ", kInfoAttr,
-                                      kInfoBorderAttr);
+  const std::uint8_t key =
+      ShowDialog(title, lines, " y: yes   any other key: no ", kInfoAttr, kInfoBorderAttr);
   return key == 'y' || key == 'Y';
 }
 
@@ -122,8 +122,8 @@ bool AskYes(std::string_view title, const std::vector<std::string>& lines) {
 // leading and trailing blanks, or nothing when the user pressed Esc or left
 // the name blank.
 std::optional<std::string> AskFileName(std::string_view title, const std::string& offered) {
-  winkit::OpenWindow(kDialogTop, kDialogLeft, 5, kDialogWidth, kInfoAttr, kInfoBorderAttr, 1, 0,
-                     0, 0);
+  winkit::OpenWindow(kDialogTop, kDialogLeft, 5, kDialogWidth, kInfoAttr, kInfoBorderAttr, 1, 0, 0,
+                     0);
   winkit::WindowTitle(2, kInfoBorderAttr, title);
   winkit::CenterInWindow(4, " Enter: accept   Esc: cancel ");
   platform::MoveCursor(2, kNameRow);
@@ -136,8 +136,8 @@ std::optional<std::string> AskFileName(std::string_view title, const std::string
   entry::EntryCancelled = false;
   do {
     entry::CurrentField = 1;
-    name = entry::EditField(0, kNameColumn, kNameRow, kNameWidth, kNameForeground,
-                            kNameBackground, name);
+    name = entry::EditField(0, kNameColumn, kNameRow, kNameWidth, kNameForeground, kNameBackground,
+                            name);
   } while (!entry::EntryCancelled && entry::CurrentField != 2);
   const bool cancelled = entry::EntryCancelled;
   entry::EntryCancelled = false;
@@ -157,8 +157,8 @@ std::optional<std::string> PathFor(std::string_view title, std::string_view verb
   if (name.starts_with("~/")) {
     home = platform::HomeDirectory();
     if (home.empty()) {
-      ShowFault(title, {"Could not " + std::string(verb) + " " + name,
-                        "the home directory is not known"});
+      ShowFault(title,
+                {"Could not " + std::string(verb) + " " + name, "the home directory is not known"});
       return std::nullopt;
     }
   }
@@ -257,9 +257,10 @@ void SaveFileCommand() {
     ShowInfo(kSaveTitle, {"There is nothing to save: no data was entered yet."});
     return;
   }
-  WriteUserFile(kSaveTitle, "save", OfferedName(".qmk", "company.qmk"),
-                [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
-                "The company was saved to ");
+  WriteUserFile(
+      kSaveTitle, "save", OfferedName(".qmk", "company.qmk"),
+      [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
+      "The company was saved to ");
 }
 
 void PrintFileCommand() {

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::uint8_t kWhiteOnBlue = 0x1F;
 constexpr int kTitleOnTopBorder = 2;
-constexpr int kTextColumn = 2;    // window column: screen column 3
-constexpr int kPromptRow = 24;    // window row: the bottom border, screen row 25
+constexpr int kTextColumn = 2;  // window column: screen column 3
+constexpr int kPromptRow = 24;  // window row: the bottom border, screen row 25
 
 struct PageLine {
   int row;  // window row

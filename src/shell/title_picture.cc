@@ -50,7 +50,9 @@ constexpr std::uint8_t kBlankAttr = 0x07;
 constexpr std::uint8_t kLetteringAttr = 0x01;  // blue on black
 constexpr std::uint8_t kTextAttr = 0x04;       // red on black
 
-constexpr bool IsLetteringRow(int row) { return (row >= 2 && row <= 8) || (row >= 10 && row <= 15); }
+constexpr bool IsLetteringRow(int row) {
+  return (row >= 2 && row <= 8) || (row >= 10 && row <= 15);
+}
 
 // Compilation stops at a throw here: a row of the wrong width or an unknown
 // marker is a fault in the art, not something to be drawn.

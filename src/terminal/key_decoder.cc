@@ -45,7 +45,7 @@ constexpr std::array<ScanCodes, 10> kCursorKeys = {{
     {82, 82, 146, 162},  // Ins
     {83, 83, 147, 163},  // Del
 }};
-constexpr ScanCodes kF1{59, 84, 94, 104};    // F1 to F10 follow
+constexpr ScanCodes kF1{59, 84, 94, 104};      // F1 to F10 follow
 constexpr ScanCodes kF11{133, 135, 137, 139};  // F12 follows
 
 std::uint8_t Pick(const ScanCodes& codes, Modifier modifier) {
@@ -73,10 +73,12 @@ std::optional<Modifier> ModifierOf(int parameter) {
 // The key of a "CSI n ~" sequence (and of rxvt's "CSI n ^" and "CSI n $").
 std::optional<PcKey> TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return PcKey::kHome;
+    case 1:
+    case 7: return PcKey::kHome;
     case 2: return PcKey::kIns;
     case 3: return PcKey::kDel;
-    case 4: case 8: return PcKey::kEnd;
+    case 4:
+    case 8: return PcKey::kEnd;
     case 5: return PcKey::kPgUp;
     case 6: return PcKey::kPgDn;
     default: break;
@@ -90,13 +92,20 @@ std::optional<PcKey> TildeKey(int number) {
 // The key of a sequence's final letter: cursor keys, and F1-F4 (SS3 P-S).
 std::optional<PcKey> LetterKey(std::uint8_t final) {
   switch (final) {
-    case 'A': case 'a': return PcKey::kUp;
-    case 'B': case 'b': return PcKey::kDown;
-    case 'C': case 'c': return PcKey::kRight;
-    case 'D': case 'd': return PcKey::kLeft;
+    case 'A':
+    case 'a': return PcKey::kUp;
+    case 'B':
+    case 'b': return PcKey::kDown;
+    case 'C':
+    case 'c': return PcKey::kRight;
+    case 'D':
+    case 'd': return PcKey::kLeft;
     case 'H': return PcKey::kHome;
     case 'F': return PcKey::kEnd;
-    case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return FunctionKey(final - 'P' + 1);
     default: return std::nullopt;
   }
 }
@@ -121,9 +130,9 @@ std::optional<std::vector<int>> Numbers(const std::string& parameters) {
 
 std::vector<NamedTerminalKey> MakeExtendedKeys() {
   const std::pair<const char*, PcKey> keys[] = {
-      {"kDC", PcKey::kDel},    {"kIC", PcKey::kIns},   {"kUP", PcKey::kUp},
-      {"kDN", PcKey::kDown},   {"kLFT", PcKey::kLeft}, {"kRIT", PcKey::kRight},
-      {"kHOM", PcKey::kHome},  {"kEND", PcKey::kEnd},  {"kPRV", PcKey::kPgUp},
+      {"kDC", PcKey::kDel},   {"kIC", PcKey::kIns},   {"kUP", PcKey::kUp},
+      {"kDN", PcKey::kDown},  {"kLFT", PcKey::kLeft}, {"kRIT", PcKey::kRight},
+      {"kHOM", PcKey::kHome}, {"kEND", PcKey::kEnd},  {"kPRV", PcKey::kPgUp},
       {"kNXT", PcKey::kPgDn},
   };
   std::vector<NamedTerminalKey> named;
@@ -156,19 +165,32 @@ KeyDecoder::KeyDecoder() {
   using enum PcKey;
   using enum Modifier;
   const std::pair<int, KeyPress> standard[] = {
-      {KEY_HOME, ExtendedKey(kHome, kNone)},       {KEY_A1, ExtendedKey(kHome, kNone)},
-      {KEY_SHOME, ExtendedKey(kHome, kShift)},     {KEY_UP, ExtendedKey(kUp, kNone)},
-      {KEY_SR, ExtendedKey(kUp, kShift)},          {KEY_PPAGE, ExtendedKey(kPgUp, kNone)},
-      {KEY_A3, ExtendedKey(kPgUp, kNone)},         {KEY_SPREVIOUS, ExtendedKey(kPgUp, kShift)},
-      {KEY_LEFT, ExtendedKey(kLeft, kNone)},       {KEY_SLEFT, ExtendedKey(kLeft, kShift)},
-      {KEY_RIGHT, ExtendedKey(kRight, kNone)},     {KEY_SRIGHT, ExtendedKey(kRight, kShift)},
-      {KEY_END, ExtendedKey(kEnd, kNone)},         {KEY_C1, ExtendedKey(kEnd, kNone)},
-      {KEY_SEND, ExtendedKey(kEnd, kShift)},       {KEY_DOWN, ExtendedKey(kDown, kNone)},
-      {KEY_SF, ExtendedKey(kDown, kShift)},        {KEY_NPAGE, ExtendedKey(kPgDn, kNone)},
-      {KEY_C3, ExtendedKey(kPgDn, kNone)},         {KEY_SNEXT, ExtendedKey(kPgDn, kShift)},
-      {KEY_IC, ExtendedKey(kIns, kNone)},          {KEY_SIC, ExtendedKey(kIns, kShift)},
-      {KEY_DC, ExtendedKey(kDel, kNone)},          {KEY_SDC, ExtendedKey(kDel, kShift)},
-      {KEY_BTAB, kShiftTab},                       {KEY_BACKSPACE, {kBackspace, 0}},
+      {KEY_HOME, ExtendedKey(kHome, kNone)},
+      {KEY_A1, ExtendedKey(kHome, kNone)},
+      {KEY_SHOME, ExtendedKey(kHome, kShift)},
+      {KEY_UP, ExtendedKey(kUp, kNone)},
+      {KEY_SR, ExtendedKey(kUp, kShift)},
+      {KEY_PPAGE, ExtendedKey(kPgUp, kNone)},
+      {KEY_A3, ExtendedKey(kPgUp, kNone)},
+      {KEY_SPREVIOUS, ExtendedKey(kPgUp, kShift)},
+      {KEY_LEFT, ExtendedKey(kLeft, kNone)},
+      {KEY_SLEFT, ExtendedKey(kLeft, kShift)},
+      {KEY_RIGHT, ExtendedKey(kRight, kNone)},
+      {KEY_SRIGHT, ExtendedKey(kRight, kShift)},
+      {KEY_END, ExtendedKey(kEnd, kNone)},
+      {KEY_C1, ExtendedKey(kEnd, kNone)},
+      {KEY_SEND, ExtendedKey(kEnd, kShift)},
+      {KEY_DOWN, ExtendedKey(kDown, kNone)},
+      {KEY_SF, ExtendedKey(kDown, kShift)},
+      {KEY_NPAGE, ExtendedKey(kPgDn, kNone)},
+      {KEY_C3, ExtendedKey(kPgDn, kNone)},
+      {KEY_SNEXT, ExtendedKey(kPgDn, kShift)},
+      {KEY_IC, ExtendedKey(kIns, kNone)},
+      {KEY_SIC, ExtendedKey(kIns, kShift)},
+      {KEY_DC, ExtendedKey(kDel, kNone)},
+      {KEY_SDC, ExtendedKey(kDel, kShift)},
+      {KEY_BTAB, kShiftTab},
+      {KEY_BACKSPACE, {kBackspace, 0}},
       {KEY_ENTER, {kEnter, 0}},
   };
   for (const auto& [code, key] : standard) keyCodes_.emplace(code, key);
@@ -176,7 +198,8 @@ KeyDecoder::KeyDecoder() {
   // F13-F24 Shift, F25-F36 Ctrl, F37-F48 Ctrl+Shift (no PC key), F49-F60 Alt.
   const std::pair<int, Modifier> blocks[] = {{0, kNone}, {12, kShift}, {24, kCtrl}, {48, kAlt}};
   for (const auto& [first, modifier] : blocks) {
-    for (int n = 1; n <= 12; ++n) keyCodes_.emplace(KEY_F(first + n), ExtendedKey(FunctionKey(n), modifier));
+    for (int n = 1; n <= 12; ++n)
+      keyCodes_.emplace(KEY_F(first + n), ExtendedKey(FunctionKey(n), modifier));
   }
 }
 
@@ -217,8 +240,7 @@ void KeyDecoder::EndOfInput(std::vector<KeyInput>& out) {
 
 void KeyDecoder::DecodeByte(std::uint8_t byte, std::vector<KeyInput>& out) {
   switch (escape_) {
-    case Escape::kNone:
-      break;
+    case Escape::kNone: break;
     case Escape::kStarted:
       if (byte == '[' || byte == 'O') {
         escape_ = byte == '[' ? Escape::kCsi : Escape::kSs3;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/key_decoder.h"
 #include "platform/program_end.h"
+#include "terminal/key_decoder.h"
 #include "terminal/terminal_renderer.h"
 
 // Last: it defines a macro for every terminfo capability name.
@@ -27,9 +27,9 @@
 
 namespace quillmark::terminal {
 
-using platform::KeyPress;
 using platform::AdapterModel;
 using platform::EndProgram;
+using platform::KeyPress;
 using platform::kPageBytes;
 using platform::kScreenColumns;
 using platform::kScreenRows;
@@ -119,7 +119,8 @@ TerminalControls ControlsOfTerminal(DisplayKind display, const std::string& curs
     for (int color = 0; color < foregrounds; ++color) {
       controls.foreground[color] = ColorString("setaf", color);
     }
-    for (int color = 0; color < 8; ++color) controls.background[color] = ColorString("setab", color);
+    for (int color = 0; color < 8; ++color)
+      controls.background[color] = ColorString("setab", color);
   }
   controls.bold = Capability("bold");
   controls.blink = Capability("blink");
@@ -346,8 +347,7 @@ TerminalBackend::TerminalBackend(std::unique_ptr<Session> session) : session_(st
 
 TerminalBackend::~TerminalBackend() { Close({}); }
 
-std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options,
-                                                       std::string& error) {
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, std::string& error) {
   termios shellModes;
   if (tcgetattr(fileno(options.input), &shellModes) != 0) {
     error = "standard input is not a terminal";

@@ -153,7 +153,8 @@ void TerminalRenderer::DrawMessage(std::string& out) {
     std::size_t end = message.find(' ', start);
     if (end == std::string::npos) end = message.size();
     const std::string word = message.substr(start, end - start);
-    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > static_cast<std::size_t>(columns_)) {
+    if (!lines.back().empty() &&
+        lines.back().size() + 1 + word.size() > static_cast<std::size_t>(columns_)) {
       lines.emplace_back();
     }
     if (!lines.back().empty()) lines.back() += ' ';
@@ -313,8 +314,8 @@ int TerminalRenderer::EraseBlanks(int row, int column, const std::uint8_t* cells
 void TerminalRenderer::DrawCell(int row, int column, const std::uint8_t* cell, std::string& out) {
   std::memcpy(&front_[(row * kScreenColumns + column) * 2], cell, 2);
   const int terminalRow = top_ + row, terminalColumn = left_ + column;
-  const bool scrolls = controls_.lastCellScrolls && terminalRow == rows_ - 1 &&
-                       terminalColumn == columns_ - 1;
+  const bool scrolls =
+      controls_.lastCellScrolls && terminalRow == rows_ - 1 && terminalColumn == columns_ - 1;
   const bool marginsSwitch = !controls_.autoMarginsOff.empty() && !controls_.autoMarginsOn.empty();
   // Without a way to keep it from scrolling, that one cell stays blank.
   if (scrolls && !marginsSwitch) return;

@@ -34,18 +34,18 @@ namespace quillmark::terminal {
 // A terminal's control strings, without padding; an empty string is a
 // control the terminal lacks.
 struct TerminalControls {
-  std::string clearScreen;      // clears the screen and puts the cursor home
-  std::string home;             // the cursor to the top-left cell
+  std::string clearScreen;  // clears the screen and puts the cursor home
+  std::string home;         // the cursor to the top-left cell
   std::string carriageReturn;
-  std::string resetAttributes;  // every attribute off
-  std::string originalColors;   // the terminal's own colours back
+  std::string resetAttributes;             // every attribute off
+  std::string originalColors;              // the terminal's own colours back
   std::array<std::string, 16> foreground;  // by terminal colour; 8-15 may be empty
   std::array<std::string, 8> background;
   std::string bold, blink, underline, reverse;
   std::string enterLineDrawing, exitLineDrawing;
   std::string lineDrawingMap;  // pairs of a VT100 line-drawing letter and the terminal's
   std::string hideCursor, showCursor;
-  std::string cursorShape;     // sent when the cursor is shown; may be empty
+  std::string cursorShape;  // sent when the cursor is shown; may be empty
   std::string autoMarginsOff, autoMarginsOn;
   // Erasing fills with the current background (bce); and the erasures.
   bool erasesInBackground = false;
@@ -144,7 +144,7 @@ class TerminalRenderer {
   std::array<std::uint8_t, platform::kPageBytes> front_{};
   bool frontShown_ = false;
   bool messageShown_ = false;
-  bool cleared_ = true;  // blank, cursor home, attributes off
+  bool cleared_ = true;       // blank, cursor home, attributes off
   int row_ = 0, column_ = 0;  // the terminal's cursor; kUnknown after a wrap
   // The attributes on; every attribute off is CellStyle{}.
   std::optional<CellStyle> attributes_ = CellStyle{};

@@ -74,11 +74,8 @@ class Menu {
         PaintCells(Row(k), TextColumn(k) - 1, 1, static_cast<int>(Text(k).size()) + 2,
                    record_.BarAttr);
         break;
-      case kMarkerLeft:
-        WriteDirect(Row(k), TextColumn(k) - 2, kMarker, record_.BarAttr);
-        break;
-      default:
-        break;  // a style without a bar
+      case kMarkerLeft: WriteDirect(Row(k), TextColumn(k) - 2, kMarker, record_.BarAttr); break;
+      default: break;  // a style without a bar
     }
   }
 
@@ -113,8 +110,7 @@ class Menu {
         ClearBar();
         k = NextAvailable(1, -1);
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 

@@ -129,20 +129,13 @@ void WindowTitle(int position, std::uint8_t attr, std::string_view text) {
   switch (position) {
     case 0:
     case 1:
-    case 4:
-      WriteDirect(row, w.Left + 2, text, attr);
-      break;
+    case 4: WriteDirect(row, w.Left + 2, text, attr); break;
     case 2:
-    case 5:
-      WriteDirect(row, w.Left + w.Width / 2 - length / 2, text, attr);
-      break;
+    case 5: WriteDirect(row, w.Left + w.Width / 2 - length / 2, text, attr); break;
     case 3:
     case 6:
-    case 7:
-      WriteDirect(row, w.Left + w.Width - length - 2, text, attr);
-      break;
-    default:
-      break;  // not a title position
+    case 7: WriteDirect(row, w.Left + w.Width - length - 2, text, attr); break;
+    default: break;  // not a title position
   }
 }
 

@@ -46,8 +46,8 @@ void InitWindowKit();
 // open, and with exit code 203 when the saved area cannot be allocated.
 // REQUIRES: height, width >= 3; box and shadow on the screen; borderStyle 0 to 16.
 void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAttr,
-                std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr,
-                int shadowKind, int effect);
+                std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr, int shadowKind,
+                int effect);
 // With no window open, restores nothing and resets the console from entry 0.
 void CloseWindow();
 

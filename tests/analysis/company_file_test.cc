@@ -14,9 +14,25 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const RecordTexts kWorkedExample = {"Example Corporation", "EXC", "12/31/89", "50", "2", "10",
-                                    "200", "25", "400", "150", "75", "250", "180", "36", "50",
-                                    "100", "40", "8", "0"};
+const RecordTexts kWorkedExample = {"Example Corporation",
+                                    "EXC",
+                                    "12/31/89",
+                                    "50",
+                                    "2",
+                                    "10",
+                                    "200",
+                                    "25",
+                                    "400",
+                                    "150",
+                                    "75",
+                                    "250",
+                                    "180",
+                                    "36",
+                                    "50",
+                                    "100",
+                                    "40",
+                                    "8",
+                                    "0"};
 
 // The example as a parsed document, to be broken in one place by a test.
 Json ExampleDocument() { return Json::parse(CompanyFileText(kWorkedExample)); }
@@ -31,8 +47,8 @@ TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
   RecordTexts blanks = kWorkedExample;
   blanks[0] = "  Padded Name Inc.  ";
   blanks[1] = " EX ";
-  blanks[3] = "  50";       // accepted by the conversion
-  blanks[4] = "2 ";         // rejected by it: must stay rejected
+  blanks[3] = "  50";  // accepted by the conversion
+  blanks[4] = "2 ";    // rejected by it: must stay rejected
   blanks[5] = "1,000";
   RecordTexts quoting = kWorkedExample;
   quoting[0] = "Say \"Hi\" \\ Co {x}";
@@ -85,7 +101,8 @@ TEST(CompanyFile, AStandardToolReadsIt) {
   texts[0] = " Say \"Hi\" \\ Co ";
   testing::WriteWhole(dir.File("exc.qmk"), CompanyFileText(texts));
   const std::string command =
-      "jq -j '.Format, \"|\", .Version, \"|\", .CompanyName, \"|\", .IncomeBeforeInterestAndTaxes' " +
+      "jq -j '.Format, \"|\", .Version, \"|\", .CompanyName, \"|\", "
+      ".IncomeBeforeInterestAndTaxes' " +
       dir.File("exc.qmk") + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -97,21 +114,32 @@ TEST(CompanyFile, AStandardToolReadsIt) {
 }
 
 TEST(CompanyFile, EachFieldTakesAsManyCharactersAsItsInputField) {
-  const std::pair<const char*, std::size_t> limits[] = {
-      {"CompanyName", 20}, {"Ticker", 5}, {"DataDate", 8}, {"StockPrice", 8},
-      {"Dividend", 8}, {"SharesOutstanding", 20}, {"GrossIncome", 20}, {"NetIncome", 20},
-      {"TotalAssets", 20}, {"CurrentAssets", 20}, {"CurrentLiabilities", 20},
-      {"StockholderEquity", 20}, {"FixedAssets", 20}, {"AccountsReceivable", 20},
-      {"Inventory", 20}, {"TotalDebt", 20}, {"IncomeBeforeInterestAndTaxes", 20},
-      {"InterestExpense", 20}, {"PreferredStockObligation", 20}};
+  const std::pair<const char*, std::size_t> limits[] = {{"CompanyName", 20},
+                                                        {"Ticker", 5},
+                                                        {"DataDate", 8},
+                                                        {"StockPrice", 8},
+                                                        {"Dividend", 8},
+                                                        {"SharesOutstanding", 20},
+                                                        {"GrossIncome", 20},
+                                                        {"NetIncome", 20},
+                                                        {"TotalAssets", 20},
+                                                        {"CurrentAssets", 20},
+                                                        {"CurrentLiabilities", 20},
+                                                        {"StockholderEquity", 20},
+                                                        {"FixedAssets", 20},
+                                                        {"AccountsReceivable", 20},
+                                                        {"Inventory", 20},
+                                                        {"TotalDebt", 20},
+                                                        {"IncomeBeforeInterestAndTaxes", 20},
+                                                        {"InterestExpense", 20},
+                                                        {"PreferredStockObligation", 20}};
   for (const auto& [name, limit] : limits) {
     Json document = ExampleDocument();
     document[name] = std::string(limit, '7');
     EXPECT_EQ(ErrorOf(document.dump()), "<accepted>") << name;
     document[name] = std::string(limit + 1, '7');
-    EXPECT_EQ(ErrorOf(document.dump()),
-              "field " + std::string(name) + " is longer than " + std::to_string(limit) +
-                  " characters");
+    EXPECT_EQ(ErrorOf(document.dump()), "field " + std::string(name) + " is longer than " +
+                                            std::to_string(limit) + " characters");
   }
 }
 
@@ -143,9 +171,9 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
       {"blanks", "  \n", "not valid JSON (error at byte 4)"},
       {"not JSON", "Ticker=EXC", "not valid JSON (error at byte 1)"},
       {"cut short", example.substr(0, 40), "not valid JSON (error at byte 41)"},
-      {"trailing text", example + "x", "not valid JSON (error at byte " +
-                                           std::to_string(example.size() + 1) + ")"},
-      {"bad UTF-8", with("CompanyName", "x") .replace(16, 0, "\xFF"),
+      {"trailing text", example + "x",
+       "not valid JSON (error at byte " + std::to_string(example.size() + 1) + ")"},
+      {"bad UTF-8", with("CompanyName", "x").replace(16, 0, "\xFF"),
        "not valid JSON (error at byte 17)"},
       {"huge version", hugeVersion, "a number in the file is out of range"},
       {"huge number, nested", with("Spare", Json::array()).replace(1, 0, "\"x\": [[-1E+400]],"),

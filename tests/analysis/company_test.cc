@@ -19,12 +19,14 @@ Real Parsed(std::string_view text) {
 }
 
 TEST(FigureFields, NameEveryRealFieldOnceInRecordOrder) {
-  const char* names[] = {"StockPrice",   "Dividend",          "SharesOutstanding",
-                         "GrossIncome",  "NetIncome",         "TotalAssets",
-                         "CurrentAssets", "CurrentLiabilities", "StockholderEquity",
-                         "FixedAssets",  "AccountsReceivable", "Inventory",
-                         "TotalDebt",    "IncomeBeforeInterestAndTaxes", "InterestExpense",
-                         "PreferredStockObligation"};
+  const char* names[] = {"StockPrice",         "Dividend",
+                         "SharesOutstanding",  "GrossIncome",
+                         "NetIncome",          "TotalAssets",
+                         "CurrentAssets",      "CurrentLiabilities",
+                         "StockholderEquity",  "FixedAssets",
+                         "AccountsReceivable", "Inventory",
+                         "TotalDebt",          "IncomeBeforeInterestAndTaxes",
+                         "InterestExpense",    "PreferredStockObligation"};
   // Each field gets its own value, so a member named twice or in the wrong
   // place shows as a wrong value.
   CompanyRecord record;
@@ -32,13 +34,14 @@ TEST(FigureFields, NameEveryRealFieldOnceInRecordOrder) {
     EXPECT_EQ(kFigureFields[i].name, names[i]);
     record.*kFigureFields[i].member = Real::FromInteger(i + 1);
   }
-  const Real inOrder[] = {record.StockPrice, record.Dividend, record.SharesOutstanding,
-                          record.GrossIncome, record.NetIncome, record.TotalAssets,
-                          record.CurrentAssets, record.CurrentLiabilities,
-                          record.StockholderEquity, record.FixedAssets,
-                          record.AccountsReceivable, record.Inventory, record.TotalDebt,
-                          record.IncomeBeforeInterestAndTaxes, record.InterestExpense,
-                          record.PreferredStockObligation};
+  const Real inOrder[] = {record.StockPrice,         record.Dividend,
+                          record.SharesOutstanding,  record.GrossIncome,
+                          record.NetIncome,          record.TotalAssets,
+                          record.CurrentAssets,      record.CurrentLiabilities,
+                          record.StockholderEquity,  record.FixedAssets,
+                          record.AccountsReceivable, record.Inventory,
+                          record.TotalDebt,          record.IncomeBeforeInterestAndTaxes,
+                          record.InterestExpense,    record.PreferredStockObligation};
   for (int i = 0; i < kFigureCount; ++i) {
     EXPECT_EQ(inOrder[i], Real::FromInteger(i + 1)) << names[i];
   }
@@ -82,14 +85,15 @@ TEST_P(StoreCompanyFigureText, GivesTheConvertedValueOrZero) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, StoreCompanyFigureText,
-    ::testing::Values(FigureTextCase{"", "0"}, FigureTextCase{"   ", "0"},
-                      FigureTextCase{"  42", "42"}, FigureTextCase{"-7.5", "-7.5"},
-                      FigureTextCase{"+3", "3"}, FigureTextCase{"1.5e2", "150"},
-                      FigureTextCase{"42 ", "0"}, FigureTextCase{"1,000", "0"},
-                      FigureTextCase{"12abc", "0"}, FigureTextCase{"-", "0"},
-                      FigureTextCase{".", "0"}, FigureTextCase{"2E38", "0"}));
+INSTANTIATE_TEST_SUITE_P(Texts, StoreCompanyFigureText,
+                         ::testing::Values(FigureTextCase{"", "0"}, FigureTextCase{"   ", "0"},
+                                           FigureTextCase{"  42", "42"},
+                                           FigureTextCase{"-7.5", "-7.5"},
+                                           FigureTextCase{"+3", "3"},
+                                           FigureTextCase{"1.5e2", "150"},
+                                           FigureTextCase{"42 ", "0"}, FigureTextCase{"1,000", "0"},
+                                           FigureTextCase{"12abc", "0"}, FigureTextCase{"-", "0"},
+                                           FigureTextCase{".", "0"}, FigureTextCase{"2E38", "0"}));
 
 TEST(StoreCompany, OverwritesTheWholeRecord) {
   StoreCompany(WorkedExampleTexts());

@@ -32,8 +32,8 @@ Real Figure(int number, const CompanyRecord& record) {
 
 TEST(ReportFigures, WorkedExample) {
   const double expected[kReportFigureCount] = {
-      50, 20, 2, 2.5, 4, 25, 5, 2, 2.5, 80, 25, 20, 12.5, 6.25, 2, 10,
-      4.0 / 3, 64.8, 10.0 / 9, 0.5, 500, 2, 4, 5, 25, 40};
+      50,   20, 2,  2.5,     4,    25,       5,   2,   2.5, 80, 25, 20, 12.5,
+      6.25, 2,  10, 4.0 / 3, 64.8, 10.0 / 9, 0.5, 500, 2,   4,  5,  25, 40};
   StoreCompany(WorkedExampleTexts());
   for (int i = 0; i < kReportFigureCount; ++i) {
     EXPECT_EQ(kReportFigures[i].number, i + 1);
@@ -70,14 +70,14 @@ std::vector<GuardCase> GuardCases() {
       {"NegativeNetIncome",
        WithFigures(example, {{"NetIncome", "-25"}}),
        {},
-       {{2, -20}, {7, -5}, {9, -2.5}, {10, -80}, {13, -12.5}, {14, -6.25}, {16, -10},
-        {22, -18}}},
-      {"PreferredStockChanged", WithFigures(example, {{"PreferredStockObligation", "1000"}}), {},
+       {{2, -20}, {7, -5}, {9, -2.5}, {10, -80}, {13, -12.5}, {14, -6.25}, {16, -10}, {22, -18}}},
+      {"PreferredStockChanged",
+       WithFigures(example, {{"PreferredStockObligation", "1000"}}),
+       {},
        {}},
       // Earnings per share 0 still enters the reinvestment rate: (0 - 2) / 25 * 100.
       {"EmptyNetIncome", WithFigures(example, {{"NetIncome", ""}}), noEarnings, {{22, -8}}},
-      {"NetIncomeNotANumber", WithFigures(example, {{"NetIncome", "25 "}}), noEarnings,
-       {{22, -8}}},
+      {"NetIncomeNotANumber", WithFigures(example, {{"NetIncome", "25 "}}), noEarnings, {{22, -8}}},
   };
 }
 
@@ -113,8 +113,7 @@ struct GuardedFunction {
 
 const GuardedFunction kFunctions[] = {
     {"PriceToEarnings", 2, {true, true}, [](auto& a) { return PriceToEarnings(a[0], a[1]); }},
-    {"PriceToSales", 3, {true, true, true},
-     [](auto& a) { return PriceToSales(a[0], a[1], a[2]); }},
+    {"PriceToSales", 3, {true, true, true}, [](auto& a) { return PriceToSales(a[0], a[1], a[2]); }},
     {"PriceToDividend", 2, {true, true}, [](auto& a) { return PriceToDividend(a[0], a[1]); }},
     {"PriceToBookValue", 2, {true, true}, [](auto& a) { return PriceToBookValue(a[0], a[1]); }},
     {"DividendYield", 2, {true, true}, [](auto& a) { return DividendYield(a[0], a[1]); }},
@@ -122,27 +121,35 @@ const GuardedFunction kFunctions[] = {
     {"EarningsPerShare", 2, {true, true}, [](auto& a) { return EarningsPerShare(a[0], a[1]); }},
     {"SalesPerShare", 2, {true, true}, [](auto& a) { return SalesPerShare(a[0], a[1]); }},
     {"BookValuePerShare", 2, {true, true}, [](auto& a) { return BookValuePerShare(a[0], a[1]); }},
-    {"DividendPayoutRatio", 2, {true, true},
+    {"DividendPayoutRatio",
+     2,
+     {true, true},
      [](auto& a) { return DividendPayoutRatio(a[0], a[1]); }},
     {"ProfitMargin", 2, {true, true}, [](auto& a) { return ProfitMargin(a[0], a[1]); }},
-    {"ReturnOnInvestments", 2, {true, true},
+    {"ReturnOnInvestments",
+     2,
+     {true, true},
      [](auto& a) { return ReturnOnInvestments(a[0], a[1]); }},
     {"ReturnOnEquity", 2, {true, true}, [](auto& a) { return ReturnOnEquity(a[0], a[1]); }},
     {"CurrentRatio", 2, {true, true}, [](auto& a) { return CurrentRatio(a[0], a[1]); }},
     {"QuickRatio", 3, {true, true, true}, [](auto& a) { return QuickRatio(a[0], a[1], a[2]); }},
-    {"AvgCollectionPeriod", 2, {true, true},
+    {"AvgCollectionPeriod",
+     2,
+     {true, true},
      [](auto& a) { return AvgCollectionPeriod(a[0], a[1]); }},
     {"MarketValue", 2, {true, true}, [](auto& a) { return MarketValue(a[0], a[1]); }},
     {"InventoryTurnover", 2, {true, true}, [](auto& a) { return InventoryTurnover(a[0], a[1]); }},
-    {"FixedAssetTurnover", 2, {true, true},
-     [](auto& a) { return FixedAssetTurnover(a[0], a[1]); }},
-    {"TotalAssetTurnover", 2, {true, true},
-     [](auto& a) { return TotalAssetTurnover(a[0], a[1]); }},
+    {"FixedAssetTurnover", 2, {true, true}, [](auto& a) { return FixedAssetTurnover(a[0], a[1]); }},
+    {"TotalAssetTurnover", 2, {true, true}, [](auto& a) { return TotalAssetTurnover(a[0], a[1]); }},
     {"DebtToTotalAssets", 2, {true, true}, [](auto& a) { return DebtToTotalAssets(a[0], a[1]); }},
-    {"TimesInterestEarned", 2, {true, true},
+    {"TimesInterestEarned",
+     2,
+     {true, true},
      [](auto& a) { return TimesInterestEarned(a[0], a[1]); }},
     {"DebtToEquity", 2, {true, true}, [](auto& a) { return DebtToEquity(a[0], a[1]); }},
-    {"ReinvestmentRate", 3, {false, false, true},
+    {"ReinvestmentRate",
+     3,
+     {false, false, true},
      [](auto& a) { return ReinvestmentRate(a[0], a[1], a[2]); }},
 };
 
@@ -196,16 +203,14 @@ TEST(FigureFunctions, KeepTheirOrderOfOperations) {
        (one / three) * hundred},
       {"EarningsYield", EarningsYield(one, three), (one / three) * hundred,
        (one * hundred) / three},
-      {"ProfitMargin", ProfitMargin(one, three), (one / three) * hundred,
-       (one * hundred) / three},
+      {"ProfitMargin", ProfitMargin(one, three), (one / three) * hundred, (one * hundred) / three},
       {"ReturnOnInvestments", ReturnOnInvestments(one, three), (one / three) * hundred,
        (one * hundred) / three},
       {"ReturnOnEquity", ReturnOnEquity(one, three), (one / three) * hundred,
        (one * hundred) / three},
       {"DebtToTotalAssets", DebtToTotalAssets(one, three), (one / three) * hundred,
        (one * hundred) / three},
-      {"DebtToEquity", DebtToEquity(one, three), (one / three) * hundred,
-       (one * hundred) / three},
+      {"DebtToEquity", DebtToEquity(one, three), (one / three) * hundred, (one * hundred) / three},
       {"ReinvestmentRate", ReinvestmentRate(R(4), three, three), ((R(4) - three) / three) * hundred,
        ((R(4) - three) * hundred) / three},
       {"AvgCollectionPeriod", AvgCollectionPeriod(one, seven), one / (seven / R(360)),

@@ -16,8 +16,25 @@ namespace quillmark::analysis::testing {
 
 // Example Corporation: price 50, dividend 2, 10 shares, sales 200, ...
 inline RecordTexts WorkedExampleTexts() {
-  return {"Example Corporation", "EXC", "12/31/89", "50", "2", "10", "200", "25", "400",
-          "150", "75", "250", "180", "36", "50", "100", "40", "8", "0"};
+  return {"Example Corporation",
+          "EXC",
+          "12/31/89",
+          "50",
+          "2",
+          "10",
+          "200",
+          "25",
+          "400",
+          "150",
+          "75",
+          "250",
+          "180",
+          "36",
+          "50",
+          "100",
+          "40",
+          "8",
+          "0"};
 }
 
 // The three header texts, then every figure text the same.

@@ -143,19 +143,40 @@ TEST_F(ReportScreen, WorkedExample) {
   Show(WorkedExampleTexts());
   ExpectPage(kWorkedExamplePage);
   ExpectSpans({
-      {1, 1, 17, 0x07}, {1, 18, 49, 0x0E}, {1, 50, 78, 0x07},
+      {1, 1, 17, 0x07},
+      {1, 18, 49, 0x0E},
+      {1, 50, 78, 0x07},
       {2, 1, 78, 0x07},
-      {3, 1, 1, 0x07}, {3, 2, 20, 0x0F}, {3, 21, 29, 0x07}, {3, 30, 36, 0x0E},
-      {3, 37, 39, 0x0F}, {3, 40, 49, 0x07}, {3, 50, 58, 0x0E}, {3, 59, 59, 0x07},
-      {3, 60, 67, 0x0F}, {3, 68, 78, 0x07},
-      {7, 1, 21, 0x0E}, {7, 22, 29, 0x07}, {7, 30, 34, 0x0F}, {7, 35, 39, 0x07},
-      {7, 40, 61, 0x0E}, {7, 62, 69, 0x07}, {7, 70, 74, 0x0F}, {7, 75, 78, 0x07},
+      {3, 1, 1, 0x07},
+      {3, 2, 20, 0x0F},
+      {3, 21, 29, 0x07},
+      {3, 30, 36, 0x0E},
+      {3, 37, 39, 0x0F},
+      {3, 40, 49, 0x07},
+      {3, 50, 58, 0x0E},
+      {3, 59, 59, 0x07},
+      {3, 60, 67, 0x0F},
+      {3, 68, 78, 0x07},
+      {7, 1, 21, 0x0E},
+      {7, 22, 29, 0x07},
+      {7, 30, 34, 0x0F},
+      {7, 35, 39, 0x07},
+      {7, 40, 61, 0x0E},
+      {7, 62, 69, 0x07},
+      {7, 70, 74, 0x0F},
+      {7, 75, 78, 0x07},
       {13, 1, 78, 0x07},
       // Market Value's field is written whole, its leading blanks included.
-      {19, 1, 21, 0x0E}, {19, 22, 33, 0x0F}, {19, 34, 39, 0x07}, {19, 40, 61, 0x0E},
-      {19, 62, 69, 0x07}, {19, 70, 73, 0x0F}, {19, 74, 78, 0x07},
+      {19, 1, 21, 0x0E},
+      {19, 22, 33, 0x0F},
+      {19, 34, 39, 0x07},
+      {19, 40, 61, 0x0E},
+      {19, 62, 69, 0x07},
+      {19, 70, 73, 0x0F},
+      {19, 74, 78, 0x07},
       {22, 1, 78, 0x07},
-      {23, 1, 37, 0x0F}, {23, 38, 78, 0x07},
+      {23, 1, 37, 0x0F},
+      {23, 38, 78, 0x07},
   });
   EXPECT_EQ(cursor_, std::make_pair(38, 23));  // after the prompt's last character
   EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run_.machine(), "report_worked_example"));
@@ -164,11 +185,21 @@ TEST_F(ReportScreen, WorkedExample) {
 TEST_F(ReportScreen, KeepsTheClearedBackgroundUntilDataDate) {
   Show(WorkedExampleTexts(), 0x17);  // light grey on blue
   ExpectSpans({
-      {1, 1, 17, 0x17}, {1, 18, 49, 0x1E}, {2, 1, 78, 0x17},
-      {3, 2, 20, 0x1F}, {3, 30, 36, 0x1E}, {3, 37, 39, 0x1F}, {3, 40, 49, 0x17},
-      {3, 50, 58, 0x0E}, {3, 59, 59, 0x17}, {3, 60, 67, 0x0F},
-      {7, 1, 21, 0x0E}, {7, 22, 29, 0x17}, {7, 30, 34, 0x0F},
-      {23, 1, 37, 0x0F}, {23, 38, 78, 0x17},
+      {1, 1, 17, 0x17},
+      {1, 18, 49, 0x1E},
+      {2, 1, 78, 0x17},
+      {3, 2, 20, 0x1F},
+      {3, 30, 36, 0x1E},
+      {3, 37, 39, 0x1F},
+      {3, 40, 49, 0x17},
+      {3, 50, 58, 0x0E},
+      {3, 59, 59, 0x17},
+      {3, 60, 67, 0x0F},
+      {7, 1, 21, 0x0E},
+      {7, 22, 29, 0x17},
+      {7, 30, 34, 0x0F},
+      {23, 1, 37, 0x0F},
+      {23, 38, 78, 0x17},
   });
 }
 
@@ -212,7 +243,9 @@ std::vector<PageCase> PageCases() {
         {11, FigureLine("Earnings per Share", "-2.50", "Dividend Payout Ratio", "-80.00")},
         {15, FigureLine("Profit Margin", "-12.50", "Return On Investments", "-6.25")},
         {16, FigureLine("Current Ratio", "2.00", "Return On Equity", "-10.00")},
-        {19, Line({{1, "Market Value"}, {22, "      500.00"}, {40, "Reinvestment Rate"},
+        {19, Line({{1, "Market Value"},
+                   {22, "      500.00"},
+                   {40, "Reinvestment Rate"},
                    {70, "-18.00"}})}},
        {}},
       // "12345678901.00" from column 30; the right label covers its last four.
@@ -226,7 +259,9 @@ std::vector<PageCase> PageCases() {
        WithFigures(zeros, {{"StockPrice", "1"}, {"SharesOutstanding", "1E15"}}),
        ZeroPage(),
        {{7, FigureLine("Current Price", "1.00", "Price to Earnings", "0.00")},
-        {19, Line({{1, "Market Value"}, {22, "1000000000000000.0"}, {40, "Reinvestment Rate"},
+        {19, Line({{1, "Market Value"},
+                   {22, "1000000000000000.0"},
+                   {40, "Reinvestment Rate"},
                    {70, "0.00"}})}},
        {{19, 22, 39, 0x0F}}},
       // "1000000000000.00" from column 70 runs past column 78 onto row 22.
@@ -239,13 +274,14 @@ std::vector<PageCase> PageCases() {
       // Price to Earnings "10000000000.00" wraps onto row 8, whose label then
       // covers the spill-over.
       {"LaterLinesCoverTheSpillOver",
-       WithFigures(zeros, {{"StockPrice", "10000000000"},
-                           {"NetIncome", "1"},
-                           {"SharesOutstanding", "1"}}),
+       WithFigures(zeros,
+                   {{"StockPrice", "10000000000"}, {"NetIncome", "1"}, {"SharesOutstanding", "1"}}),
        ZeroPage(),
        {{7, FigureLine("Current Price", "1000000000", "Price to Earnings", "100000000")},
         {11, FigureLine("Earnings per Share", "1.00", "Dividend Payout Ratio", "0.00")},
-        {19, Line({{1, "Market Value"}, {22, "10000000000.00"}, {40, "Reinvestment Rate"},
+        {19, Line({{1, "Market Value"},
+                   {22, "10000000000.00"},
+                   {40, "Reinvestment Rate"},
                    {70, "0.00"}})}},
        {{8, 1, 21, 0x0E}}},
       {"OverflowingFigures",
@@ -261,7 +297,9 @@ std::vector<PageCase> PageCases() {
         {15, FigureLine("Profit Margin", "Overflow", "Return On Investments", "0.00")},
         // The daily sales, 1E-37 / 360, lie below the smallest Real.
         {17, FigureLine("Quick Ratio", "0.00", "Avg Collection Period", "Overflow")},
-        {19, Line({{1, "Market Value"}, {22, "    Overflow"}, {40, "Reinvestment Rate"},
+        {19, Line({{1, "Market Value"},
+                   {22, "    Overflow"},
+                   {40, "Reinvestment Rate"},
                    {70, "0.00"}})}},
        {{15, 30, 37, 0x0F}, {19, 22, 33, 0x0F}}},
   };

@@ -128,14 +128,15 @@ TEST_P(SignalAtScreen, RestoresTheTerminalAndExits) {
   EXPECT_EQ(program.pane().Tmux("display-message -p '#{cursor_flag}'"), "1\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryScreen, SignalAtScreen,
-    ::testing::Combine(::testing::ValuesIn(kScreens),
-                       ::testing::Values(Fault{SIGTERM, "SIGTERM"}, Fault{SIGHUP, "SIGHUP"},
-                                         Fault{SIGINT, "SIGINT"})),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryScreen, SignalAtScreen,
+                         ::testing::Combine(::testing::ValuesIn(kScreens),
+                                            ::testing::Values(Fault{SIGTERM, "SIGTERM"},
+                                                              Fault{SIGHUP, "SIGHUP"},
+                                                              Fault{SIGINT, "SIGINT"})),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 class TerminalClosedAtScreen : public ::testing::TestWithParam<Screen> {};
 

@@ -36,8 +36,8 @@ TEST(MemoryUnderValgrind, EveryCommandEndsWithoutErrorOrLeak) {
   // Memcheck makes the program many times slower than usual.
   ProgramPane program(dir.path(),
                       "valgrind --leak-check=full --errors-for-leak-kinds=definite,indirect"
-                      " --error-exitcode=" + std::to_string(kValgrindErrorExit) +
-                          " --log-file=" + ShellQuote(log),
+                      " --error-exitcode=" +
+                          std::to_string(kValgrindErrorExit) + " --log-file=" + ShellQuote(log),
                       60s);
 
   ASSERT_TRUE(program.ToMainMenu());
@@ -79,7 +79,8 @@ TEST(MemoryUnderValgrind, EveryCommandEndsWithoutErrorOrLeak) {
   EXPECT_NE(report.find("ERROR SUMMARY: 0 errors from 0 contexts"), std::string::npos) << report;
   EXPECT_TRUE(report.find("LEAK SUMMARY:") != std::string::npos ||
               report.find("All heap blocks were freed") != std::string::npos)
-      << "no leak check was made:\n" << report;
+      << "no leak check was made:\n"
+      << report;
 }
 
 }  // namespace

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "support/headless_backend.h"
 #include "platform/machine.h"
+#include "support/headless_backend.h"
 #include "support/headless_run.h"
 
 namespace quillmark::entry::testing {
 
+using quillmark::testing::CellAttr;
+using quillmark::testing::CellText;
 using quillmark::testing::KeyScript;
 using quillmark::testing::KeyStep;
 using quillmark::testing::TypeScript;
-using quillmark::testing::CellAttr;
-using quillmark::testing::CellText;
 using quillmark::testing::WaitRecorder;
 
 // True when the `count` cells from (row, column) all have attribute `attr`.

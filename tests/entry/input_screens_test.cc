@@ -37,15 +37,11 @@ constexpr std::string_view kReportTitle = "Quillmark Version 2.0 Report";
 constexpr std::string_view kPrompt = "Is Everything OK ? (y/n) ";
 
 // n presses of Enter.
-std::string Enters(int n) {
-  return std::string(static_cast<std::size_t>(n), '\r');
-}
+std::string Enters(int n) { return std::string(static_cast<std::size_t>(n), '\r'); }
 
 // The Enter Data window's interior starts at screen row 2, column 2, so a
 // window row or column is a 0-based screen row or column.
-std::string WindowRow(const Machine& machine, int row) {
-  return CellText(machine, row + 1, 2, 78);
-}
+std::string WindowRow(const Machine& machine, int row) { return CellText(machine, row + 1, 2, 78); }
 
 bool ScreenIsBlank(const Machine& machine) {
   for (int row = 1; row <= platform::kScreenRows; ++row) {
@@ -97,18 +93,29 @@ const NavigationCase kNavigation[] = {
     {"PgUp goes to field 1", {Enters(4), scan::kPgUp}, kScreenOneTitle, 3, 20},
     {"PgDn from field 1 goes to field 4", {scan::kPgDn}, kScreenOneTitle, 9, 20},
     {"PgDn from field 8 goes to field 4", {Enters(7), scan::kPgDn}, kScreenOneTitle, 9, 20},
-    {"a character on the last cell reopens the field on that cell", {"\rABCDE"},
-     kScreenOneTitle, 5, 24},
+    {"a character on the last cell reopens the field on that cell",
+     {"\rABCDE"},
+     kScreenOneTitle,
+     5,
+     24},
     {"after reopening, Enter goes on", {"\rABCDE\r"}, kScreenOneTitle, 7, 20},
-    {"End on a full field reopens it", {"\r\r12/31/89", scan::kHome, scan::kEnd},
-     kScreenOneTitle, 7, 27},
-    {"Right on the last cell reopens the field", {"\r\r", "1/1/90", scan::kRight, scan::kRight},
-     kScreenOneTitle, 7, 26},
+    {"End on a full field reopens it",
+     {"\r\r12/31/89", scan::kHome, scan::kEnd},
+     kScreenOneTitle,
+     7,
+     27},
+    {"Right on the last cell reopens the field",
+     {"\r\r", "1/1/90", scan::kRight, scan::kRight},
+     kScreenOneTitle,
+     7,
+     26},
     {"Enter in the last field asks", {Enters(10)}, kScreenOneTitle, 23, 26},
     {"Down in the last field asks", {Enters(9), scan::kDown}, kScreenOneTitle, 23, 26},
     {"other keys leave the prompt waiting",
      {Enters(10), "x\r\x1b ", scan::kDown, std::uint8_t{'Y'}, std::uint8_t{'n'}},
-     kScreenOneTitle, 23, 26},
+     kScreenOneTitle,
+     23,
+     26},
     {"n goes back to field 1", {Enters(10), "n"}, kScreenOneTitle, 3, 20},
     {"N goes back to field 1", {Enters(10), "N"}, kScreenOneTitle, 3, 20},
     {"y ends screen one", {Enters(10), "y"}, kScreenTwoTitle, 3, 32},
@@ -116,12 +123,9 @@ const NavigationCase kNavigation[] = {
     {"Esc ends screen one without asking", {"\r\r\x1b"}, kScreenTwoTitle, 3, 32},
     {"PgDn on screen two goes to field 4", {"\x1b", scan::kPgDn}, kScreenTwoTitle, 9, 32},
     {"Up in field 1 of screen two stays there", {"\x1b", scan::kUp}, kScreenTwoTitle, 3, 32},
-    {"Enter in the last field of screen two asks", {"\x1b", Enters(9)}, kScreenTwoTitle, 23,
-     26},
-    {"n on screen two goes back to its field 1", {"\x1b", Enters(9), "n"}, kScreenTwoTitle, 3,
-     32},
-    {"after Esc on screen one the report follows", {"\x1b", Enters(9), "y"}, kReportTitle, -1,
-     -1},
+    {"Enter in the last field of screen two asks", {"\x1b", Enters(9)}, kScreenTwoTitle, 23, 26},
+    {"n on screen two goes back to its field 1", {"\x1b", Enters(9), "n"}, kScreenTwoTitle, 3, 32},
+    {"after Esc on screen one the report follows", {"\x1b", Enters(9), "y"}, kReportTitle, -1, -1},
 };
 
 TEST(InputScreens, Navigation) {
@@ -169,14 +173,14 @@ TEST(InputScreens, NameBoxTakesTwentyCharacters) {
 TEST(InputScreens, EveryRunStartsAfresh) {
   // First run: the preferred stock obligation made "15", screen two confirmed,
   // the report dismissed. Second run: Esc on screen one, then screen two waits.
-  const KeyScript script = {"Old name\x1b", scan::kPgDn, scan::kDown, scan::kDown,
-                            scan::kDown,    scan::kDown, scan::kDown, "5\ry ",
-                            "\x1b"};
+  const KeyScript script = {"Old name\x1b", scan::kPgDn, scan::kDown, scan::kDown, scan::kDown,
+                            scan::kDown,    scan::kDown, "5\ry ",     "\x1b"};
   DataRun run;
-  ASSERT_EQ(run.Run(script, [] {
-              EnterDataCommand();
-              EnterDataCommand();
-            }),
+  ASSERT_EQ(run.Run(script,
+                    [] {
+                      EnterDataCommand();
+                      EnterDataCommand();
+                    }),
             platform::kExitBreak);
   EXPECT_EQ(analysis::Company.CompanyName, "Old name");
   EXPECT_EQ(analysis::Company.PreferredStockObligation, Real::FromInteger(15));
@@ -205,8 +209,8 @@ const TransferCase kTransfers[] = {
      "",
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
     {"the failure rules, then Esc on screen two",
-     {"Acme Corp\rAC\r1/1/90\r  25\r25 \r1,000\r-5\r12x\r+7\r\r", "y",
-      "1.5e2\r\r4", scan::kHome, "-", "\x1b"},
+     {"Acme Corp\rAC\r1/1/90\r  25\r25 \r1,000\r-5\r12x\r+7\r\r", "y", "1.5e2\r\r4", scan::kHome,
+      "-", "\x1b"},
      false,
      "Acme Corp",
      "AC",
@@ -241,15 +245,14 @@ TEST(InputScreens, EscOnScreenTwoClosesTheWindowWithoutReport) {
 
 // The worked example, typed key by key, gives the report.
 TEST(InputScreens, WorkedExample) {
-  const KeyScript script = {
-      // Screen one, confirmed.
-      "Example Corporation\r", "EXC\r", "12/31/89\r", "50\r", "2\r", "10\r", "200\r", "25\r",
-      "400\r", "150\r", "y",
-      // Screen two; the preferred stock obligation's "1" emptied first.
-      "75\r", "250\r", "180\r", "36\r", "50\r", "100\r", "40\r", "8\r", scan::kCtrlDel, "0\r",
-      "y",
-      // Any key dismisses the report.
-      " "};
+  const KeyScript script = {// Screen one, confirmed.
+                            "Example Corporation\r", "EXC\r", "12/31/89\r", "50\r", "2\r", "10\r",
+                            "200\r", "25\r", "400\r", "150\r", "y",
+                            // Screen two; the preferred stock obligation's "1" emptied first.
+                            "75\r", "250\r", "180\r", "36\r", "50\r", "100\r", "40\r", "8\r",
+                            scan::kCtrlDel, "0\r", "y",
+                            // Any key dismisses the report.
+                            " "};
   DataRun run;
   ASSERT_EQ(run.Run(script), 0);
   // The report test's golden screen holds the same page drawn in the same

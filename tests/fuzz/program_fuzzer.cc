@@ -27,18 +27,18 @@
 #include "analysis/company.h"
 #include "entry/field_editor.h"
 #include "entry/input_screens.h"
-#include "support/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/program.h"
+#include "support/headless_backend.h"
 #include "winkit/bar_menu.h"
 #include "winkit/window_stack.h"
 
 namespace {
 
-using quillmark::testing::HeadlessBackend;
 using quillmark::platform::KeyPress;
 using quillmark::platform::Machine;
+using quillmark::testing::HeadlessBackend;
 
 constexpr int kMenuItems = 6;
 
@@ -50,8 +50,8 @@ constexpr int kMenuItems = 6;
 // The main menu window alone on the stack: the menu's own waits.
 bool AtMainMenu() {
   const auto& top = quillmark::winkit::TopWindow();
-  return quillmark::winkit::WindowDepth == 1 && top.Top == 9 && top.Left == 28 &&
-         top.Height == 9 && top.Width == 20;
+  return quillmark::winkit::WindowDepth == 1 && top.Top == 9 && top.Left == 28 && top.Height == 9 &&
+         top.Width == 20;
 }
 
 std::vector<std::uint8_t> Page(const Machine& machine) {

@@ -80,8 +80,7 @@ TEST(ConsoleStart, SwitchesModesAboveThreeButSevenToThree) {
     SCOPED_TRACE(::testing::Message() << "mode " << int{c.mode});
     HeadlessRun run(c.model, c.mode);
     // A mark in the page the start mode shows: a mode switch clears it.
-    std::uint8_t* page =
-        run.machine().Segment(c.mode == 7 ? kMonoSegment : kColorSegment);
+    std::uint8_t* page = run.machine().Segment(c.mode == 7 ? kMonoSegment : kColorSegment);
     page[0] = 'X';
     page[1] = 0x4F;
     StartConsole();
@@ -115,10 +114,9 @@ struct WindowCase {
 
 TEST_F(ConsoleTest, SetWindowAcceptsOnlyWindowsOnTheScreen) {
   const std::vector<WindowCase> cases = {
-      {1, 1, 80, 25, true},  {2, 2, 79, 24, true},  {40, 12, 40, 12, true},
-      {80, 25, 80, 25, true}, {0, 1, 80, 25, false}, {1, 0, 80, 25, false},
-      {1, 1, 81, 25, false}, {1, 1, 80, 26, false}, {11, 5, 10, 8, false},
-      {10, 9, 20, 8, false}, {-5, -5, 10, 10, false},
+      {1, 1, 80, 25, true},  {2, 2, 79, 24, true},  {40, 12, 40, 12, true},  {80, 25, 80, 25, true},
+      {0, 1, 80, 25, false}, {1, 0, 80, 25, false}, {1, 1, 81, 25, false},   {1, 1, 80, 26, false},
+      {11, 5, 10, 8, false}, {10, 9, 20, 8, false}, {-5, -5, 10, 10, false},
   };
   RunStarted([&] {
     for (const WindowCase& c : cases) {
@@ -149,8 +147,8 @@ struct MoveCase {
 TEST_F(ConsoleTest, MoveCursorIsWindowRelativeAndIgnoresCellsOutside) {
   // A window 11 columns by 4 rows at screen column 10, row 5.
   const std::vector<MoveCase> cases = {
-      {1, 1, true},   {11, 4, true},  {6, 2, true},   {0, 1, false}, {1, 0, false},
-      {12, 1, false}, {1, 5, false},  {-1, 2, false}, {80, 25, false},
+      {1, 1, true},   {11, 4, true}, {6, 2, true},   {0, 1, false},   {1, 0, false},
+      {12, 1, false}, {1, 5, false}, {-1, 2, false}, {80, 25, false},
   };
   RunStarted([&] {
     SetWindow(10, 5, 20, 8);
@@ -199,15 +197,15 @@ struct ColorCase {
 
 TEST_F(ConsoleTest, ForegroundAndBackgroundSetTheirBits) {
   const std::vector<ColorCase> cases = {
-      {0x07, true, 15, 0x0F},  {0x17, true, 14, 0x1E},  {0x17, true, 31, 0x9F},
-      {0x17, true, 16, 0x90},  {0x9F, true, 3, 0x13},   {0x17, true, 47, 0x9F},
-      {0x07, false, 1, 0x17},  {0x9F, false, 4, 0xCF},  {0x1E, false, 9, 0x1E},
+      {0x07, true, 15, 0x0F},  {0x17, true, 14, 0x1E}, {0x17, true, 31, 0x9F},
+      {0x17, true, 16, 0x90},  {0x9F, true, 3, 0x13},  {0x17, true, 47, 0x9F},
+      {0x07, false, 1, 0x17},  {0x9F, false, 4, 0xCF}, {0x1E, false, 9, 0x1E},
       {0x1E, false, 15, 0x7E}, {0x7E, false, 0, 0x0E},
   };
   RunStarted([&] {
     for (const ColorCase& c : cases) {
-      SCOPED_TRACE(::testing::Message() << std::hex << int{c.before} << " " << c.foreground
-                                        << " " << std::dec << c.color);
+      SCOPED_TRACE(::testing::Message() << std::hex << int{c.before} << " " << c.foreground << " "
+                                        << std::dec << c.color);
       SetTextAttr(c.before);
       if (c.foreground) {
         SetForeground(c.color);
@@ -226,7 +224,7 @@ TEST_F(ConsoleTest, TextWrapsAtTheWindowEdgeAndScrollsTheWindowUp) {
     SetTextAttr(0x1E);
     WriteText("abcdefghijklm");  // rows 3 and 4, three letters on row 5
     SetTextAttr(0x2F);
-    WriteText("nopq");           // fills row 5, scrolls, two letters on the new row
+    WriteText("nopq");  // fills row 5, scrolls, two letters on the new row
     EXPECT_EQ(CursorX(), 3);
     EXPECT_EQ(CursorY(), 3);
   });
@@ -271,7 +269,9 @@ TEST_F(ConsoleTest, ControlCodesMoveTheCursorAndRingTheBell) {
 TEST_F(ConsoleTest, BackspaceStopsAtTheLeftEdgeAndCarriageReturnGoesThere) {
   RunStarted([] {
     SetWindow(5, 1, 15, 3);
-    WriteText("ab\x08\x08\x08\x08" "c");
+    WriteText(
+        "ab\x08\x08\x08\x08"
+        "c");
     EXPECT_EQ(CursorX(), 2);
     MoveCursor(9, 2);
     WriteText("\r");

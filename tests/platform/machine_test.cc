@@ -44,9 +44,9 @@ struct StartCase {
 
 TEST(Machine, StartsAsAfterTheShellClearedTheScreen) {
   const std::vector<StartCase> cases = {
-      {kMda, 7, 0x30, 0x0C0D, kMonoSegment},     {kCga, 3, 0x20, 0x0607, kColorSegment},
+      {kMda, 7, 0x30, 0x0C0D, kMonoSegment},       {kCga, 3, 0x20, 0x0607, kColorSegment},
       {kEgaColor, 3, 0x20, 0x0607, kColorSegment}, {kEgaMono, 7, 0x30, 0x0C0D, kMonoSegment},
-      {kMcga, 3, 0x20, 0x0607, kColorSegment},   {kVga, 3, 0x20, 0x0607, kColorSegment},
+      {kMcga, 3, 0x20, 0x0607, kColorSegment},     {kVga, 3, 0x20, 0x0607, kColorSegment},
       {kVga, 1, 0x20, 0x0607, kColorSegment},
   };
   for (const StartCase& c : cases) {
@@ -142,7 +142,8 @@ TEST(VideoBios, EveryAdapterAnswersAsItsBiosDoes) {
       {kVga, 3, Regs(0x0E41, 0x0007, 0x1111, 0x2222), Regs(0x0E41, 0x0007, 0x1111, 0x2222)},
   };
   for (const BiosCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << NameOf(c.model) << " mode " << int{c.mode} << ", " << c.in);
+    SCOPED_TRACE(::testing::Message()
+                 << NameOf(c.model) << " mode " << int{c.mode} << ", " << c.in);
     Machine machine(c.model, c.mode);
     Registers r = c.in;
     machine.VideoBios(r);
@@ -176,9 +177,9 @@ struct ModeCase {
 
 TEST(VideoBios, SetModeSetsOnlyModesTheAdapterHas) {
   const std::vector<ModeCase> cases = {
-      {kVga, 4, 0x03, 3, true},     {kVga, 3, 0x01, 1, true},     {kCga, 3, 0x06, 6, true},
-      {kVga, 3, 0x07, 3, false},    {kCga, 3, 0x07, 3, false},    {kVga, 3, 0x13, 3, false},
-      {kMda, 7, 0x07, 7, true},     {kMda, 7, 0x03, 7, false},    {kEgaMono, 7, 0x02, 7, false},
+      {kVga, 4, 0x03, 3, true},     {kVga, 3, 0x01, 1, true},       {kCga, 3, 0x06, 6, true},
+      {kVga, 3, 0x07, 3, false},    {kCga, 3, 0x07, 3, false},      {kVga, 3, 0x13, 3, false},
+      {kMda, 7, 0x07, 7, true},     {kMda, 7, 0x03, 7, false},      {kEgaMono, 7, 0x02, 7, false},
       {kEgaMono, 7, 0x07, 7, true}, {kEgaColor, 3, 0x83, 3, false},
   };
   for (const ModeCase& c : cases) {

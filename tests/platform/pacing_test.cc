@@ -11,8 +11,8 @@
 namespace quillmark::platform {
 namespace {
 
-using std::chrono::microseconds;
 using ::quillmark::testing::HeadlessRun;
+using std::chrono::microseconds;
 
 struct PassCase {
   int passes;
@@ -73,7 +73,9 @@ struct IdleCase {
 
 TEST(IdleTurns, ShowsTheScreenThenSleepsItsTurns) {
   const std::vector<IdleCase> cases = {
-      {500, microseconds(20'000)}, {1, microseconds(40)}, {0, microseconds(0)},
+      {500, microseconds(20'000)},
+      {1, microseconds(40)},
+      {0, microseconds(0)},
       {-3, microseconds(0)},
   };
   for (const IdleCase& c : cases) {

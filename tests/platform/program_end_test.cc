@@ -59,10 +59,11 @@ TEST(RunWithBackend, TheBackendIsCurrentOnlyDuringItsRun) {
   Backend* const before = &CurrentBackend();
   RunWithBackend(outer, [&] {
     duringOuter = &CurrentBackend();
-    EXPECT_EQ(RunWithBackend(inner, [&] {
-                duringInner = &CurrentBackend();
-                EndProgram(7);
-              }),
+    EXPECT_EQ(RunWithBackend(inner,
+                             [&] {
+                               duringInner = &CurrentBackend();
+                               EndProgram(7);
+                             }),
               7);
     afterInner = &CurrentBackend();
   });

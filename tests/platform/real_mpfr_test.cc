@@ -118,9 +118,7 @@ class OperandSource {
       case 2:  // the mirror exponent: products and quotients near both ends
         p.exponent = std::clamp(258 - bytes[0] + static_cast<int>(Below(5)) - 2, 1, 255);
         break;
-      default:
-        p.exponent = bytes[0];
-        break;
+      default: p.exponent = bytes[0]; break;
     }
     return FromParts(p);
   }
@@ -310,9 +308,8 @@ TEST(RealMpfrParseTest, AgreesWithMpfr) {
                     << result.position << ", expected " << expectedText;
     }
   }
-  std::cout << "parse: " << kCasesPerOperation / 4 << " texts: " << numbers << " numbers, "
-            << zeros << " zeros, " << tooLarge << " too large, " << outOfScale
-            << " out of scale\n";
+  std::cout << "parse: " << kCasesPerOperation / 4 << " texts: " << numbers << " numbers, " << zeros
+            << " zeros, " << tooLarge << " too large, " << outOfScale << " out of scale\n";
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(numbers, 0);
   EXPECT_GT(zeros, 0);

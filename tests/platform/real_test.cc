@@ -29,9 +29,7 @@ Real R(std::int64_t value) { return Real::FromInteger(value); }
 const Real kSmallest = Stored("010000000000");  // 2^-128
 const Real kLargest = Stored("FFFFFFFFFF7F");   // 2^127 - 2^87
 
-std::string Show(Real value) {
-  return value.IsOverflow() ? "overflow" : FormatFixed(value, 0, 11);
-}
+std::string Show(Real value) { return value.IsOverflow() ? "overflow" : FormatFixed(value, 0, 11); }
 
 struct ParseCase {
   const char* text;
@@ -66,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1e$a", 0, R(10'000'000'000)}, ParseCase{"0001e-$0", 0, R(1)},
         // Exact decimal values cut toward zero.
         ParseCase{"0.125", 0, R(1) / R(8)}, ParseCase{"-.5", 0, R(-1) / R(2)},
-        ParseCase{"2.675", 0, Stored("82333333332B")},  // floor(2.675 * 2^38) * 2^-38
+        ParseCase{"2.675", 0, Stored("82333333332B")},        // floor(2.675 * 2^38) * 2^-38
         ParseCase{"1099511627775", 0, R(1'099'511'627'775)},  // 2^40 - 1
         ParseCase{"1099511627777", 0, R(1'099'511'627'776)},  // 2^40 + 1
         ParseCase{"-1099511627777", 0, R(-1'099'511'627'776)},
@@ -142,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{ParseReal("99999999999.5").value, 0, 0, "100000000000"},
         FormatCase{ParseReal("1234.5678901234").value, 0, 11, "1234.56789010000"},
         FormatCase{R(2) / R(3), 0, 15, "0.66666666667"},
-        FormatCase{R(1) / R(137438953472), 0, 11, "0.00000000001"},  // 2^-37
+        FormatCase{R(1) / R(137438953472), 0, 11, "0.00000000001"},    // 2^-37
         FormatCase{R(-1) / R(274877906944), 0, 11, "-0.00000000000"},  // -2^-38
         FormatCase{ParseReal("1E38").value, 0, 2, "100000000000000000000000000000000000000.00"},
         FormatCase{kLargest, 0, 0, "170141183460000000000000000000000000000"},
@@ -150,9 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{kSmallest, 0, 11, "0.00000000000"},
         // Padding; a longer text stays whole; negative widths and decimals
         // count as 0.
-        FormatCase{ParseReal("12345.678").value, 3, 2, "12345.68"},
-        FormatCase{R(42), -5, -1, "42"}, FormatCase{R(-42), 5, 0, "  -42"},
-        FormatCase{Real::Overflow(), 10, 2, "  Overflow"},
+        FormatCase{ParseReal("12345.678").value, 3, 2, "12345.68"}, FormatCase{R(42), -5, -1, "42"},
+        FormatCase{R(-42), 5, 0, "  -42"}, FormatCase{Real::Overflow(), 10, 2, "  Overflow"},
         FormatCase{Real::Overflow(), 0, 2, "Overflow"}));
 
 using Binary = Real (*)(Real, Real);
@@ -235,8 +232,8 @@ TEST(RealArithmeticTest, CutsTowardZero) {
   EXPECT_LT(third * R(3), R(1));
   // 1 - 2^-41 is below the 40 bits of 1 and its lower neighbour: cut, it
   // gives the largest value below 1, not 1.
-  const Real justBelowOne = Stored("80FFFFFFFF7F");  // 1 - 2^-40
-  const Real halfUnit = R(1) / R(2'199'023'255'552);   // 2^-41
+  const Real justBelowOne = Stored("80FFFFFFFF7F");   // 1 - 2^-40
+  const Real halfUnit = R(1) / R(2'199'023'255'552);  // 2^-41
   EXPECT_EQ(R(1) - halfUnit, justBelowOne);
   EXPECT_EQ(-R(1) + halfUnit, -justBelowOne);
   EXPECT_EQ(R(1) + halfUnit, R(1));
@@ -247,11 +244,12 @@ TEST(RealArithmeticTest, CutsTowardZero) {
 
 TEST(RealCompareTest, IsExact) {
   const Real justAboveOne = Stored("810100000000");  // 1 + 2^-39
-  const Real ordered[] = {-kLargest, R(-2),    R(-1),   -kSmallest,   Real(),
-                          kSmallest, R(1),     justAboveOne, R(2), kLargest};
+  const Real ordered[] = {-kLargest, R(-2), R(-1),        -kSmallest, Real(),
+                          kSmallest, R(1),  justAboveOne, R(2),       kLargest};
   for (std::size_t i = 0; i < std::size(ordered); ++i) {
     for (std::size_t j = 0; j < std::size(ordered); ++j) {
-      EXPECT_EQ(ordered[i] <=> ordered[j], i <=> j) << Show(ordered[i]) << " vs " << Show(ordered[j]);
+      EXPECT_EQ(ordered[i] <=> ordered[j], i <=> j)
+          << Show(ordered[i]) << " vs " << Show(ordered[j]);
       EXPECT_EQ(ordered[i] == ordered[j], i == j);
     }
   }
@@ -283,8 +281,8 @@ TEST_P(RealStoredFormTest, RoundTrips) {
   EXPECT_EQ(Real::FromBytes(value.ToBytes()), value);
   char hex[13];
   const Real::Bytes bytes = value.ToBytes();
-  std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2],
-                bytes[3], bytes[4], bytes[5]);
+  std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3],
+                bytes[4], bytes[5]);
   EXPECT_STREQ(hex, c.hex);
 }
 
@@ -293,8 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StoredCase{"000000000000", 0.0}, StoredCase{"810000000000", 1.0},
                     StoredCase{"810000000080", -1.0}, StoredCase{"830000000020", 5.0},
                     StoredCase{"7E0000000000", 0.125}, StoredCase{"A20000F90215", 1e10},
-                    StoredCase{"810100000000", 1.0 + 0x1p-39},
-                    StoredCase{"010000000000", 0x1p-128},
+                    StoredCase{"810100000000", 1.0 + 0x1p-39}, StoredCase{"010000000000", 0x1p-128},
                     StoredCase{"FFFFFFFFFF7F", 0x1p127 - 0x1p87},
                     StoredCase{"FFFFFFFFFFFF", -(0x1p127 - 0x1p87)}));
 

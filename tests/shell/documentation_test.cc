@@ -37,8 +37,8 @@ TEST(Qm2Doc, NamesEveryReportFigureAndEveryFileField) {
   for (const auto& figure : analysis::kReportFigures) {
     std::string label(figure.label);
     label.erase(label.find_last_not_of(' ') + 1);
-    const std::string numbered = (figure.number < 10 ? "  " : " ") +
-                                 std::to_string(figure.number) + "  " + label;
+    const std::string numbered =
+        (figure.number < 10 ? "  " : " ") + std::to_string(figure.number) + "  " + label;
     EXPECT_NE(doc.find(numbered), std::string::npos) << numbered;
   }
   for (const auto& field : analysis::kFileFields) {
@@ -51,8 +51,8 @@ TEST(Qm2Doc, NamesEveryReportFigureAndEveryFileField) {
 
 TEST(Install, PutsTheProgramTheManPageAndQm2DocUnderThePrefix) {
   ::quillmark::testing::ScratchDirectory prefix;
-  const std::string command = "cmake --install " + std::string(QUILLMARK_BUILD_DIR) +
-                              " --prefix " + prefix.path() + " >/dev/null 2>&1";
+  const std::string command = "cmake --install " + std::string(QUILLMARK_BUILD_DIR) + " --prefix " +
+                              prefix.path() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_TRUE(std::filesystem::is_regular_file(prefix.File("bin/quillmark")));
   EXPECT_EQ(ReadWhole(prefix.File("share/man/man1/quillmark.1")),

@@ -13,8 +13,8 @@
 #include "analysis/company.h"
 #include "analysis/company_file.h"
 #include "platform/console.h"
-#include "support/headless_backend.h"
 #include "shell_run.h"
+#include "support/headless_backend.h"
 #include "support/headless_run.h"
 #include "support/scratch_files.h"
 
@@ -25,23 +25,55 @@ using analysis::RecordTexts;
 using platform::scan::kCtrlDel;
 using platform::scan::kDown;
 using platform::scan::kUp;
-using testing::Recorder;
-using testing::RunOn;
-using testing::StartUp;
 using ::quillmark::testing::MatchesGoldenScreen;
 using ::quillmark::testing::ReadWhole;
 using ::quillmark::testing::RunUnprivileged;
 using ::quillmark::testing::ScratchDirectory;
 using ::quillmark::testing::WriteWhole;
+using testing::Recorder;
+using testing::RunOn;
+using testing::StartUp;
 
-const RecordTexts kWorkedExample = {"Example Corporation", "EXC", "12/31/89", "50", "2", "10",
-                                    "200", "25", "400", "150", "75", "250", "180", "36", "50",
-                                    "100", "40", "8", "0"};
+const RecordTexts kWorkedExample = {"Example Corporation",
+                                    "EXC",
+                                    "12/31/89",
+                                    "50",
+                                    "2",
+                                    "10",
+                                    "200",
+                                    "25",
+                                    "400",
+                                    "150",
+                                    "75",
+                                    "250",
+                                    "180",
+                                    "36",
+                                    "50",
+                                    "100",
+                                    "40",
+                                    "8",
+                                    "0"};
 
 // Texts with blanks around them, some that convert and some that do not.
-const RecordTexts kBlankEdged = {"  Padded Inc.  ", " PAD ", " 1/2/90 ", "  50", "2 ", " 10 ",
-                                 "200", "  25", "400 ", "150", "75", "250", "180", "36", "50",
-                                 "100", " 40", "8", "  1  "};
+const RecordTexts kBlankEdged = {"  Padded Inc.  ",
+                                 " PAD ",
+                                 " 1/2/90 ",
+                                 "  50",
+                                 "2 ",
+                                 " 10 ",
+                                 "200",
+                                 "  25",
+                                 "400 ",
+                                 "150",
+                                 "75",
+                                 "250",
+                                 "180",
+                                 "36",
+                                 "50",
+                                 "100",
+                                 " 40",
+                                 "8",
+                                 "  1  "};
 
 // The report of the worked example as its screen shows it, row by row.
 const char* const kWorkedExampleReport =
@@ -106,8 +138,9 @@ struct CommandRun {
 
   // The screen's rows at the last key wait, and whether one of them holds `text`.
   std::vector<std::string> LastRows() const {
-    return backend.waits().empty() ? std::vector<std::string>{}
-                                   : quillmark::testing::ScreenTextRows(backend.waits().back().machine);
+    return backend.waits().empty()
+               ? std::vector<std::string>{}
+               : quillmark::testing::ScreenTextRows(backend.waits().back().machine);
   }
   bool LastShows(const std::string& text) const {
     for (const std::string& row : LastRows()) {
@@ -200,10 +233,9 @@ TEST(DefaultFileName, IsTheTickerInLowerCaseMadeSafeForAFileName) {
     const char* name;
   };
   const Case cases[] = {
-      {"EXC", "exc.qmk"},     {"exc", "exc.qmk"},   {" EX ", "ex.qmk"},
-      {"BRK.B", "brk.b.qmk"}, {"A/B", "a_b.qmk"},   {"A B", "a_b.qmk"},
-      {"~/", "__.qmk"},       {"", "company.qmk"},  {"     ", "company.qmk"},
-      {"Q-1_z", "q-1_z.qmk"}, {"\x84x", "_x.qmk"},
+      {"EXC", "exc.qmk"},       {"exc", "exc.qmk"},     {" EX ", "ex.qmk"},  {"BRK.B", "brk.b.qmk"},
+      {"A/B", "a_b.qmk"},       {"A B", "a_b.qmk"},     {"~/", "__.qmk"},    {"", "company.qmk"},
+      {"     ", "company.qmk"}, {"Q-1_z", "q-1_z.qmk"}, {"\x84x", "_x.qmk"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DefaultFileName(c.ticker, ".qmk", "company.qmk"), c.name) << c.ticker;
@@ -261,9 +293,9 @@ TEST_F(FileCommandsTest, PrintWritesTheReportRowsAsTheScreenShowsThem) {
 // Values too long for their places run on over the screen, and one is beyond
 // the number range; the printed rows are still the rows the screen shows.
 TEST_F(FileCommandsTest, PrintedRowsAreTheShownRowsWhenValuesRunOver) {
-  analysis::StoreCompany(
-      RecordTexts{"Huge Co", "HUGE", "", "1e37", "1e-30", "10", "200", "25", "400", "150",
-                  "75", "250", "180", "36", "50", "100", "40", "8", "0"});
+  analysis::StoreCompany(RecordTexts{"Huge Co", "HUGE", "", "1e37", "1e-30", "10", "200", "25",
+                                     "400", "150", "75", "250", "180", "36", "50", "100", "40", "8",
+                                     "0"});
   CommandRun print(PrintFileCommand, Then(Name("huge.txt"), {" "}));
   ASSERT_TRUE(print.LeftAllAsFound());
   WriteWhole(Path("huge.qmk"), analysis::CompanyFileText(analysis::CompanyTexts));
@@ -273,7 +305,8 @@ TEST_F(FileCommandsTest, PrintedRowsAreTheShownRowsWhenValuesRunOver) {
   const std::string printed = ReadWhole(Path("huge.txt"));
   EXPECT_EQ(printed, ReportRowsOf(retrieve.backend.waits().back().machine));
   EXPECT_NE(printed.find("Price to Dividend             Overflow"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("Current Price                1000000000Price to Earnings     0"), std::string::npos)
+  EXPECT_NE(printed.find("Current Price                1000000000Price to Earnings     0"),
+            std::string::npos)
       << printed;
 }
 
@@ -284,12 +317,9 @@ TEST_F(FileCommandsTest, OffersNamesMadeFromTheTicker) {
     const char* offered;
   };
   const Case cases[] = {
-      {SaveFileCommand, "EXC", "exc.qmk"},
-      {RetrieveFileCommand, "EXC", "exc.qmk"},
-      {PrintFileCommand, "EXC", "exc-report.txt"},
-      {SaveFileCommand, "", "company.qmk"},
-      {PrintFileCommand, " ", "report.txt"},
-      {RetrieveFileCommand, nullptr, "company.qmk"},
+      {SaveFileCommand, "EXC", "exc.qmk"},         {RetrieveFileCommand, "EXC", "exc.qmk"},
+      {PrintFileCommand, "EXC", "exc-report.txt"}, {SaveFileCommand, "", "company.qmk"},
+      {PrintFileCommand, " ", "report.txt"},       {RetrieveFileCommand, nullptr, "company.qmk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offered);
@@ -442,7 +472,8 @@ TEST_F(FileCommandsTest, AnUnreadableFileGivesTheSystemsReason) {
   const std::string shown = RunUnprivileged([] {
     const RecordState before = RecordState::Now();
     CommandRun retrieve(RetrieveFileCommand, Then(Name("secret.qmk"), {" "}));
-    if (!retrieve.LeftAllAsFound() || !(RecordState::Now() == before)) return std::string("changed");
+    if (!retrieve.LeftAllAsFound() || !(RecordState::Now() == before))
+      return std::string("changed");
     return Joined(retrieve.LastRows());
   });
   EXPECT_NE(shown.find("Could not retrieve secret.qmk"), std::string::npos) << shown;

@@ -30,7 +30,8 @@ TEST(OpeningNotice, ScreenThenBlankScreen) {
                   }),
             0);
   ASSERT_EQ(backend.waits().size(), 1u);
-  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(backend.waits()[0].machine, "opening_notice"));
+  EXPECT_TRUE(
+      ::quillmark::testing::MatchesGoldenScreen(backend.waits()[0].machine, "opening_notice"));
   EXPECT_TRUE(testing::AllBlank(platform::TheMachine(), 0x07));
   EXPECT_EQ(depth, 0);
   EXPECT_EQ(console.x1, 1);

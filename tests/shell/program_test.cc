@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/headless_backend.h"
 #include "shell_run.h"
+#include "support/headless_backend.h"
 #include "support/headless_run.h"
 
 namespace quillmark::shell {
@@ -87,16 +87,15 @@ TEST_P(MenuMoveTest, MarkerEndsOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuMoveTest,
-    ::testing::Values(
-        MoveCase{"UpFromFirstWrapsToLast", {kUp}, 15}, MoveCase{"Down", {kDown}, 11},
-        MoveCase{"DownFromLastWrapsToFirst", {kEnd, kDown}, 10},
-        MoveCase{"SixDownsComeRound", {kDown, kDown, kDown, kDown, kDown, kDown}, 10},
-        MoveCase{"UpUp", {kUp, kUp}, 14}, MoveCase{"End", {kEnd}, 15},
-        MoveCase{"Home", {kDown, kDown, kDown, kHome}, 10},
-        MoveCase{"OtherKeysIgnored",
-                 {kDown, "xz1 \t", platform::scan::kLeft, platform::scan::kRight,
-                  platform::scan::kPgUp, platform::scan::kF1},
-                 11}),
+    ::testing::Values(MoveCase{"UpFromFirstWrapsToLast", {kUp}, 15}, MoveCase{"Down", {kDown}, 11},
+                      MoveCase{"DownFromLastWrapsToFirst", {kEnd, kDown}, 10},
+                      MoveCase{"SixDownsComeRound", {kDown, kDown, kDown, kDown, kDown, kDown}, 10},
+                      MoveCase{"UpUp", {kUp, kUp}, 14}, MoveCase{"End", {kEnd}, 15},
+                      MoveCase{"Home", {kDown, kDown, kDown, kHome}, 10},
+                      MoveCase{"OtherKeysIgnored",
+                               {kDown, "xz1 \t", platform::scan::kLeft, platform::scan::kRight,
+                                platform::scan::kPgUp, platform::scan::kF1},
+                               11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A hot letter, in either case, runs its command at once; the menu comes back
@@ -137,16 +136,14 @@ TEST_P(HotLetterTest, RunsItsCommandAndComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, HotLetterTest,
-    ::testing::Values(HotCase{"E", "E", 1, {"\x1b\x1b"}, "Input Screen One"},
-                      HotCase{"e", "e", 1, {"\x1b\x1b"}, "Input Screen One"},
-                      HotCase{"R", "R", 2, {"\x1b"}, nullptr},
-                      HotCase{"r", "r", 2, {"\x1b"}, nullptr},
-                      HotCase{"S", "S", 3, {"\x1b"}, nullptr},
-                      HotCase{"s", "s", 3, {"\x1b"}, nullptr},
-                      HotCase{"P", "P", 4, {"\x1b"}, nullptr},
-                      HotCase{"p", "p", 4, {"\x1b"}, nullptr},
-                      HotCase{"I", "I", 5, {" "}, "Quillmark V2.0 Help Screen"},
-                      HotCase{"i", "i", 5, {" "}, "Quillmark V2.0 Help Screen"}),
+    ::testing::Values(
+        HotCase{"E", "E", 1, {"\x1b\x1b"}, "Input Screen One"},
+        HotCase{"e", "e", 1, {"\x1b\x1b"}, "Input Screen One"},
+        HotCase{"R", "R", 2, {"\x1b"}, nullptr}, HotCase{"r", "r", 2, {"\x1b"}, nullptr},
+        HotCase{"S", "S", 3, {"\x1b"}, nullptr}, HotCase{"s", "s", 3, {"\x1b"}, nullptr},
+        HotCase{"P", "P", 4, {"\x1b"}, nullptr}, HotCase{"p", "p", 4, {"\x1b"}, nullptr},
+        HotCase{"I", "I", 5, {" "}, "Quillmark V2.0 Help Screen"},
+        HotCase{"i", "i", 5, {" "}, "Quillmark V2.0 Help Screen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every way out of the menu ends the same: the menu window closed, the

@@ -43,8 +43,8 @@ TEST(ProgramInTerminal, StartToQuit) {
   ASSERT_TRUE(pane.WaitFor("Main Menu")) << pane.CaptureText();
   EXPECT_TRUE(pane.WaitFor("\u2550\u25BAEnter Data")) << pane.CaptureText();
   const std::string mainScreen = pane.CaptureText();
-  for (const char* item :
-       {"Retrieve File", "Save File", "Print File", "Info & Help", "Quit To DOS", "Quillmark 2.0"}) {
+  for (const char* item : {"Retrieve File", "Save File", "Print File", "Info & Help", "Quit To DOS",
+                           "Quillmark 2.0"}) {
     EXPECT_NE(mainScreen.find(item), std::string::npos) << item;
   }
 

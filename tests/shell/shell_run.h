@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "support/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/program.h"
+#include "support/headless_backend.h"
 #include "support/headless_run.h"
 #include "winkit/frames.h"
 #include "winkit/screen.h"

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "platform/console.h"
-#include "support/headless_backend.h"
 #include "shell_run.h"
+#include "support/headless_backend.h"
 #include "support/headless_run.h"
 #include "winkit/window_stack.h"
 
@@ -22,7 +22,9 @@ using testing::StartUp;
 constexpr KeyPress kSpace{' ', 0};
 
 // The cell of the title picture at 1-based row and column.
-std::uint8_t PictureChar(int row, int col) { return TitlePicture[((row - 1) * 80 + (col - 1)) * 2]; }
+std::uint8_t PictureChar(int row, int col) {
+  return TitlePicture[((row - 1) * 80 + (col - 1)) * 2];
+}
 std::uint8_t PictureAttr(int row, int col) {
   return TitlePicture[((row - 1) * 80 + (col - 1)) * 2 + 1];
 }
@@ -181,7 +183,8 @@ TEST_P(SplashKeyTest, KeyEndsItsWait) {
   }
   bool pictureShown = false;
   for (const auto& frame : backend.frames()) {
-    pictureShown = pictureShown || std::equal(TitlePicture.begin(), TitlePicture.end(), frame.begin());
+    pictureShown =
+        pictureShown || std::equal(TitlePicture.begin(), TitlePicture.end(), frame.begin());
   }
   EXPECT_EQ(pictureShown, c.pictureSeen);
   EXPECT_TRUE(testing::AllBlank(platform::TheMachine(), 0x07));
@@ -216,7 +219,13 @@ class SplashAdapterTest : public ::testing::TestWithParam<AdapterCase> {};
 TEST_P(SplashAdapterTest, AdapterLineAndVisiblePicture) {
   const AdapterCase& c = GetParam();
   Recorder backend;
-  RunOn(backend, [&] { StartUp(); ShowSplash(); }, c.model, c.mode);
+  RunOn(
+      backend,
+      [&] {
+        StartUp();
+        ShowSplash();
+      },
+      c.model, c.mode);
   const auto& frames = backend.frames();
   ASSERT_FALSE(frames.empty());
   const std::string line = c.line;
@@ -228,12 +237,14 @@ TEST_P(SplashAdapterTest, AdapterLineAndVisiblePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, SplashAdapterTest,
-    ::testing::Values(AdapterCase{"Vga", platform::AdapterModel::kVga, 3, "VGA monitor in video mode 3"},
-                      AdapterCase{"Mda", platform::AdapterModel::kMda, 7, "MONO monitor in video mode 7"},
-                      AdapterCase{"EgaMono", platform::AdapterModel::kEgaMono, 7, "EGA monitor in video mode 7"},
-                      AdapterCase{"Cga", platform::AdapterModel::kCga, 3, "CGA monitor in video mode 3"},
-                      AdapterCase{"Mcga", platform::AdapterModel::kMcga, 3, "MCGA monitor in video mode 3"},
-                      AdapterCase{"EgaColor", platform::AdapterModel::kEgaColor, 3, "EGA monitor in video mode 3"}),
+    ::testing::Values(
+        AdapterCase{"Vga", platform::AdapterModel::kVga, 3, "VGA monitor in video mode 3"},
+        AdapterCase{"Mda", platform::AdapterModel::kMda, 7, "MONO monitor in video mode 7"},
+        AdapterCase{"EgaMono", platform::AdapterModel::kEgaMono, 7, "EGA monitor in video mode 7"},
+        AdapterCase{"Cga", platform::AdapterModel::kCga, 3, "CGA monitor in video mode 3"},
+        AdapterCase{"Mcga", platform::AdapterModel::kMcga, 3, "MCGA monitor in video mode 3"},
+        AdapterCase{"EgaColor", platform::AdapterModel::kEgaColor, 3,
+                    "EGA monitor in video mode 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,9 +53,9 @@ void HeadlessBackend::ReadKeys(Machine& machine, std::chrono::microseconds timeo
   // A blocking read: the earliest timed key comes first, as it would have
   // been typed before the program blocked; otherwise the next scripted key.
   if (!timed_.empty()) {
-    const auto earliest = std::min_element(
-        timed_.begin(), timed_.end(),
-        [](const TimedKey& a, const TimedKey& b) { return a.atPoll < b.atPoll; });
+    const auto earliest =
+        std::min_element(timed_.begin(), timed_.end(),
+                         [](const TimedKey& a, const TimedKey& b) { return a.atPoll < b.atPoll; });
     const long atPoll = earliest->atPoll;
     bool taken = false;
     deliver([&](const TimedKey& timed) {

@@ -58,7 +58,10 @@ class HeadlessBackend : public platform::Backend {
   void Close(const std::vector<std::string>& linesLeft) override;
 
  private:
-  struct TimedKey { platform::KeyPress key; long atPoll; };
+  struct TimedKey {
+    platform::KeyPress key;
+    long atPoll;
+  };
   std::deque<platform::KeyPress> script_;
   std::vector<TimedKey> timed_;
   long polls_ = 0, presents_ = 0, beeps_ = 0;

@@ -18,8 +18,8 @@ using testing::HeadlessBackend;
 using testing::ScreenAttrRows;
 using testing::ScreenTextRows;
 
-using std::chrono::microseconds;
 using ::quillmark::testing::HeadlessRun;
+using std::chrono::microseconds;
 
 constexpr microseconds kBlock{-1};
 constexpr microseconds kPoll{0};

@@ -74,8 +74,7 @@ std::string ScreenDump(const platform::Machine& machine) {
   std::stringstream expected;
   expected << in.rdbuf();
   if (expected.str() == actual) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "screen differs from " << path << "\nactual:\n"
-                                       << actual;
+  return ::testing::AssertionFailure() << "screen differs from " << path << "\nactual:\n" << actual;
 }
 
 }  // namespace quillmark::testing

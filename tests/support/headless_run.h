@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "support/headless_backend.h"
 #include "platform/machine.h"
+#include "support/headless_backend.h"
 
 namespace quillmark::testing {
 

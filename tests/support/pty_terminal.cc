@@ -62,7 +62,8 @@ void PtyTerminal::Read() {
 }
 
 std::string PtyTerminal::Sync() {
-  if (write(fileno(output_), kMarker.data(), kMarker.size()) != static_cast<ssize_t>(kMarker.size())) {
+  if (write(fileno(output_), kMarker.data(), kMarker.size()) !=
+      static_cast<ssize_t>(kMarker.size())) {
     throw std::runtime_error("cannot write to the pseudo-terminal");
   }
   std::unique_lock lock(mutex_);

@@ -45,7 +45,7 @@ class PtyTerminal {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::string received_;  // guarded by mutex_
-  bool ended_ = false;  // no more can arrive; guarded by mutex_
+  bool ended_ = false;    // no more can arrive; guarded by mutex_
   std::thread reader_;
 };
 

@@ -83,8 +83,10 @@ std::string RunUnprivileged(const std::function<std::string()>& body) {
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "<child killed by signal " + std::to_string(WTERMSIG(status)) + ">";
-  if (WEXITSTATUS(status) != 0) return "<child failed: " + std::to_string(WEXITSTATUS(status)) + ">";
+  if (!WIFEXITED(status))
+    return "<child killed by signal " + std::to_string(WTERMSIG(status)) + ">";
+  if (WEXITSTATUS(status) != 0)
+    return "<child failed: " + std::to_string(WEXITSTATUS(status)) + ">";
   return result;
 }
 

@@ -69,9 +69,8 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
   static std::atomic<int> counter{0};
   socket_ = "quillmark-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   const std::string script = "(" + command + "); echo \"[exit $?]\"; exec sleep 100000";
-  Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-       std::to_string(rows) + " -e TERM=xterm-256color " + ShellQuote(script) +
-       " \\; set-option -g status off");
+  Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+       " -e TERM=xterm-256color " + ShellQuote(script) + " \\; set-option -g status off");
 }
 
 TmuxSession::~TmuxSession() { KillServer(); }
@@ -113,7 +112,9 @@ void TmuxSession::Resize(int columns, int rows) {
   Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
-int TmuxSession::PanePid() const { return std::atoi(Tmux("display-message -p '#{pane_pid}'").c_str()); }
+int TmuxSession::PanePid() const {
+  return std::atoi(Tmux("display-message -p '#{pane_pid}'").c_str());
+}
 
 void TmuxSession::KillServer() { Tmux("kill-server"); }
 

@@ -12,8 +12,8 @@ inline const std::vector<std::string> kWorkedExampleScreenOne = {
     "Example Corporation", "EXC", "12/31/89", "50", "2", "10", "200", "25", "400", "150"};
 // The last field, the preferred stock obligation, starts as "1" and is
 // emptied before its "0" is typed.
-inline const std::vector<std::string> kWorkedExampleScreenTwo = {"75", "250", "180", "36", "50",
-                                                                 "100", "40", "8", "0"};
+inline const std::vector<std::string> kWorkedExampleScreenTwo = {"75",  "250", "180", "36", "50",
+                                                                 "100", "40",  "8",   "0"};
 
 inline const std::vector<std::string> kWorkedExampleReport = {
     "                    Quillmark Version 2.0 Report",

@@ -31,23 +31,54 @@ struct CodeCase {
 
 TEST(KeyDecoderTest, KeyCodesBecomePcKeys) {
   const CodeCase cases[] = {
-      {KEY_HOME, {Ext(71)}},     {KEY_UP, {Ext(72)}},       {KEY_PPAGE, {Ext(73)}},
-      {KEY_LEFT, {Ext(75)}},     {KEY_RIGHT, {Ext(77)}},    {KEY_END, {Ext(79)}},
-      {KEY_DOWN, {Ext(80)}},     {KEY_NPAGE, {Ext(81)}},    {KEY_IC, {Ext(82)}},
-      {KEY_DC, {Ext(83)}},       {KEY_F(1), {Ext(59)}},     {KEY_F(2), {Ext(60)}},
-      {KEY_F(9), {Ext(67)}},     {KEY_F(10), {Ext(68)}},    {KEY_F(11), {Ext(133)}},
-      {KEY_F(12), {Ext(134)}},   {KEY_F(13), {Ext(84)}},    {KEY_F(22), {Ext(93)}},
-      {KEY_F(24), {Ext(136)}},   {KEY_F(25), {Ext(94)}},    {KEY_F(34), {Ext(103)}},
-      {KEY_F(36), {Ext(138)}},   {KEY_F(49), {Ext(104)}},   {KEY_F(58), {Ext(113)}},
-      {KEY_F(60), {Ext(140)}},   {KEY_BTAB, {Ext(15)}},     {KEY_BACKSPACE, {Char(8)}},
-      {KEY_ENTER, {Char(13)}},   {KEY_A1, {Ext(71)}},       {KEY_A3, {Ext(73)}},
-      {KEY_C1, {Ext(79)}},       {KEY_C3, {Ext(81)}},       {KEY_SLEFT, {Ext(75)}},
-      {KEY_SRIGHT, {Ext(77)}},   {KEY_SR, {Ext(72)}},       {KEY_SF, {Ext(80)}},
-      {KEY_SHOME, {Ext(71)}},    {KEY_SEND, {Ext(79)}},     {KEY_SDC, {Ext(83)}},
+      {KEY_HOME, {Ext(71)}},
+      {KEY_UP, {Ext(72)}},
+      {KEY_PPAGE, {Ext(73)}},
+      {KEY_LEFT, {Ext(75)}},
+      {KEY_RIGHT, {Ext(77)}},
+      {KEY_END, {Ext(79)}},
+      {KEY_DOWN, {Ext(80)}},
+      {KEY_NPAGE, {Ext(81)}},
+      {KEY_IC, {Ext(82)}},
+      {KEY_DC, {Ext(83)}},
+      {KEY_F(1), {Ext(59)}},
+      {KEY_F(2), {Ext(60)}},
+      {KEY_F(9), {Ext(67)}},
+      {KEY_F(10), {Ext(68)}},
+      {KEY_F(11), {Ext(133)}},
+      {KEY_F(12), {Ext(134)}},
+      {KEY_F(13), {Ext(84)}},
+      {KEY_F(22), {Ext(93)}},
+      {KEY_F(24), {Ext(136)}},
+      {KEY_F(25), {Ext(94)}},
+      {KEY_F(34), {Ext(103)}},
+      {KEY_F(36), {Ext(138)}},
+      {KEY_F(49), {Ext(104)}},
+      {KEY_F(58), {Ext(113)}},
+      {KEY_F(60), {Ext(140)}},
+      {KEY_BTAB, {Ext(15)}},
+      {KEY_BACKSPACE, {Char(8)}},
+      {KEY_ENTER, {Char(13)}},
+      {KEY_A1, {Ext(71)}},
+      {KEY_A3, {Ext(73)}},
+      {KEY_C1, {Ext(79)}},
+      {KEY_C3, {Ext(81)}},
+      {KEY_SLEFT, {Ext(75)}},
+      {KEY_SRIGHT, {Ext(77)}},
+      {KEY_SR, {Ext(72)}},
+      {KEY_SF, {Ext(80)}},
+      {KEY_SHOME, {Ext(71)}},
+      {KEY_SEND, {Ext(79)}},
+      {KEY_SDC, {Ext(83)}},
       {KEY_SIC, {Ext(82)}},
       // Keys a PC has no code for.
-      {KEY_F(37), {}},  {KEY_F(48), {}},  {KEY_B2, {}},       {KEY_MOUSE, {}},
-      {KEY_RESIZE, {}}, {KEY_SUSPEND, {}}, {KEY_MAX + 1, {}},
+      {KEY_F(37), {}},
+      {KEY_F(48), {}},
+      {KEY_B2, {}},
+      {KEY_MOUSE, {}},
+      {KEY_RESIZE, {}},
+      {KEY_SUSPEND, {}},
+      {KEY_MAX + 1, {}},
   };
   for (const CodeCase& c : cases) {
     KeyDecoder decoder;
@@ -69,10 +100,10 @@ TEST(KeyDecoderTest, BoundCodesDecodeAsTheirKeys) {
 
 TEST(KeyDecoderTest, TheTerminalsExtendedKeys) {
   const std::pair<const char*, KeyInput> cases[] = {
-      {"kDC5", Ext(147)}, {"kUP5", Ext(141)}, {"kDN5", Ext(145)}, {"kLFT5", Ext(115)},
+      {"kDC5", Ext(147)},  {"kUP5", Ext(141)},  {"kDN5", Ext(145)},  {"kLFT5", Ext(115)},
       {"kRIT5", Ext(116)}, {"kHOM5", Ext(119)}, {"kEND5", Ext(117)}, {"kPRV5", Ext(132)},
-      {"kNXT5", Ext(118)}, {"kIC5", Ext(146)}, {"kUP3", Ext(152)}, {"kDC3", Ext(163)},
-      {"kUP", Ext(72)}, {"kDN", Ext(80)},
+      {"kNXT5", Ext(118)}, {"kIC5", Ext(146)},  {"kUP3", Ext(152)},  {"kDC3", Ext(163)},
+      {"kUP", Ext(72)},    {"kDN", Ext(80)},
   };
   for (const auto& [capability, key] : cases) {
     int found = 0;
@@ -110,7 +141,8 @@ TEST(KeyDecoderTest, ControlBytesAreThePcControlKeys) {
 
 TEST(KeyDecoderTest, PrintableAsciiIsItself) {
   for (int byte = 0x20; byte < 0x7F; ++byte) {
-    EXPECT_EQ(Typed(std::string(1, static_cast<char>(byte))), Keys{Char(static_cast<std::uint8_t>(byte))});
+    EXPECT_EQ(Typed(std::string(1, static_cast<char>(byte))),
+              Keys{Char(static_cast<std::uint8_t>(byte))});
   }
 }
 
@@ -121,7 +153,10 @@ TEST(KeyDecoderTest, TypedUtf8BecomesCodePage437OrNothing) {
       {"box drawing", "\xE2\x94\x82", {Char(0xB3)}},
       {"full block", "\xE2\x96\x88", {Char(0xDB)}},
       {"no-break space", "\xC2\xA0", {Char(0xFF)}},
-      {"between letters", "a\xC3\xBC" "b", {Char('a'), Char(0x81), Char('b')}},
+      {"between letters",
+       "a\xC3\xBC"
+       "b",
+       {Char('a'), Char(0x81), Char('b')}},
       {"euro sign, not in the code page", "\xE2\x82\xAC", {}},
       {"emoji", "\xF0\x9F\x98\x80", {}},
       {"CJK", "\xE4\xB8\xAD", {}},
@@ -137,7 +172,10 @@ TEST(KeyDecoderTest, TypedUtf8BecomesCodePage437OrNothing) {
       {"surrogate", "\xED\xA0\x80", {}},
       {"past U+10FFFF", "\xF4\x90\x80\x80", {}},
       {"F5 lead", "\xF5\x80\x80\x80", {}},
-      {"cut short by ASCII", "\xC3" "a", {Char('a')}},
+      {"cut short by ASCII",
+       "\xC3"
+       "a",
+       {Char('a')}},
       {"cut short by a lead byte", "\xE2\x94\xC3\xA9", {Char(0x82)}},
       {"cut short by Ctrl-C", "\xE2\x03", {KeyInput::Break()}},
       {"cut short by Esc", "\xE2\x1b[A", {Ext(72)}},
@@ -149,7 +187,10 @@ TEST(KeyDecoderTest, EscapeSequencesTheTerminalLibraryMissed) {
   const ByteCase cases[] = {
       {"Esc alone", "\x1b", {Char(27)}},
       {"Esc twice", "\x1b\x1b", {Char(27), Char(27)}},
-      {"Esc, then a letter", "\x1b" "a", {Char(27), Char('a')}},
+      {"Esc, then a letter",
+       "\x1b"
+       "a",
+       {Char(27), Char('a')}},
       {"Esc, then Enter", "\x1b\r", {Char(27), Char(13)}},
       {"Up", "\x1b[A", {Ext(72)}},
       {"Up in application mode", "\x1bOA", {Ext(72)}},
@@ -205,7 +246,8 @@ TEST(KeyDecoderTest, EscapeSequencesTheTerminalLibraryMissed) {
 TEST(KeyDecoderTest, ASequenceGoesOnInTheNextBatch) {
   KeyDecoder decoder;
   Keys out;
-  for (char byte : std::string("\x1b[1;5")) decoder.Decode(static_cast<std::uint8_t>(byte), false, out);
+  for (char byte : std::string("\x1b[1;5"))
+    decoder.Decode(static_cast<std::uint8_t>(byte), false, out);
   decoder.EndOfInput(out);
   EXPECT_EQ(out, Keys{});
   decoder.Decode('A', false, out);

@@ -16,11 +16,11 @@
 
 namespace quillmark::terminal {
 
+using platform::kColorSegment;
 using platform::KeyPress;
+using platform::kScreenColumns;
 using platform::Machine;
 using platform::Registers;
-using platform::kColorSegment;
-using platform::kScreenColumns;
 namespace scan = platform::scan;
 namespace {
 
@@ -207,7 +207,7 @@ TEST_F(TerminalBackendTest, ResizingShowsTheNeedThenTheScreen) {
   terminal_.Resize(27, 84);
   backend_->ReadKeys(machine_, 100ms);
   const std::string back = terminal_.Sync();
-  EXPECT_TRUE(back.starts_with("\x1b(B\x1b[m\x1b[H\x1b[2J")) << back;  // cleared first
+  EXPECT_TRUE(back.starts_with("\x1b(B\x1b[m\x1b[H\x1b[2J")) << back;             // cleared first
   EXPECT_NE(back.find("\x1b[2;3H\x1b[97m\x1b[44mM"), std::string::npos) << back;  // centred
   EXPECT_EQ(back.find("80x25"), std::string::npos) << back;
   // Last the cursor, shown again; nothing of the library's own screen after it.

@@ -26,10 +26,14 @@ struct DisplayCase {
 
 TEST(TerminalColorsTest, DisplayFollowsWhatTheTerminalHas) {
   const DisplayCase cases[] = {
-      {true, true, 256, 65536, DisplayKind::kColor16}, {true, true, 16, 128, DisplayKind::kColor16},
-      {true, true, 16, 127, DisplayKind::kColor8},     {true, true, 8, 64, DisplayKind::kColor8},
-      {true, true, 8, 63, DisplayKind::kMonochrome},   {true, true, -1, -1, DisplayKind::kMonochrome},
-      {true, false, 0, 0, DisplayKind::kMonochrome},   {false, true, 256, 65536, DisplayKind::kMonochrome},
+      {true, true, 256, 65536, DisplayKind::kColor16},
+      {true, true, 16, 128, DisplayKind::kColor16},
+      {true, true, 16, 127, DisplayKind::kColor8},
+      {true, true, 8, 64, DisplayKind::kColor8},
+      {true, true, 8, 63, DisplayKind::kMonochrome},
+      {true, true, -1, -1, DisplayKind::kMonochrome},
+      {true, false, 0, 0, DisplayKind::kMonochrome},
+      {false, true, 256, 65536, DisplayKind::kMonochrome},
   };
   for (const DisplayCase& c : cases) {
     EXPECT_EQ(ChooseDisplay(c.allowColors, c.hasColors, c.colors, c.pairs), c.expected)

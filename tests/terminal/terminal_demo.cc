@@ -21,21 +21,18 @@
 
 namespace quillmark::terminal {
 
-
-
-
 using platform::EndProgram;
 using platform::GetKey;
+using platform::kBiosVideoMode;
+using platform::kColorSegment;
+using platform::kMonoSegment;
+using platform::kScreenColumns;
 using platform::Machine;
 using platform::MoveCursor;
 using platform::Registers;
 using platform::SetTextAttr;
 using platform::TheMachine;
 using platform::WriteText;
-using platform::kBiosVideoMode;
-using platform::kColorSegment;
-using platform::kMonoSegment;
-using platform::kScreenColumns;
 namespace scan = platform::scan;
 namespace {
 
@@ -84,7 +81,8 @@ void DrawScreen() {
   WriteAt(50, 12, 0x8F, "8F");
   WriteAt(53, 12, 0xCE, "CE");
   for (std::size_t i = 0; i < std::size(kMonochromeAttributes); ++i) {
-    WriteAt(1 + 3 * static_cast<int>(i), 21, kMonochromeAttributes[i], Hex(kMonochromeAttributes[i]));
+    WriteAt(1 + 3 * static_cast<int>(i), 21, kMonochromeAttributes[i],
+            Hex(kMonochromeAttributes[i]));
   }
   WriteAt(1, 23, 0x07, "Type keys; Ins hides or shows the cursor, Ctrl-C breaks, Ctrl-X ends.");
 }

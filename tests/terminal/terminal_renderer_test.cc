@@ -32,7 +32,8 @@ TerminalControls XtermControls() {
   for (int color = 0; color < 16; ++color) {
     c.foreground[color] = "\x1b[" + std::to_string(color < 8 ? 30 + color : 90 + color - 8) + "m";
   }
-  for (int color = 0; color < 8; ++color) c.background[color] = "\x1b[" + std::to_string(40 + color) + "m";
+  for (int color = 0; color < 8; ++color)
+    c.background[color] = "\x1b[" + std::to_string(40 + color) + "m";
   c.bold = "\x1b[1m";
   c.blink = "\x1b[5m";
   c.underline = "\x1b[4m";
@@ -135,17 +136,29 @@ const FrameCase kFrameCases[] = {
        "\r\x1b[10C\x1b[44mJelpo"}}},
     {"cursor-forward over cells in other attributes",
      {{[](auto& t) { t.Write(5, 20, "X", 0x1E); }, "\x1b[5C\x1b[44mX\r\x1b[15C"}}},
-    {"the cursor alone", {{[](auto& t) { t.cursor_ = {10, 20, true}; }, "\x1b[11;21H"}}},
-    {"the cursor home", {{[](auto& t) { t.cursor_ = {0, 0, true}; }, "\x1b[H"}}},
+    {"the cursor alone",
+     {{[](auto& t) {
+         t.cursor_ = {10, 20, true};
+       },
+       "\x1b[11;21H"}}},
+    {"the cursor home",
+     {{[](auto& t) {
+         t.cursor_ = {0, 0, true};
+       },
+       "\x1b[H"}}},
     {"colours change alone; blinking starts from a reset",
-     {{[](auto& t) { t.Write(7, 0, "A", 0x1E), t.Write(7, 1, "B", 0x4F), t.Write(7, 2, "C", 0x9E); },
+     {{[](auto& t) {
+         t.Write(7, 0, "A", 0x1E), t.Write(7, 1, "B", 0x4F), t.Write(7, 2, "C", 0x9E);
+       },
        "\x1b[8;1H\x1b[44mA\x1b[97m\x1b[41mB\x1b[m\x1b[5m\x1b[93m\x1b[44mC\x1b[6;16H"}}},
     {"a blank needs only its background",
      {{[](auto& t) { t.Write(7, 0, " ", 0x1F); }, "\x1b[8;1H\x1b[44m \x1b[6;16H"}}},
     {"a long run of blanks is erased",
-     {{[](auto& t) { t.Write(7, 0, std::string(40, ' '), 0x1E); }, "\x1b[8;1H\x1b[44m\x1b[40X\x1b[6;16H"}}},
+     {{[](auto& t) { t.Write(7, 0, std::string(40, ' '), 0x1E); },
+       "\x1b[8;1H\x1b[44m\x1b[40X\x1b[6;16H"}}},
     {"blanks to the end of the line are erased to it",
-     {{[](auto& t) { t.Write(7, 50, std::string(30, ' '), 0x1E); }, "\x1b[8;51H\x1b[44m\x1b[K\x1b[6;16H"}}},
+     {{[](auto& t) { t.Write(7, 50, std::string(30, ' '), 0x1E); },
+       "\x1b[8;51H\x1b[44m\x1b[K\x1b[6;16H"}}},
     {"blanks that blink are written",
      {{[](auto& t) { t.Write(7, 0, std::string(12, ' '), 0x9E); },
        "\x1b[8;1H\x1b[m\x1b[5m\x1b[93m\x1b[44m            \x1b[6;16H"}}},
@@ -156,7 +169,8 @@ const FrameCase kFrameCases[] = {
       {[](auto&) {}, ""},
       {[](auto& t) { t.cursor_.visible = true; }, "\x1b[?25h\x1b[4 q"}}},
     {"a hidden cursor stays where the drawing left it",
-     {{[](auto& t) { t.cursor_.visible = false, t.Write(9, 0, "x", 0x07); }, "\x1b[10;1H\x1b[37mx\x1b[?25l"},
+     {{[](auto& t) { t.cursor_.visible = false, t.Write(9, 0, "x", 0x07); },
+       "\x1b[10;1H\x1b[37mx\x1b[?25l"},
       {[](auto& t) { t.cursor_.row = 20; }, ""}}},
 };
 
@@ -182,8 +196,10 @@ TEST_F(TerminalRendererTest, ALargerTerminalShowsTheScreenCentred) {
   Start();
   renderer_->Resize(27, 84);
   const std::string sent = Frame();
-  EXPECT_TRUE(sent.starts_with("\x1b[m\x1b[H\x1b[2J\x1b[2;3H\x1b[40m\x1b[80X\x1b[3;3H\x1b[80X")) << sent;
-  EXPECT_NE(sent.find("\x1b[7;3H \x1b[9X\x1b[9C\x1b[93m\x1b[44mHello\x1b[40m\x1b[65X"), std::string::npos)
+  EXPECT_TRUE(sent.starts_with("\x1b[m\x1b[H\x1b[2J\x1b[2;3H\x1b[40m\x1b[80X\x1b[3;3H\x1b[80X"))
+      << sent;
+  EXPECT_NE(sent.find("\x1b[7;3H \x1b[9X\x1b[9C\x1b[93m\x1b[44mHello\x1b[40m\x1b[65X"),
+            std::string::npos)
       << sent;
   EXPECT_EQ(sent.find("\x1b[K"), std::string::npos) << "the margins are not erased";
   EXPECT_TRUE(sent.ends_with("\x1b[7;18H")) << sent;

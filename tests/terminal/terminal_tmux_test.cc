@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "terminal/terminal_colors.h"
 #include "support/tmux_session.h"
+#include "terminal/terminal_colors.h"
 
 using quillmark::terminal::CursesColor;
 
@@ -144,8 +144,9 @@ class Demo {
   explicit Demo(const std::string& environment = "LC_ALL=C.UTF-8")
       : pidFile_(::testing::TempDir() + "terminal-demo-" + std::to_string(getpid()) + "-" +
                  std::to_string(counter_++)),
-        pane_("modes=$(stty -g); sh -c 'echo $$ > " + pidFile_ + "; exec env " + environment +
-              " " + kDemo + "'; status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo modes-restored; "
+        pane_("modes=$(stty -g); sh -c 'echo $$ > " + pidFile_ + "; exec env " + environment + " " +
+              kDemo +
+              "'; status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo modes-restored; "
               "exit $status") {}
   ~Demo() { std::remove(pidFile_.c_str()); }
 
@@ -172,8 +173,7 @@ class Demo {
 
   // Sends a key and waits for the demo to echo it as `codes`.
   ::testing::AssertionResult Echoes(const std::string& key, const std::string& codes,
-                                    bool literal = false,
-                                    std::chrono::milliseconds limit = 5s) {
+                                    bool literal = false, std::chrono::milliseconds limit = 5s) {
     pane_.SendKeys(key, literal);
     const std::string echo = "Key " + std::to_string(++keys_) + ": " + codes;
     if (RowShows(23, echo, limit)) return ::testing::AssertionSuccess();
@@ -219,10 +219,10 @@ TEST_F(TerminalTmuxTest, LineDrawingSetAndAsciiOutsideUtf8) {
   ASSERT_TRUE(demo.pane().WaitFor(kReady));
   const Screen screen = demo.Cells();
   // The terminal's line-drawing set shows as the VT100 letters in the pane.
-  EXPECT_EQ(Glyphs(screen, 7, 16, 16), "aaaxuuukkuxkjjjk");                      // B0-BF
-  EXPECT_EQ(Glyphs(screen, 8, 0, 32), "mvwtqnttmlvwtqnvvwwmmllnnjl0####");      // C0-DF
-  EXPECT_EQ(Glyphs(screen, 6, 0, 32), "CueaaaaceeeiiiAAEaAooouuyOUcLYPf");      // 80-9F
-  EXPECT_EQ(Glyphs(screen, 2, 0, 32), " oO****.#o#o+dd*><|!PS-|^v><L-^v");      // 00-1F
+  EXPECT_EQ(Glyphs(screen, 7, 16, 16), "aaaxuuukkuxkjjjk");                 // B0-BF
+  EXPECT_EQ(Glyphs(screen, 8, 0, 32), "mvwtqnttmlvwtqnvvwwmmllnnjl0####");  // C0-DF
+  EXPECT_EQ(Glyphs(screen, 6, 0, 32), "CueaaaaceeeiiiAAEaAooouuyOUcLYPf");  // 80-9F
+  EXPECT_EQ(Glyphs(screen, 2, 0, 32), " oO****.#o#o+dd*><|!PS-|^v><L-^v");  // 00-1F
 }
 
 // The chart cell of an attribute (rows 12-19, three columns each).
@@ -302,16 +302,16 @@ struct KeyCase {
 };
 
 const KeyCase kKeys[] = {
-    {"Up", "0 72"},      {"Down", "0 80"},      {"Left", "0 75"},    {"Right", "0 77"},
-    {"Home", "0 71"},    {"End", "0 79"},       {"PPage", "0 73"},   {"NPage", "0 81"},
-    {"IC", "0 82"},      {"IC", "0 82"},        {"DC", "0 83"},      {"C-DC", "0 147"},
-    {"Escape", "27"},    {"BSpace", "8"},       {"C-h", "8"},        {"Enter", "13"},
-    {"Tab", "9"},        {"BTab", "0 15"},      {"F1", "0 59"},      {"F2", "0 60"},
-    {"F3", "0 61"},      {"F4", "0 62"},        {"F5", "0 63"},      {"F6", "0 64"},
-    {"F7", "0 65"},      {"F8", "0 66"},        {"F9", "0 67"},      {"F10", "0 68"},
-    {"F11", "0 133"},    {"F12", "0 134"},      {"C-Left", "0 115"}, {"C-Right", "0 116"},
-    {"C-Up", "0 141"},   {"C-Down", "0 145"},   {"a", "97"},         {"Z", "90"},
-    {"C-a", "1"},        {"C-z", "26"},         {"Space", "32"},     {"\xC3\xA9", "130", true},
+    {"Up", "0 72"},    {"Down", "0 80"},    {"Left", "0 75"},    {"Right", "0 77"},
+    {"Home", "0 71"},  {"End", "0 79"},     {"PPage", "0 73"},   {"NPage", "0 81"},
+    {"IC", "0 82"},    {"IC", "0 82"},      {"DC", "0 83"},      {"C-DC", "0 147"},
+    {"Escape", "27"},  {"BSpace", "8"},     {"C-h", "8"},        {"Enter", "13"},
+    {"Tab", "9"},      {"BTab", "0 15"},    {"F1", "0 59"},      {"F2", "0 60"},
+    {"F3", "0 61"},    {"F4", "0 62"},      {"F5", "0 63"},      {"F6", "0 64"},
+    {"F7", "0 65"},    {"F8", "0 66"},      {"F9", "0 67"},      {"F10", "0 68"},
+    {"F11", "0 133"},  {"F12", "0 134"},    {"C-Left", "0 115"}, {"C-Right", "0 116"},
+    {"C-Up", "0 141"}, {"C-Down", "0 145"}, {"a", "97"},         {"Z", "90"},
+    {"C-a", "1"},      {"C-z", "26"},       {"Space", "32"},     {"\xC3\xA9", "130", true},
 };
 
 class KeysTest : public TerminalTmuxTest, public ::testing::WithParamInterface<const char*> {};
@@ -326,7 +326,8 @@ TEST_P(KeysTest, EveryKeyArrivesAsAPcKey) {
 INSTANTIATE_TEST_SUITE_P(Terminals, KeysTest, ::testing::Values("xterm-256color", "screen"),
                          [](const auto& info) {
                            std::string name = info.param;
-                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 
@@ -392,7 +393,8 @@ TEST_F(TerminalTmuxTest, ResizingBelowAndAbove80x25) {
   EXPECT_EQ(Glyphs(larger, 0, 0, 10), std::string(10, ' '));
 
   demo.pane().Resize(80, 25);  // as it was, and still taking keys
-  for (int i = 0; i < 100 && demo.pane().Capture() != before; ++i) std::this_thread::sleep_for(20ms);
+  for (int i = 0; i < 100 && demo.pane().Capture() != before; ++i)
+    std::this_thread::sleep_for(20ms);
   EXPECT_EQ(demo.pane().Capture(), before);
   EXPECT_TRUE(demo.Echoes("b", "98"));
 }
@@ -418,17 +420,18 @@ TEST_P(SignalTest, RestoresTheTerminal) {
   EXPECT_EQ(demo.Format("cursor_flag"), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalTest,
-    ::testing::Values(SignalCase{SIGTERM, "SIGTERM", 143}, SignalCase{SIGINT, "SIGINT", 130},
-                      SignalCase{SIGHUP, "SIGHUP", 129},
-                      // Crash signals end the process by the signal itself.
-                      SignalCase{SIGSEGV, "SIGSEGV", 128 + SIGSEGV},
-                      SignalCase{SIGABRT, "SIGABRT", 128 + SIGABRT}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM", 143},
+                                           SignalCase{SIGINT, "SIGINT", 130},
+                                           SignalCase{SIGHUP, "SIGHUP", 129},
+                                           // Crash signals end the process by the signal itself.
+                                           SignalCase{SIGSEGV, "SIGSEGV", 128 + SIGSEGV},
+                                           SignalCase{SIGABRT, "SIGABRT", 128 + SIGABRT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalDemoTest, WithoutATerminalItSaysSoInOneLine) {
-  const std::string errors = ::testing::TempDir() + "terminal-demo-errors-" + std::to_string(getpid());
+  const std::string errors =
+      ::testing::TempDir() + "terminal-demo-errors-" + std::to_string(getpid());
   const int status = std::system((kDemo + " </dev/null >/dev/null 2>" + errors).c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
