@@ -18,9 +18,9 @@ namespace scan = platform::scan;
 
 constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4 and 5
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
+using platform::key::kBackspace;
+using platform::key::kEnter;
+using platform::key::kEsc;
 
 // Video BIOS service 01h: set the cursor's start and end scan lines.
 void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {

@@ -73,6 +73,11 @@ struct KeyPress {
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
+// Characters of the ordinary keys that the program acts on by code.
+namespace key {
+inline constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+}  // namespace key
+
 // Scan codes of the extended keys the program uses.
 namespace scan {
 inline constexpr std::uint8_t kF1 = 59, kF10 = 68;

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/user_files.h"
+#include "shell/shell_style.h"
 #include "winkit/window_stack.h"
 
 namespace quillmark::shell {
@@ -27,8 +28,8 @@ constexpr int kDialogWidth = 76;
 // Text starts one cell in from the frame and keeps one cell clear before it.
 constexpr std::size_t kLineMax = kDialogWidth - 4;
 
-constexpr std::uint8_t kInfoAttr = 0x1F;         // white on blue
-constexpr std::uint8_t kInfoBorderAttr = 0x1E;   // yellow on blue
+constexpr std::uint8_t kInfoAttr = kWhiteOnBlue;
+constexpr std::uint8_t kInfoBorderAttr = kYellowOnBlue;
 constexpr std::uint8_t kFaultAttr = 0x4F;        // white on red
 constexpr std::uint8_t kFaultBorderAttr = 0x4E;  // yellow on red
 
@@ -39,8 +40,6 @@ constexpr int kNameColumn = 2 + static_cast<int>(kNameLabel.size());
 constexpr int kNameWidth = 52;
 constexpr int kNameForeground = 15;  // white on black: the field stands out
 constexpr int kNameBackground = 0;
-
-constexpr std::string_view kAnyKeyPrompt = "< Press Any Key To Continue >";
 
 constexpr std::string_view kRetrieveTitle = " Retrieve File ";
 constexpr std::string_view kSaveTitle = " Save File ";
@@ -105,11 +104,11 @@ std::uint8_t ShowDialog(std::string_view title, const std::vector<std::string>& 
 }
 
 void ShowInfo(std::string_view title, const std::vector<std::string>& lines) {
-  ShowDialog(title, lines, kAnyKeyPrompt, kInfoAttr, kInfoBorderAttr);
+  ShowDialog(title, lines, kKeyPrompt, kInfoAttr, kInfoBorderAttr);
 }
 
 void ShowFault(std::string_view title, const std::vector<std::string>& lines) {
-  ShowDialog(title, lines, kAnyKeyPrompt, kFaultAttr, kFaultBorderAttr);
+  ShowDialog(title, lines, kKeyPrompt, kFaultAttr, kFaultBorderAttr);
 }
 
 bool AskYes(std::string_view title, const std::vector<std::string>& lines) {

@@ -1,15 +1,16 @@
 #include "shell/info_screens.h"
 
 #include <span>
+#include <string_view>
 
 #include "platform/console.h"
+#include "shell/shell_style.h"
 #include "winkit/screen.h"
 #include "winkit/window_stack.h"
 
 namespace quillmark::shell {
 namespace {
 
-constexpr std::uint8_t kWhiteOnBlue = 0x1F;
 constexpr int kTitleOnTopBorder = 2;
 constexpr int kTextColumn = 2;  // window column: screen column 3
 constexpr int kPromptRow = 24;  // window row: the bottom border, screen row 25

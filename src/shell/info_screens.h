@@ -7,11 +7,7 @@
 // reader) and closes its window again.
 #pragma once
 
-#include <string_view>
-
 namespace quillmark::shell {
-
-inline constexpr std::string_view kKeyPrompt = "< Press Any Key To Continue >";
 
 // Shown once, before the main screen: drawn with the opening effect; on
 // return the whole screen is blank in the start-up attribute.

@@ -7,6 +7,7 @@
 #include "platform/program_end.h"
 #include "shell/file_commands.h"
 #include "shell/info_screens.h"
+#include "shell/shell_style.h"
 #include "shell/splash.h"
 #include "winkit/frames.h"
 #include "winkit/screen.h"
@@ -15,8 +16,6 @@
 namespace quillmark::shell {
 namespace {
 
-constexpr std::uint8_t kWhiteOnBlue = 0x1F;
-constexpr std::uint8_t kYellowOnBlue = 0x1E;
 constexpr int kMarkerLeftOfText = 3;
 
 // The last entry, and the fate of every menu result that selects no other

@@ -16,9 +16,9 @@ using platform::UnicodeToCp437;
 namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
+using platform::key::kBackspace;
+using platform::key::kEnter;
+using platform::key::kEsc;
 constexpr std::uint8_t kDelete = 127;  // what most terminals send for Backspace
 // Ctrl-@ (Ctrl-Space, byte 0) is an extended key on a PC: scan code 3.
 constexpr KeyPress kCtrlAt{0, 3};

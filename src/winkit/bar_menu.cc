@@ -19,7 +19,8 @@ constexpr int kAvailabilitySlot = 16;
 constexpr char kUnavailableMark = '0';
 constexpr std::string_view kMarker = "\xCD\x10";  // ═►
 constexpr std::string_view kNoMarker = "  ";
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
+using platform::key::kEnter;
+using platform::key::kEsc;
 
 enum BarStyle { kBarAcross = 1, kBarOverText = 2, kMarkerLeft = 3 };
 
