@@ -33,8 +33,10 @@ clean:
 
 # The libFuzzer targets (clang), each after its seed corpus is replayed: the
 # whole program fed keys for FUZZ_SECONDS, then the company file reader fed
-# documents (as large as a file it reads) and the key decoder fed terminal
-# input, PART_FUZZ_SECONDS each. New inputs go to build-fuzz/<target>_corpus.
+# documents (as large as a file it reads, long ones tried from the start, with
+# a dictionary of JSON's tokens and the file's names) and the key decoder fed
+# terminal input, PART_FUZZ_SECONDS each. New inputs go to
+# build-fuzz/<target>_corpus.
 FUZZ_SECONDS ?= 120
 PART_FUZZ_SECONDS ?= 20
 FUZZERS = program company_file key_decoder
@@ -48,7 +50,8 @@ fuzz: deps
 	done
 	build-fuzz/program_fuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  build-fuzz/program_corpus tests/fuzz/program_corpus
-	build-fuzz/company_file_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) -max_len=65536 $(FUZZ_FLAGS) \
+	build-fuzz/company_file_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) -max_len=65536 -len_control=0 \
+	  -dict=tests/fuzz/company_file.dict $(FUZZ_FLAGS) \
 	  build-fuzz/company_file_corpus tests/fuzz/company_file_corpus
 	build-fuzz/key_decoder_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  build-fuzz/key_decoder_corpus tests/fuzz/key_decoder_corpus

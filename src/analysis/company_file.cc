@@ -1,7 +1,6 @@
 #include "analysis/company_file.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +58,75 @@ std::optional<std::string> FieldFault(const FileField& field, const Json& value)
   return std::nullopt;
 }
 
+// How deep a document may nest. A company file is one object of texts, one
+// level; a few levels more still let a member that is an array or an object
+// be named in the message. Deeper documents are refused while they are read.
+constexpr int kMaxDepth = 4;
+
+// Reads a document as a stream of events, keeping only the top level: each
+// member of the top object with its value, an array or object value kept
+// empty. So no tree is built, and nothing of ours or of the library's grows
+// with the document's depth: reading stops at the first level too deep.
+class TopLevelReader final : public nlohmann::json_sax<Json> {
+ public:
+  bool isObject = false;                // the document is an object
+  Json members = Json::object();        // its members, the last of equal names
+  std::optional<std::string> repeated;  // the first member name given twice
+  std::optional<std::string> fault;     // why reading stopped early
+
+  bool null() override { return Value(nullptr); }
+  bool boolean(bool value) override { return Value(value); }
+  bool number_integer(number_integer_t value) override { return Value(value); }
+  bool number_unsigned(number_unsigned_t value) override { return Value(value); }
+  bool number_float(number_float_t value, const string_t&) override { return Value(value); }
+  bool string(string_t& value) override { return Value(value); }
+  bool binary(binary_t&) override { return Value(nullptr); }  // not in JSON text
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    if (depth_ == 1) {
+      if (!repeated && members.contains(name)) repeated = name;
+      key_ = name;
+    }
+    return true;
+  }
+  bool parse_error(std::size_t byte, const std::string&,
+                   const nlohmann::detail::exception& error) override {
+    // A number beyond a double's range, such as 1e999, is valid JSON that
+    // the library will not read.
+    fault = error.id == kNumberOverflow
+                ? "a number in the file is out of range"
+                : "not valid JSON (error at byte " + std::to_string(byte) + ")";
+    return false;
+  }
+
+ private:
+  static constexpr int kNumberOverflow = 406;  // the library's out_of_range id
+
+  bool Value(Json value) {
+    if (depth_ == 1) members[key_] = std::move(value);
+    return true;
+  }
+  bool Open(Json empty) {
+    if (depth_ == 0) isObject = empty.is_object();
+    Value(std::move(empty));
+    if (++depth_ > kMaxDepth) {
+      fault = "not a Quillmark company file (nested too deeply)";
+      return false;
+    }
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;
+  std::string key_;
+};
+
 }  // namespace
 
 const std::array<FileField, kRecordTexts> kFileFields = MakeFileFields();
@@ -73,31 +141,19 @@ std::string CompanyFileText(const RecordTexts& texts) {
 
 CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
   if (documentText.empty()) return Fault("the file is empty");
-
-  // The library keeps the last of two equal member names without a word;
-  // a file that says one thing twice is refused instead.
-  std::set<std::string> seen;
-  std::optional<std::string> repeated;
-  const Json::parser_callback_t noteRepeats = [&](int depth, Json::parse_event_t event,
-                                                  Json& parsed) {
-    if (event == Json::parse_event_t::key && depth == 1 && !repeated) {
-      const auto& name = parsed.get_ref<const std::string&>();
-      if (!seen.insert(name).second) repeated = name;
-    }
-    return true;
-  };
-  Json document;
-  try {
-    document = Json::parse(documentText.begin(), documentText.end(), noteRepeats);
-  } catch (const Json::parse_error& error) {
-    return Fault("not valid JSON (error at byte " + std::to_string(error.byte) + ")");
-  } catch (const Json::out_of_range&) {
-    // A number beyond a double's range, such as 1e999, is valid JSON that
-    // the library will not read.
-    return Fault("a number in the file is out of range");
+  // The library takes a NUL byte for the end of its input, so text after one
+  // would go unread.
+  if (const auto nul = documentText.find('\0'); nul != std::string_view::npos) {
+    return Fault("not valid JSON (a NUL byte at byte " + std::to_string(nul + 1) + ")");
   }
 
-  if (!document.is_object()) return Fault("not a Quillmark company file");
+  TopLevelReader reader;
+  Json::sax_parse(documentText.begin(), documentText.end(), &reader);
+  if (reader.fault) return Fault(std::move(*reader.fault));
+  if (!reader.isObject) return Fault("not a Quillmark company file");
+  const Json& document = reader.members;
+  const std::optional<std::string>& repeated = reader.repeated;
+
   const auto format = document.find(kFormatMember);
   if (format == document.end() || !format->is_string() ||
       format->get_ref<const std::string&>() != kCompanyFileFormat) {

@@ -161,6 +161,17 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
   };
   const std::string example = CompanyFileText(kWorkedExample);
   const std::string deep = std::string(32000, '[') + std::string(32000, ']');
+  // Deep in a member, with the valid file's members after it.
+  const std::string deepMember =
+      "{\"a\":" + std::string(10000, '[') + std::string(10000, ']') + "," + example.substr(1);
+  const std::string deepObjects = [] {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "{\"k\":";
+    return text + "0" + std::string(5000, '}');
+  }();
+  const std::string nestedFour = with("Spare", Json::array({Json::array({Json::array({1})})}));
+  const std::string nestedFive =
+      with("Spare", Json::array({Json::array({Json::array({Json::array({1})})})}));
   std::string hugeVersion = example;
   hugeVersion.replace(hugeVersion.find("\"Version\": 1") + 11, 1, "1e999");
   std::string repeated = example;
@@ -180,7 +191,16 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
        "a number in the file is out of range"},
       {"an array", "[\"Quillmark company file\", 1]", "not a Quillmark company file"},
       {"a text", "\"Quillmark company file\"", "not a Quillmark company file"},
-      {"deeply nested", deep, "not a Quillmark company file"},
+      {"deeply nested", deep, "not a Quillmark company file (nested too deeply)"},
+      {"deeply nested member", deepMember, "not a Quillmark company file (nested too deeply)"},
+      {"deeply nested objects", deepObjects, "not a Quillmark company file (nested too deeply)"},
+      {"four levels", nestedFour, "unknown field Spare"},
+      {"five levels", nestedFive, "not a Quillmark company file (nested too deeply)"},
+      {"NUL after the document", example + std::string(1, '\0') + "garbage",
+       "not valid JSON (a NUL byte at byte " + std::to_string(example.size() + 1) + ")"},
+      {"NUL first", std::string(1, '\0') + example, "not valid JSON (a NUL byte at byte 1)"},
+      {"NUL in a text", with("Ticker", "x").replace(12, 0, std::string(1, '\0')),
+       "not valid JSON (a NUL byte at byte 13)"},
       {"no format", without("Format"), "not a Quillmark company file"},
       {"other format", with("Format", "Quillmark report"), "not a Quillmark company file"},
       {"format not a text", with("Format", 1), "not a Quillmark company file"},
