@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/console.h"
+#include "platform/cursor_shape.h"
 #include "platform/machine.h"
 
 namespace quillmark::entry {
@@ -21,14 +22,6 @@ constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4 and 5
 using platform::key::kBackspace;
 using platform::key::kEnter;
 using platform::key::kEsc;
-
-// Video BIOS service 01h: set the cursor's start and end scan lines.
-void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
-  platform::Registers registers;
-  registers.set_ah(0x01);
-  registers.cx = static_cast<std::uint16_t>(startLine << 8 | endLine);
-  platform::TheMachine().VideoBios(registers);
-}
 
 // The state of one EditField call.
 struct Editor {
@@ -115,13 +108,15 @@ bool IsMonochrome() {
 
 void NormalCursor() {
   if (IsMonochrome()) {
-    SetCursorShape(12, 13);
+    platform::SetCursorShape({.startLine = 12, .endLine = 13});
   } else {
-    SetCursorShape(6, 7);
+    platform::SetCursorShape({.startLine = 6, .endLine = 7});
   }
 }
 
-void HideCursor() { SetCursorShape(32, 0); }
+void HideCursor() {
+  platform::SetCursorShape({.startLine = platform::kCursorHiddenBit, .endLine = 0});
+}
 
 void PaintField(int column, int row, int width, int foreground, int background,
                 std::string_view text) {

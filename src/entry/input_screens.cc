@@ -132,7 +132,8 @@ void RunFieldLoop(const InputScreen& screen) {
 }  // namespace
 
 void EnterDataCommand() {
-  winkit::OpenWindow(1, 1, 25, 80, winkit::ColorAttr(15, 0), 0x0F, 1, 0, 0, 0);
+  winkit::OpenWindow(winkit::kWholeScreen,
+                     {.fillAttr = winkit::ColorAttr(15, 0), .borderAttr = 0x0F, .borderStyle = 1});
   RunInputScreens();
   winkit::CloseWindow();
 }

@@ -13,6 +13,7 @@
 #include "entry/field_editor.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/cursor_shape.h"
 #include "platform/machine.h"
 #include "platform/user_files.h"
 #include "shell/shell_style.h"
@@ -48,23 +49,13 @@ constexpr std::string_view kPrintTitle = " Print File ";
 // Puts the cursor shape back as the command found it, however it ends.
 class CursorKept {
  public:
-  CursorKept() {
-    platform::Registers registers;
-    registers.set_ah(0x03);
-    platform::TheMachine().VideoBios(registers);
-    shape_ = registers.cx;
-  }
-  ~CursorKept() {
-    platform::Registers registers;
-    registers.set_ah(0x01);
-    registers.cx = shape_;
-    platform::TheMachine().VideoBios(registers);
-  }
+  CursorKept() : shape_(platform::ReadCursorShape()) {}
+  ~CursorKept() { platform::SetCursorShape(shape_); }
   CursorKept(const CursorKept&) = delete;
   CursorKept& operator=(const CursorKept&) = delete;
 
  private:
-  std::uint16_t shape_ = 0;
+  platform::CursorShape shape_;
 };
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -92,7 +83,9 @@ std::uint8_t ReadWholeKey() {
 std::uint8_t ShowDialog(std::string_view title, const std::vector<std::string>& lines,
                         std::string_view bottom, std::uint8_t attr, std::uint8_t borderAttr) {
   const int height = static_cast<int>(lines.size()) + 4;
-  winkit::OpenWindow(kDialogTop, kDialogLeft, height, kDialogWidth, attr, borderAttr, 1, 0, 0, 0);
+  winkit::OpenWindow(
+      {.top = kDialogTop, .left = kDialogLeft, .height = height, .width = kDialogWidth},
+      {.fillAttr = attr, .borderAttr = borderAttr, .borderStyle = 1});
   winkit::WindowTitle(2, borderAttr, title);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     winkit::WriteInWindow(2 + static_cast<int>(i), 2, Fit(lines[i]));
@@ -121,8 +114,8 @@ bool AskYes(std::string_view title, const std::vector<std::string>& lines) {
 // leading and trailing blanks, or nothing when the user pressed Esc or left
 // the name blank.
 std::optional<std::string> AskFileName(std::string_view title, const std::string& offered) {
-  winkit::OpenWindow(kDialogTop, kDialogLeft, 5, kDialogWidth, kInfoAttr, kInfoBorderAttr, 1, 0, 0,
-                     0);
+  winkit::OpenWindow({.top = kDialogTop, .left = kDialogLeft, .height = 5, .width = kDialogWidth},
+                     {.fillAttr = kInfoAttr, .borderAttr = kInfoBorderAttr, .borderStyle = 1});
   winkit::WindowTitle(2, kInfoBorderAttr, title);
   winkit::CenterInWindow(4, " Enter: accept   Esc: cancel ");
   platform::MoveCursor(2, kNameRow);
@@ -191,7 +184,8 @@ std::string OfferedName(std::string_view suffix, std::string_view fallback) {
 // Runs `draw` in a full-screen window like Enter Data's, on the black page
 // the report is drawn on after the input screens, then closes the window.
 void InReportWindow(const std::function<void()>& draw) {
-  winkit::OpenWindow(1, 1, 25, 80, 0x0F, 0x0F, 1, 0, 0, 0);
+  winkit::OpenWindow(winkit::kWholeScreen,
+                     {.fillAttr = 0x0F, .borderAttr = 0x0F, .borderStyle = 1});
   platform::SetForeground(7);
   platform::SetBackground(0);
   draw();

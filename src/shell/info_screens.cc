@@ -54,7 +54,10 @@ void ShowPage(std::string_view title, std::span<const PageLine> lines) {
 }  // namespace
 
 void ShowOpeningNotice() {
-  winkit::OpenWindow(1, 1, 25, 80, winkit::ColorAttr(15, 1), kWhiteOnBlue, 1, 0, 0, 1);
+  winkit::OpenWindow(winkit::kWholeScreen, {.fillAttr = winkit::ColorAttr(15, 1),
+                                            .borderAttr = kWhiteOnBlue,
+                                            .borderStyle = 1,
+                                            .effect = winkit::kOpeningEffect});
   ShowPage(" Quillmark Version 2.0 ", kNoticeLines);
   // The screen under the notice was the cleared screen of the start-up; the
   // console is the whole screen again, in the start-up attribute.
@@ -62,7 +65,9 @@ void ShowOpeningNotice() {
 }
 
 void ShowHelpScreen() {
-  winkit::OpenWindow(1, 1, 25, 80, kWhiteOnBlue, winkit::ColorAttr(14, 1), 1, 0, 0, 0);
+  winkit::OpenWindow(
+      winkit::kWholeScreen,
+      {.fillAttr = kWhiteOnBlue, .borderAttr = winkit::ColorAttr(14, 1), .borderStyle = 1});
   ShowPage(" Quillmark V2.0 Help Screen ", kHelpLines);
 }
 

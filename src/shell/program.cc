@@ -78,12 +78,17 @@ void RunProgram() {
 }
 
 void DrawMainScreen() {
-  winkit::FillArea(1, 1, 25, 80, ' ', winkit::ColorAttr(0, 0));
+  winkit::FillCells(winkit::kWholeScreen, ' ', winkit::ColorAttr(0, 0));
   QuitRequested = false;
-  winkit::FrameBox(2, 20, 4, 35, kWhiteOnBlue, kWhiteOnBlue, 1, 0, 0, 0);
+  winkit::FrameBox({.top = 2, .left = 20, .height = 4, .width = 35},
+                   {.fillAttr = kWhiteOnBlue, .borderAttr = kWhiteOnBlue, .borderStyle = 1});
   winkit::WriteCentered(3, 2, 75, "Quillmark 2.0", kWhiteOnBlue);
   winkit::WriteCentered(4, 2, 75, "Main Menu ", kWhiteOnBlue);
-  winkit::OpenWindow(9, 28, 9, 20, kWhiteOnBlue, kWhiteOnBlue, 1, winkit::ColorAttr(1, 1), 0, 0);
+  winkit::OpenWindow({.top = 9, .left = 28, .height = 9, .width = 20},
+                     {.fillAttr = kWhiteOnBlue,
+                      .borderAttr = kWhiteOnBlue,
+                      .borderStyle = 1,
+                      .shadowAttr = winkit::ColorAttr(1, 1)});
   MainMenu.CurrentItem = 0;
 }
 

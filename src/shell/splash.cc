@@ -46,7 +46,9 @@ void WaitKeyOrCount(std::int16_t limit) {
 }
 
 void ShowSplash() {
-  winkit::OpenWindow(5, 20, 11, 40, winkit::ColorAttr(15, 1), platform::TextAttr(), 1, 0, 0, 0);
+  winkit::OpenWindow(
+      {.top = 5, .left = 20, .height = 11, .width = 40},
+      {.fillAttr = winkit::ColorAttr(15, 1), .borderAttr = platform::TextAttr(), .borderStyle = 1});
   winkit::CenterInWindow(2, "Quillmark Version 2.0");
   winkit::CenterInWindow(3, AdapterLine());
   winkit::CenterInWindow(6, kCreditLines[0]);
@@ -57,7 +59,7 @@ void ShowSplash() {
 
   // The picture goes to the page the display shows: the colour page, or on
   // a monochrome display the monochrome one, where it is seen too.
-  winkit::RestoreCells(1, 1, platform::kScreenRows, platform::kScreenColumns, TitlePicture.data());
+  winkit::RestoreCells(winkit::kWholeScreen, TitlePicture.data());
   WaitKeyOrCount(kTitlePasses);
   TakeWaitingKey();
   platform::ClearWindow();

@@ -36,6 +36,10 @@ class Menu {
   int TextColumn(int k) const {
     return window_.Left + window_.Width / 2 - static_cast<int>(Text(k).size()) / 2;
   }
+  // Item k's row inside the frame.
+  Rect InteriorRow(int k) const {
+    return {.top = Row(k), .left = window_.Left + 1, .height = 1, .width = window_.Width - 2};
+  }
 
   // Position k of the availability string; a position past its end is no mark.
   bool Available(int k) const {
@@ -60,7 +64,7 @@ class Menu {
       WriteDirect(Row(k), TextColumn(k), Text(k), attr);
       WriteHotLetter(k);
       if (!Available(k)) {
-        PaintCells(Row(k), window_.Left + 1, 1, window_.Width - 2, record_.DimAttr);
+        PaintCells(InteriorRow(k), record_.DimAttr);
       }
     }
   }
@@ -68,11 +72,13 @@ class Menu {
   void DrawBar() const {
     const int k = record_.CurrentItem;
     switch (record_.BarStyle) {
-      case kBarAcross:
-        PaintCells(Row(k), window_.Left + 1, 1, window_.Width - 2, record_.BarAttr);
-        break;
+      case kBarAcross: PaintCells(InteriorRow(k), record_.BarAttr); break;
       case kBarOverText:
-        PaintCells(Row(k), TextColumn(k) - 1, 1, static_cast<int>(Text(k).size()) + 2,
+        // The text with one cell on each side.
+        PaintCells({.top = Row(k),
+                    .left = TextColumn(k) - 1,
+                    .height = 1,
+                    .width = static_cast<int>(Text(k).size()) + 2},
                    record_.BarAttr);
         break;
       case kMarkerLeft: WriteDirect(Row(k), TextColumn(k) - 2, kMarker, record_.BarAttr); break;
@@ -87,7 +93,7 @@ class Menu {
       WriteDirect(Row(k), TextColumn(k) - 2, kNoMarker, attr);
       return;
     }
-    PaintCells(Row(k), window_.Left + 1, 1, window_.Width - 2, attr);
+    PaintCells(InteriorRow(k), attr);
     WriteHotLetter(k);
   }
 

@@ -34,7 +34,8 @@ enum BorderIndex { kTopLeft, kTopRight, kBottomLeft, kBottomRight, kVertical, kH
 constexpr std::uint8_t kBlank = 0x20;
 constexpr int kShadowKinds = 10;
 
-// The rows t..b and columns l..r of a box, border included.
+// The rows t..b and columns l..r of a box, border included: the opening
+// effect moves each edge on its own.
 struct Span {
   int t, b, l, r;
   friend bool operator==(const Span&, const Span&) = default;
@@ -52,7 +53,11 @@ void PaintBox(const Span& box, const BorderSet& chars, std::uint8_t borderAttr,
   for (int col : {box.l, box.r}) {
     for (int row = box.t + 1; row < box.b; ++row) PutCell(row, col, chars[kVertical], borderAttr);
   }
-  FillCells(box.t + 1, box.l + 1, box.b - box.t - 1, box.r - box.l - 1, kBlank, fillAttr);
+  FillCells({.top = box.t + 1,
+             .left = box.l + 1,
+             .height = box.b - box.t - 1,
+             .width = box.r - box.l - 1},
+            kBlank, fillAttr);
 }
 
 // Grows a box out of the centre of `full`: the sides move out by up to three
@@ -82,41 +87,37 @@ void DrawShadow(const Span& box, int shadowKind, std::uint8_t shadowAttr) {
   const bool leftSide = shadowKind % 2 == 1;
   const bool attributeOnly = shadowKind <= 2;
   const std::uint8_t shade = attributeOnly ? 0 : kShades[(shadowKind - 3) / 2];
-  const auto strip = [&](int row, int col, int rows, int cols) {
+  const auto strip = [&](const Rect& area) {
     if (attributeOnly) {
-      PaintCells(row, col, rows, cols, shadowAttr);
+      PaintCells(area, shadowAttr);
     } else {
-      FillCells(row, col, rows, cols, shade, shadowAttr);
+      FillCells(area, shade, shadowAttr);
     }
   };
   const int width = box.r - box.l + 1;
   if (leftSide) {
-    strip(box.t + 1, box.l - 2, box.b - box.t + 1, 2);
-    strip(box.b + 1, box.l - 2, 1, width);
+    strip({.top = box.t + 1, .left = box.l - 2, .height = box.b - box.t + 1, .width = 2});
+    strip({.top = box.b + 1, .left = box.l - 2, .height = 1, .width = width});
   } else {
-    strip(box.t + 1, box.r + 1, box.b - box.t, 2);
-    strip(box.b + 1, box.l + 2, 1, width);
+    strip({.top = box.t + 1, .left = box.r + 1, .height = box.b - box.t, .width = 2});
+    strip({.top = box.b + 1, .left = box.l + 2, .height = 1, .width = width});
   }
 }
 
 }  // namespace
 
-void DrawBox(int top, int left, int height, int width, const BorderSet& chars,
-             std::uint8_t borderAttr, std::uint8_t fillAttr, int effect, int shadowKind,
-             std::uint8_t shadowAttr, int idleTurns) {
-  const Span box{top, top + height - 1, left, left + width - 1};
-  if (effect == 1) RunOpeningEffect(box, chars, borderAttr, fillAttr, idleTurns);
-  PaintBox(box, chars, borderAttr, fillAttr);
-  DrawShadow(box, shadowKind, shadowAttr);
+void DrawBox(const Rect& box, const BoxLook& look, int idleTurns) {
+  const Span span{box.top, box.top + box.height - 1, box.left, box.left + box.width - 1};
+  const BorderSet& chars = BorderChars[look.borderStyle];
+  if (look.effect == kOpeningEffect) {
+    RunOpeningEffect(span, chars, look.borderAttr, look.fillAttr, idleTurns);
+  }
+  PaintBox(span, chars, look.borderAttr, look.fillAttr);
+  DrawShadow(span, look.shadowKind, look.shadowAttr);
 }
 
-void FrameBox(int top, int left, int height, int width, std::uint8_t fillAttr,
-              std::uint8_t borderAttr, int style, std::uint8_t shadowAttr, int shadowKind,
-              int effect) {
-  DrawBox(top, left, height, width, BorderChars[style], borderAttr, fillAttr, effect, shadowKind,
-          shadowAttr, 0);
-}
+void FrameBox(const Rect& box, const BoxLook& look) { DrawBox(box, look, 0); }
 
-void InitBackdrop() { FillArea(1, 1, 25, 80, kBlank, ComposeAttr(7, 0)); }
+void InitBackdrop() { FillCells(kWholeScreen, kBlank, ComposeAttr(7, 0)); }
 
 }  // namespace quillmark::winkit

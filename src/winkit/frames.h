@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "winkit/screen.h"
+
 namespace quillmark::winkit {
 
 // Six characters: top-left, top-right, bottom-left, bottom-right, vertical, horizontal.
@@ -17,17 +19,31 @@ using BorderSet = std::array<std::uint8_t, 6>;
 inline constexpr int kBorderStyles = 17;
 extern const std::array<BorderSet, kBorderStyles> BorderChars;
 
-// A box over rows top..top+height-1 and columns left..left+width-1.
-// effect 1 runs the opening effect, idling `idleTurns` turns before each step.
-// REQUIRES: height, width >= 3; box and shadow on the screen; shadowKind >= 0.
-void DrawBox(int top, int left, int height, int width, const BorderSet& chars,
-             std::uint8_t borderAttr, std::uint8_t fillAttr, int effect, int shadowKind,
-             std::uint8_t shadowAttr, int idleTurns);
+// How a box looks. A call names what it asks for, the rest is left out:
+//   FrameBox({.top = 2, .left = 20, .height = 4, .width = 35},
+//            {.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1});
+struct BoxLook {
+  std::uint8_t fillAttr = 0;  // the interior, blanked in it
+  std::uint8_t borderAttr = 0;
+  int borderStyle = 0;  // the row of BorderChars; 0 is a frame of blanks
+  std::uint8_t shadowAttr = 0;
+  // 0 none; 1 and 2 the shadow attribute only, 3 to 10 a shade character
+  // (DBh, B0h, B1h, B2h) in it; odd kinds fall left, even right; above 10 none.
+  int shadowKind = 0;
+  int effect = 0;  // kOpeningEffect grows the box out of its centre first
+};
+inline constexpr int kOpeningEffect = 1;
 
-// DrawBox with BorderChars[style] and no idling. REQUIRES: style 1 to 8.
-void FrameBox(int top, int left, int height, int width, std::uint8_t fillAttr,
-              std::uint8_t borderAttr, int style, std::uint8_t shadowAttr, int shadowKind,
-              int effect);
+// Paints `box`, border included, with the border characters of
+// BorderChars[look.borderStyle], then its shadow; the opening effect idles
+// `idleTurns` turns before each step.
+// REQUIRES: height, width >= 3; box and shadow on the screen; borderStyle 0
+// to 16; shadowKind >= 0.
+void DrawBox(const Rect& box, const BoxLook& look, int idleTurns);
+
+// DrawBox without idling; nothing under the box is saved.
+// REQUIRES: as DrawBox, and borderStyle 1 to 8.
+void FrameBox(const Rect& box, const BoxLook& look);
 
 // Every cell of the screen a blank in light grey on black (07h).
 void InitBackdrop();

@@ -1,5 +1,6 @@
 #include "winkit/screen.h"
 
+#include "platform/cursor_shape.h"
 #include "platform/machine.h"
 
 namespace quillmark::winkit {
@@ -34,12 +35,12 @@ ScreenLocation LocateScreen() {
 // the top; `index` counts every cell, also those off the page, so a cell
 // buffer keeps the same layout whatever part of the rectangle is visible.
 template <typename Visit>
-void ForEachCell(int row, int col, int rows, int cols, Visit visit) {
+void ForEachCell(const Rect& area, Visit visit) {
   const ScreenLocation screen = LocateScreen();
   long index = 0;
-  for (int r = 0; r < rows; ++r) {
-    const long start = screen.OffsetOf(row + r, col);
-    for (int c = 0; c < cols; ++c, ++index) {
+  for (int r = 0; r < area.height; ++r) {
+    const long start = screen.OffsetOf(area.top + r, area.left);
+    for (int c = 0; c < area.width; ++c, ++index) {
       if (std::uint8_t* cell = screen.CellAt(start + 2L * c)) visit(cell, index);
     }
   }
@@ -61,33 +62,33 @@ void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr) {
   }
 }
 
-void FillCells(int row, int col, int rows, int cols, std::uint8_t ch, std::uint8_t attr) {
-  ForEachCell(row, col, rows, cols, [&](std::uint8_t* cell, long) {
+void FillCells(const Rect& area, std::uint8_t ch, std::uint8_t attr) {
+  ForEachCell(area, [&](std::uint8_t* cell, long) {
     cell[0] = ch;
     cell[1] = attr;
   });
 }
 
-void PaintCells(int row, int col, int rows, int cols, std::uint8_t attr) {
-  ForEachCell(row, col, rows, cols, [&](std::uint8_t* cell, long) { cell[1] = attr; });
+void PaintCells(const Rect& area, std::uint8_t attr) {
+  ForEachCell(area, [&](std::uint8_t* cell, long) { cell[1] = attr; });
 }
 
-void SaveCells(int row, int col, int rows, int cols, std::uint8_t* buffer) {
-  ForEachCell(row, col, rows, cols, [&](std::uint8_t* cell, long index) {
+void SaveCells(const Rect& area, std::uint8_t* buffer) {
+  ForEachCell(area, [&](std::uint8_t* cell, long index) {
     buffer[2 * index] = cell[0];
     buffer[2 * index + 1] = cell[1];
   });
 }
 
-void RestoreCells(int row, int col, int rows, int cols, const std::uint8_t* buffer) {
-  ForEachCell(row, col, rows, cols, [&](std::uint8_t* cell, long index) {
+void RestoreCells(const Rect& area, const std::uint8_t* buffer) {
+  ForEachCell(area, [&](std::uint8_t* cell, long index) {
     cell[0] = buffer[2 * index];
     cell[1] = buffer[2 * index + 1];
   });
 }
 
 void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
-  FillCells(row, col, 1, 1, ch, attr);
+  FillCells({.top = row, .left = col}, ch, attr);
 }
 
 void WriteCentered(int row, int left, int right, std::string_view text, std::uint8_t attr) {
@@ -108,21 +109,14 @@ std::uint8_t ComposeAttr(int fore, int back) {
 
 namespace {
 
-constexpr std::uint16_t kCursorHidden = 0x2000;  // bit 5 of the start scan line
-
-// Reads the cursor shape (service 03h, page 0) and sets it (service 01h)
-// with the hiding bit as asked; every other bit of the shape stays.
+// Every other bit of the shape stays, so CursorOn shows the cursor in the
+// shape it has at that moment.
 void SetCursorHidden(bool hidden) {
-  platform::Registers registers;
-  registers.ax = 0x0300;
-  registers.bx = 0x0000;
-  TheMachine().VideoBios(registers);
-  const std::uint16_t shape = registers.cx;
-
-  registers = {};
-  registers.ax = 0x0100;
-  registers.cx = hidden ? (shape | kCursorHidden) : (shape & ~kCursorHidden);
-  TheMachine().VideoBios(registers);
+  platform::CursorShape shape = platform::ReadCursorShape();
+  shape.startLine =
+      static_cast<std::uint8_t>(hidden ? shape.startLine | platform::kCursorHiddenBit
+                                       : shape.startLine & ~platform::kCursorHiddenBit);
+  platform::SetCursorShape(shape);
 }
 
 std::uint8_t lastVideoMode = 0;

@@ -16,7 +16,7 @@
 //
 // The kit's two modules each had their own low-level routines, differing only
 // in how they waited for the display's retrace. A terminal has no retrace, so
-// each pair is one routine reached by both names.
+// each pair is one routine here.
 #pragma once
 
 #include <cstddef>
@@ -30,30 +30,38 @@ inline std::string_view ShortString(std::string_view text) {
   return text.substr(0, kShortStringLength);
 }
 
+// A rectangle of cells: rows top..top+height-1, columns left..left+width-1.
+// Boxes are given the same way, their border included.
+struct Rect {
+  int top = 1;
+  int left = 1;
+  int height = 1;
+  int width = 1;
+};
+inline constexpr Rect kWholeScreen{.top = 1, .left = 1, .height = 25, .width = 80};
+
 void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr);
-void FillCells(int row, int col, int rows, int cols, std::uint8_t ch, std::uint8_t attr);
-void PaintCells(int row, int col, int rows, int cols, std::uint8_t attr);
-// `buffer` holds 2 x rows x cols bytes, row by row, character then attribute.
-void SaveCells(int row, int col, int rows, int cols, std::uint8_t* buffer);
-void RestoreCells(int row, int col, int rows, int cols, const std::uint8_t* buffer);
+void FillCells(const Rect& area, std::uint8_t ch, std::uint8_t attr);
+void PaintCells(const Rect& area, std::uint8_t attr);
+// `buffer` holds 2 x height x width bytes, row by row, character then attribute.
+void SaveCells(const Rect& area, std::uint8_t* buffer);
+void RestoreCells(const Rect& area, const std::uint8_t* buffer);
 void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attr);
 
-// The second module's names for the same routines.
-inline void FillArea(int row, int col, int rows, int cols, std::uint8_t ch, std::uint8_t attr) {
-  FillCells(row, col, rows, cols, ch, attr);
-}
-inline void PaintArea(int row, int col, int rows, int cols, std::uint8_t attr) {
-  PaintCells(row, col, rows, cols, attr);
-}
 // Writes `text` from column (left + right) div 2 - length div 2 of `row`.
+// REQUIRES: left <= right.
 void WriteCentered(int row, int left, int right, std::string_view text, std::uint8_t attr);
 
+// Two attribute builders that differ for backgrounds 8 to 15 and
+// foregrounds from 32: the backdrop's attribute is built with ComposeAttr,
+// every other with ColorAttr.
 // (fore mod 16) + 16 x (back mod 8), plus 80h when bit 4 of fore is set.
 std::uint8_t ColorAttr(int fore, int back);
-// (16 x back + fore) mod 256, plus 70h when fore is above 15; keeps bit 3 of back.
+// (16 x back + fore) mod 256, plus 70h when fore is above 15; unlike
+// ColorAttr it keeps bit 3 of back (ComposeAttr(15, 9) is 9Fh, not 1Fh).
 std::uint8_t ComposeAttr(int fore, int back);
 
-// Hide and show the hardware cursor through the video BIOS, keeping its shape.
+// Hide and show the hardware cursor, keeping its shape.
 void CursorOff();
 void CursorOn();
 

@@ -5,8 +5,6 @@
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "winkit/bar_menu.h"
-#include "winkit/frames.h"
-#include "winkit/screen.h"
 
 namespace quillmark::winkit {
 
@@ -27,17 +25,16 @@ struct SavedArea {
 };
 std::array<SavedArea, kWindowStackSize> savedAreas;
 
-struct Rect {
-  int row, col, rows, cols;
-};
-
 // The cells a window covers: its box, and with a shadow one more row and two
 // more columns on the shadow's side. OpenWindow and CloseWindow both take it
 // from here, so the cells put back are always the cells that were saved.
 Rect SavedRect(const WindowDescriptor& w) {
-  if (w.ShadowKind < 1) return {w.Top, w.Left, w.Height, w.Width};
+  if (w.ShadowKind < 1) return {.top = w.Top, .left = w.Left, .height = w.Height, .width = w.Width};
   const bool leftSide = w.ShadowKind % 2 == 1;
-  return {w.Top, leftSide ? w.Left - 2 : w.Left, w.Height + 1, w.Width + 2};
+  return {.top = w.Top,
+          .left = leftSide ? w.Left - 2 : w.Left,
+          .height = w.Height + 1,
+          .width = w.Width + 2};
 }
 
 // The console window while `w` is on top: the whole box for an unframed
@@ -66,9 +63,7 @@ void InitWindowKit() {
   OpeningDelay = kDefaultOpeningDelay;
 }
 
-void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAttr,
-                std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr, int shadowKind,
-                int effect) {
+void OpenWindow(const Rect& box, const BoxLook& look) {
   if (WindowDepth >= kMostWindows) {
     platform::EndProgram(kExitTooManyWindows,
                          {"Quillmark: cannot open a window, 30 windows are open already"});
@@ -79,27 +74,26 @@ void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAtt
   ++WindowDepth;
   WindowDescriptor& window = TopEntry();
   window = {};
-  window.Top = top;
-  window.Height = height;
-  window.Left = left;
-  window.Width = width;
-  window.WindowAttr = windowAttr;
-  window.BorderStyle = borderStyle;
-  window.ShadowKind = shadowKind;
+  window.Top = box.top;
+  window.Height = box.height;
+  window.Left = box.left;
+  window.Width = box.width;
+  window.WindowAttr = look.fillAttr;
+  window.BorderStyle = look.borderStyle;
+  window.ShadowKind = look.shadowKind;
 
   const Rect saved = SavedRect(window);
   SavedArea& area = savedAreas[WindowDepth];
-  area.bytes = 2 * saved.rows * saved.cols;
+  area.bytes = 2 * saved.height * saved.width;
   area.cells.reset(new (std::nothrow) std::uint8_t[area.bytes]());
   if (!area.cells) {
     platform::EndProgram(platform::kExitHeapOverflow, {"Quillmark: out of memory for a window"});
   }
-  SaveCells(saved.row, saved.col, saved.rows, saved.cols, area.cells.get());
+  SaveCells(saved, area.cells.get());
 
-  DrawBox(top, left, height, width, BorderChars[borderStyle], borderAttr, windowAttr, effect,
-          shadowKind, shadowAttr, OpeningDelay);
+  DrawBox(box, look, OpeningDelay);
   SetConsoleArea(window);
-  platform::SetTextAttr(windowAttr);
+  platform::SetTextAttr(window.WindowAttr);
   platform::MoveCursor(1, 1);
 }
 
@@ -107,7 +101,7 @@ void CloseWindow() {
   if (WindowDepth > 0) {
     const Rect saved = SavedRect(TopEntry());
     SavedArea& area = savedAreas[WindowDepth];
-    RestoreCells(saved.row, saved.col, saved.rows, saved.cols, area.cells.get());
+    RestoreCells(saved, area.cells.get());
     area = {};
     --WindowDepth;
   }
@@ -146,13 +140,7 @@ void WriteInWindow(int row, int col, std::string_view text) {
 
 void CenterInWindow(int row, std::string_view text) {
   const WindowDescriptor& w = TopEntry();
-  CenterBetween(w.Top + row, w.Left, w.Left + w.Width, text, w.WindowAttr);
-}
-
-void CenterBetween(int row, int left, int right, std::string_view text, std::uint8_t attr) {
-  text = ShortString(text);
-  const int length = static_cast<int>(text.size());
-  WriteDirect(row, left + (right - left) / 2 - length / 2, text, attr);
+  WriteCentered(w.Top + row, w.Left, w.Left + w.Width, text, w.WindowAttr);
 }
 
 }  // namespace quillmark::winkit

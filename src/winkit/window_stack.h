@@ -19,6 +19,9 @@
 #include <memory>
 #include <string_view>
 
+#include "winkit/frames.h"
+#include "winkit/screen.h"
+
 namespace quillmark::winkit {
 
 struct WindowDescriptor {
@@ -42,12 +45,12 @@ extern int OpeningDelay;  // idle turns before each opening-effect step; 500
 // cursor; the bar menu's state reset; OpeningDelay 500.
 void InitWindowKit();
 
+// Opens `box` on top of the stack, painted with `look`, the opening effect
+// paced by OpeningDelay; look.fillAttr becomes the window's WindowAttr.
 // Ends the program with exit code 1 and a message when 30 windows are already
 // open, and with exit code 203 when the saved area cannot be allocated.
 // REQUIRES: height, width >= 3; box and shadow on the screen; borderStyle 0 to 16.
-void OpenWindow(int top, int left, int height, int width, std::uint8_t windowAttr,
-                std::uint8_t borderAttr, int borderStyle, std::uint8_t shadowAttr, int shadowKind,
-                int effect);
+void OpenWindow(const Rect& box, const BoxLook& look);
 // With no window open, restores nothing and resets the console from entry 0.
 void CloseWindow();
 
@@ -63,9 +66,8 @@ int SavedAreaBytes(int depth);
 void WindowTitle(int position, std::uint8_t attr, std::string_view text);
 // At (Top + row, Left + col), in the top window's attribute.
 void WriteInWindow(int row, int col, std::string_view text);
-// On row Top + row, centred across the top window, in its attribute.
+// On row Top + row, centred between columns Left and Left + Width (as
+// WriteCentered), in the top window's attribute.
 void CenterInWindow(int row, std::string_view text);
-// From column left + (right - left) div 2 - length div 2 of screen row `row`.
-void CenterBetween(int row, int left, int right, std::string_view text, std::uint8_t attr);
 
 }  // namespace quillmark::winkit

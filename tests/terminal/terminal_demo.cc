@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/cursor_shape.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "terminal/terminal_backend.h"
@@ -29,7 +30,6 @@ using platform::kMonoSegment;
 using platform::kScreenColumns;
 using platform::Machine;
 using platform::MoveCursor;
-using platform::Registers;
 using platform::SetTextAttr;
 using platform::TheMachine;
 using platform::WriteText;
@@ -88,12 +88,9 @@ void DrawScreen() {
 }
 
 void ToggleCursor() {
-  Registers registers;
-  registers.set_ah(0x03);
-  TheMachine().VideoBios(registers);
-  registers.set_ah(0x01);
-  registers.cx ^= 0x2000;
-  TheMachine().VideoBios(registers);
+  platform::CursorShape shape = platform::ReadCursorShape();
+  shape.startLine ^= platform::kCursorHiddenBit;
+  platform::SetCursorShape(shape);
 }
 
 void EchoKeys() {

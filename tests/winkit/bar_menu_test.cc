@@ -56,7 +56,11 @@ class BarMenuTest : public ::testing::Test {
       InitBackdrop();
       InitWindowKit();
       MenuArrowExit = arrowExit;
-      OpenWindow(kTop, kLeft, 9, kWidth, kWindowAttr, kWindowAttr, 1, 0x11, 0, 0);
+      OpenWindow({.top = kTop, .left = kLeft, .height = 9, .width = kWidth},
+                 {.fillAttr = kWindowAttr,
+                  .borderAttr = kWindowAttr,
+                  .borderStyle = 1,
+                  .shadowAttr = 0x11});
       BarMenu(menu);
     });
   }

@@ -31,6 +31,10 @@ struct Span {
   int t, b, l, r;
 };
 
+Rect BoxOver(const Span& s) {
+  return {.top = s.t, .left = s.l, .height = s.b - s.t + 1, .width = s.r - s.l + 1};
+}
+
 // The cells a painted box gives, frame and blank interior.
 std::vector<PlacedCell> BoxCells(const Span& s, const BorderSet& chars, std::uint8_t borderAttr,
                                  std::uint8_t fillAttr) {
@@ -66,7 +70,8 @@ class FramesTest : public ::testing::Test {
 
 TEST_F(FramesTest, FrameBoxDrawsASingleLineBoxAndNothingElse) {
   const Page before = VisiblePage();
-  FrameBox(2, 20, 4, 35, 0x1F, 0x1F, 1, 0, 0, 0);
+  FrameBox({.top = 2, .left = 20, .height = 4, .width = 35},
+           {.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1});
   EXPECT_TRUE(PageIsBeforeWith(before, BoxCells({2, 5, 20, 54}, BorderChars[1], 0x1F, 0x1F)));
   EXPECT_EQ(ScreenCell(3, 21), (Cell{' ', 0x1F}));
   EXPECT_EQ(ScreenCell(4, 53), (Cell{' ', 0x1F}));
@@ -84,7 +89,8 @@ TEST_F(FramesTest, EveryBorderStyleFramesWithItsOwnCharacters) {
   };
   ASSERT_EQ(pictures.size(), BorderChars.size());
   for (int style = 0; style < kBorderStyles; ++style) {
-    DrawBox(10, 30, 3, 4, BorderChars[style], 0x4F, 0x1E, 0, 0, 0, 0);
+    DrawBox({.top = 10, .left = 30, .height = 3, .width = 4},
+            {.fillAttr = 0x1E, .borderAttr = 0x4F, .borderStyle = style}, 0);
     for (int row = 0; row < 3; ++row) {
       std::string text;
       for (int col = 30; col < 34; ++col) {
@@ -106,7 +112,13 @@ TEST_F(FramesTest, ShadowsFallOneRowDownAndTwoColumnsToTheirSide) {
   for (int kind = 0; kind <= 12; ++kind) {
     FillWithPattern(kind);
     const Page before = VisiblePage();
-    DrawBox(kBox.t, kBox.l, 3, 41, BorderChars[2], 0x1F, 0x1F, 0, kind, kShadowAttr, 0);
+    DrawBox(BoxOver(kBox),
+            {.fillAttr = 0x1F,
+             .borderAttr = 0x1F,
+             .borderStyle = 2,
+             .shadowAttr = kShadowAttr,
+             .shadowKind = kind},
+            0);
     std::vector<PlacedCell> cells = BoxCells(kBox, BorderChars[2], 0x1F, 0x1F);
     if (kind >= 1 && kind <= 10) {
       const int shift = kind % 2 == 1 ? -2 : 2;
@@ -147,8 +159,11 @@ class RecordingBackend : public quillmark::testing::HeadlessBackend {
 TEST_F(FramesTest, TheOpeningEffectGrowsAFullScreenBoxInThirteenShownSteps) {
   RecordingBackend backend;
   const Page before = VisiblePage();
-  const int exitCode = platform::RunWithBackend(
-      backend, [] { DrawBox(1, 1, 25, 80, BorderChars[1], 0x1F, 0x1E, 1, 0, 0, 500); });
+  const int exitCode = platform::RunWithBackend(backend, [] {
+    DrawBox(kWholeScreen,
+            {.fillAttr = 0x1E, .borderAttr = 0x1F, .borderStyle = 1, .effect = kOpeningEffect},
+            500);
+  });
   ASSERT_EQ(exitCode, 0);
   // One frame before each step and one that finds the box full grown.
   ASSERT_EQ(backend.frames.size(), 14u);
@@ -177,8 +192,9 @@ TEST_F(FramesTest, TheOpeningEffectPaintsASmallBoxAtOnce) {
     RecordingBackend backend;
     const Page before = VisiblePage();
     platform::RunWithBackend(backend, [&] {
-      DrawBox(c.box.t, c.box.l, c.box.b - c.box.t + 1, c.box.r - c.box.l + 1, BorderChars[1], 0x1F,
-              0x1E, 1, 0, 0, 0);
+      DrawBox(BoxOver(c.box),
+              {.fillAttr = 0x1E, .borderAttr = 0x1F, .borderStyle = 1, .effect = kOpeningEffect},
+              0);
     });
     ASSERT_EQ(backend.frames.size(), c.steps.size() + 1);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
@@ -196,8 +212,20 @@ TEST_F(FramesTest, BoxesAndTheBackdropLeaveTheConsoleAlone) {
     platform::MoveCursor(7, 3);
     const platform::ConsoleWindow window = platform::CurrentWindow();
 
-    DrawBox(2, 3, 20, 70, BorderChars[2], 0x1F, 0x17, 1, 4, 0x08, 1);
-    FrameBox(4, 4, 5, 9, 0x70, 0x71, 3, 0x08, 5, 1);
+    DrawBox({.top = 2, .left = 3, .height = 20, .width = 70},
+            {.fillAttr = 0x17,
+             .borderAttr = 0x1F,
+             .borderStyle = 2,
+             .shadowAttr = 0x08,
+             .shadowKind = 4,
+             .effect = kOpeningEffect},
+            1);
+    FrameBox({.top = 4, .left = 4, .height = 5, .width = 9}, {.fillAttr = 0x70,
+                                                              .borderAttr = 0x71,
+                                                              .borderStyle = 3,
+                                                              .shadowAttr = 0x08,
+                                                              .shadowKind = 5,
+                                                              .effect = kOpeningEffect});
     InitBackdrop();
 
     for (int row = 1; row <= 25; ++row) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cursor_shape.h"
 #include "platform/machine.h"
 #include "support/headless_run.h"
 #include "winkit/winkit_testing.h"
@@ -84,14 +85,14 @@ TEST_F(ScreenTest, TextsCountOnlyTheirFirst255Characters) {
 }
 
 TEST_F(ScreenTest, RectanglesFillPaintAndComeBackExactly) {
-  FillCells(1, 1, 25, 80, ' ', 0x07);
+  FillCells(kWholeScreen, ' ', 0x07);
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) ASSERT_EQ(ScreenCell(row, col), (Cell{' ', 0x07}));
   }
 
   FillWithPattern();
   testing::Page before = VisiblePage();
-  PaintCells(4, 70, 3, 11, 0x4E);
+  PaintCells({.top = 4, .left = 70, .height = 3, .width = 11}, 0x4E);
   std::vector<PlacedCell> painted;
   for (int row = 4; row <= 6; ++row) {
     for (int col = 70; col <= 80; ++col) {
@@ -103,14 +104,15 @@ TEST_F(ScreenTest, RectanglesFillPaintAndComeBackExactly) {
   FillWithPattern(11);
   before = VisiblePage();
   std::vector<std::uint8_t> buffer(2 * 5 * 17);
-  SaveCells(8, 30, 5, 17, buffer.data());
+  const Rect saved{.top = 8, .left = 30, .height = 5, .width = 17};
+  SaveCells(saved, buffer.data());
   // The buffer holds the rectangle row by row, character then attribute.
   EXPECT_EQ(buffer[0], before[testing::CellOffset(8, 30)]);
   EXPECT_EQ(buffer[2 * 17 + 1], before[testing::CellOffset(9, 30) + 1]);
   EXPECT_EQ(buffer[2 * (4 * 17 + 16)], before[testing::CellOffset(12, 46)]);
-  FillCells(1, 1, 25, 80, 0xB1, 0x1F);
+  FillCells(kWholeScreen, 0xB1, 0x1F);
   WriteDirect(10, 35, "over the saved rectangle", 0x4F);
-  RestoreCells(8, 30, 5, 17, buffer.data());
+  RestoreCells(saved, buffer.data());
   for (int row = 8; row <= 12; ++row) {
     for (int col = 30; col <= 46; ++col) {
       ASSERT_EQ(ScreenCell(row, col), testing::CellOf(before.data(), row, col))
@@ -125,8 +127,8 @@ TEST_F(ScreenTest, RectanglesFillPaintAndComeBackExactly) {
 TEST_F(ScreenTest, CellsOffThePageAreLeftAloneAndNothingBeyondItIsTouched) {
   const testing::Page before = VisiblePage();
   WriteDirect(25, 79, "abcdef", 0x07);
-  FillCells(24, 1, 5, 80, '#', 0x70);
-  PaintCells(0, 1, 2, 80, 0x12);
+  FillCells({.top = 24, .left = 1, .height = 5, .width = 80}, '#', 0x70);
+  PaintCells({.top = 0, .left = 1, .height = 2, .width = 80}, 0x12);
   PutCell(26, 1, '!', 0x07);
   std::vector<PlacedCell> cells;
   for (int col = 1; col <= 80; ++col) {
@@ -150,7 +152,7 @@ TEST(ScreenMemoryTest, TheModeInForceChoosesThePageOnEveryCall) {
 
   // A mode change between two calls is followed at once.
   machine.SetBiosByte(platform::kBiosVideoMode, 3);
-  FillCells(5, 5, 1, 2, 'C', 0x1F);
+  FillCells({.top = 5, .left = 5, .height = 1, .width = 2}, 'C', 0x1F);
   EXPECT_EQ(testing::CellOf(machine.Segment(platform::kColorSegment), 5, 6), (Cell{'C', 0x1F}));
   EXPECT_EQ(testing::CellOf(machine.Segment(platform::kMonoSegment), 5, 6), (Cell{' ', 0x07}));
 }
@@ -196,10 +198,8 @@ TEST(AttributeTest, ComposeAttrKeepsTheBackgroundsBrightBit) {
 TEST(CursorTest, OffAndOnToggleOnlyTheHidingBitAndRepeatHarmlessly) {
   HeadlessRun run;
   platform::Machine& machine = run.machine();
-  platform::Registers set;
-  set.ax = 0x0100;
-  set.cx = 0x0B0C;  // a shape of its own, to see that it is kept
-  machine.VideoBios(set);
+  // A shape of its own, to see that it is kept.
+  platform::SetCursorShape({.startLine = 0x0B, .endLine = 0x0C});
 
   CursorOff();
   EXPECT_FALSE(machine.CursorVisible());

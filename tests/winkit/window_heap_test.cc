@@ -61,7 +61,8 @@ TEST(WindowHeapTest, ASavedAreaThatCannotBeHadEndsTheProgramWithHeapOverflow) {
   const int exitCode = testing::RunOnConsole(run, [&] {
     InitWindowKit();
     failNothrowArrays = true;
-    OpenWindow(5, 5, 10, 30, 0x1F, 0x1F, 1, 0, 0, 0);
+    OpenWindow({.top = 5, .left = 5, .height = 10, .width = 30},
+               {.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1});
     returned = true;
   });
   failNothrowArrays = false;
@@ -75,13 +76,19 @@ TEST(WindowHeapTest, SavedAreasAreGivenBackOnCloseAndByANewStart) {
   HeadlessRun run;
   testing::RunOnConsole(run, [] {
     InitWindowKit();
-    OpenWindow(5, 5, 10, 30, 0x1F, 0x1F, 1, 0, 0, 0);
-    OpenWindow(6, 6, 10, 30, 0x1F, 0x1F, 1, 0, 2, 0);
+    // Four 10 x 30 windows, each a row and a column below the last.
+    const auto open = [](int corner, int shadowKind) {
+      OpenWindow(
+          {.top = corner, .left = corner, .height = 10, .width = 30},
+          {.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1, .shadowKind = shadowKind});
+    };
+    open(5, 0);
+    open(6, 2);
     EXPECT_EQ(LiveNothrowBlocks(), 2);
     CloseWindow();
     EXPECT_EQ(LiveNothrowBlocks(), 1);
-    OpenWindow(7, 7, 10, 30, 0x1F, 0x1F, 1, 0, 3, 0);
-    OpenWindow(8, 8, 10, 30, 0x1F, 0x1F, 1, 0, 0, 0);
+    open(7, 3);
+    open(8, 0);
     EXPECT_EQ(LiveNothrowBlocks(), 3);
   });  // the run ends with its windows open
   HeadlessRun next;

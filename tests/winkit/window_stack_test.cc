@@ -100,7 +100,12 @@ TEST_F(WindowStackTest, OpenWindowSavesItsCellsAndNarrowsTheConsole) {
       platform::MoveCursor(33, 12);
       const ConsoleState screen = Console();
       const Page before = VisiblePage();
-      OpenWindow(c.top, c.left, c.height, c.width, 0x1E, 0x1F, c.style, 0x08, c.shadowKind, 0);
+      OpenWindow({.top = c.top, .left = c.left, .height = c.height, .width = c.width},
+                 {.fillAttr = 0x1E,
+                  .borderAttr = 0x1F,
+                  .borderStyle = c.style,
+                  .shadowAttr = 0x08,
+                  .shadowKind = c.shadowKind});
 
       EXPECT_EQ(WindowDepth, 1);
       EXPECT_EQ(SavedAreaBytes(1), c.savedBytes);
@@ -113,7 +118,7 @@ TEST_F(WindowStackTest, OpenWindowSavesItsCellsAndNarrowsTheConsole) {
       EXPECT_EQ(ScreenCell(c.top + 1, c.left + 1), (Cell{' ', 0x1E}));
 
       // Closing gives back exactly the saved rectangle, whatever lies there now.
-      FillCells(1, 1, 25, 80, '#', 0x47);
+      FillCells(kWholeScreen, '#', 0x47);
       CloseWindow();
       std::vector<PlacedCell> marked;
       for (int row = 1; row <= 25; ++row) {
@@ -134,10 +139,15 @@ TEST_F(WindowStackTest, ClosingHandsTheConsoleBackToTheWindowBelow) {
   Run([] {
     const std::uint8_t startAttr = platform::TextAttr();
     platform::MoveCursor(12, 7);
-    OpenWindow(3, 5, 12, 40, 0x1F, 0x1E, 2, 0x08, 0, 0);
+    OpenWindow({.top = 3, .left = 5, .height = 12, .width = 40},
+               {.fillAttr = 0x1F, .borderAttr = 0x1E, .borderStyle = 2, .shadowAttr = 0x08});
     platform::MoveCursor(5, 3);
     platform::SetTextAttr(0x4F);
-    OpenWindow(6, 30, 8, 30, 0x70, 0x70, 1, 0x08, 2, 0);
+    OpenWindow({.top = 6, .left = 30, .height = 8, .width = 30}, {.fillAttr = 0x70,
+                                                                  .borderAttr = 0x70,
+                                                                  .borderStyle = 1,
+                                                                  .shadowAttr = 0x08,
+                                                                  .shadowKind = 2});
     platform::MoveCursor(2, 2);
 
     CloseWindow();
@@ -172,7 +182,8 @@ TEST_F(WindowStackTest, TitlesStandInTheBorderAtTheirPosition) {
                                    {4, 10, 12}, {5, 10, 22}, {6, 10, 32}, {7, 10, 32}};
   for (const Case& c : cases) {
     Run([&] {
-      OpenWindow(3, 10, 8, 30, 0x1F, 0x1F, 1, 0, 0, 0);
+      OpenWindow({.top = 3, .left = 10, .height = 8, .width = 30},
+                 {.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1});
       const Page before = VisiblePage();
       WindowTitle(c.position, 0x1E, "Title!");
       EXPECT_TRUE(PageIsBeforeWith(before, TextCells(c.row, c.col, "Title!", 0x1E)))
@@ -180,7 +191,7 @@ TEST_F(WindowStackTest, TitlesStandInTheBorderAtTheirPosition) {
     });
   }
   Run([] {
-    OpenWindow(1, 1, 25, 80, 0x1F, 0x1F, 1, 0, 0, 0);
+    OpenWindow(kWholeScreen, {.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1});
     const Page before = VisiblePage();
     const std::string title(30, 'T');
     WindowTitle(2, 0x1F, title);
@@ -190,16 +201,15 @@ TEST_F(WindowStackTest, TitlesStandInTheBorderAtTheirPosition) {
 
 TEST_F(WindowStackTest, TextsArePlacedFromTheTopWindowsCorner) {
   Run([] {
-    OpenWindow(9, 28, 9, 20, 0x1F, 0x1E, 1, 0x11, 0, 0);
+    OpenWindow({.top = 9, .left = 28, .height = 9, .width = 20},
+               {.fillAttr = 0x1F, .borderAttr = 0x1E, .borderStyle = 1, .shadowAttr = 0x11});
     const Page before = VisiblePage();
     WriteInWindow(0, 0, "@");       // over the top-left corner
     WriteInWindow(2, 1, "second");  // the first cell of the second interior row
     CenterInWindow(1, "Twelve chars");
-    CenterBetween(22, 2, 75, std::string(20, 'c'), 0x4F);
     std::vector<PlacedCell> cells = TextCells(9, 28, "@", 0x1F);
     for (const auto& list :
-         {TextCells(11, 29, "second", 0x1F), TextCells(10, 32, "Twelve chars", 0x1F),
-          TextCells(22, 28, std::string(20, 'c'), 0x4F)}) {
+         {TextCells(11, 29, "second", 0x1F), TextCells(10, 32, "Twelve chars", 0x1F)}) {
       cells.insert(cells.end(), list.begin(), list.end());
     }
     EXPECT_TRUE(PageIsBeforeWith(before, cells));
@@ -211,7 +221,11 @@ TEST_F(WindowStackTest, TextsArePlacedFromTheTopWindowsCorner) {
 TEST_F(WindowStackTest, ANegativeShadowKindSavesAndRestoresTheBoxAlone) {
   Run([] {
     const Page before = VisiblePage();
-    OpenWindow(10, 2, 4, 20, 0x1F, 0x1F, 1, 0x08, -1, 0);
+    OpenWindow({.top = 10, .left = 2, .height = 4, .width = 20}, {.fillAttr = 0x1F,
+                                                                  .borderAttr = 0x1F,
+                                                                  .borderStyle = 1,
+                                                                  .shadowAttr = 0x08,
+                                                                  .shadowKind = -1});
     EXPECT_EQ(SavedAreaBytes(1), 2 * 4 * 20);
     CloseWindow();
     EXPECT_TRUE(PageIsBeforeWith(before, {}));
@@ -222,7 +236,8 @@ TEST_F(WindowStackTest, TheThirtyFirstWindowEndsTheProgramWithAMessage) {
   int opened = 0;
   const int exitCode = Run([&] {
     for (opened = 0; opened < 31; ++opened)
-      OpenWindow(1 + opened % 20, 1, 3, 3, 0x07, 0x07, 1, 0, 0, 0);
+      OpenWindow({.top = 1 + opened % 20, .left = 1, .height = 3, .width = 3},
+                 {.fillAttr = 0x07, .borderAttr = 0x07, .borderStyle = 1});
   });
   EXPECT_EQ(opened, 30);
   EXPECT_EQ(exitCode, 1);
@@ -232,8 +247,9 @@ TEST_F(WindowStackTest, TheThirtyFirstWindowEndsTheProgramWithAMessage) {
 
 TEST_F(WindowStackTest, InitWindowKitStartsAfreshAfterAnEarlierRun) {
   Run([] {
-    OpenWindow(2, 2, 5, 5, 0x1F, 0x1F, 1, 0, 0, 0);
-    OpenWindow(4, 4, 5, 5, 0x1F, 0x1F, 1, 0, 0, 0);
+    const BoxLook look{.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1};
+    OpenWindow({.top = 2, .left = 2, .height = 5, .width = 5}, look);
+    OpenWindow({.top = 4, .left = 4, .height = 5, .width = 5}, look);
     MenuArrowExit = true;
     MenuDirection = 1;
     MenuChosen = true;
@@ -258,7 +274,8 @@ TEST_F(WindowStackTest, AnOpeningWindowGrowsInPacedStepsAndClosesWithoutATrace) 
   Run([this] {
     const Page before = VisiblePage();
     const long presents = run_.backend().presents();
-    OpenWindow(1, 1, 25, 80, 0x1F, 0x1E, 1, 0, 0, 1);
+    OpenWindow(kWholeScreen,
+               {.fillAttr = 0x1F, .borderAttr = 0x1E, .borderStyle = 1, .effect = kOpeningEffect});
     EXPECT_EQ(run_.backend().presents() - presents, 14);
     EXPECT_EQ(run_.backend().sleptTime(), 14 * 500 * platform::kIdleTurnTime);
     CloseWindow();
@@ -273,7 +290,11 @@ TEST(WindowStackMonoTest, WindowsOnAMonochromeScreenUseItsPage) {
     platform::Machine& machine = run.machine();
     const Page colour(machine.Segment(platform::kColorSegment),
                       machine.Segment(platform::kColorSegment) + platform::kPageBytes);
-    OpenWindow(5, 10, 6, 30, 0x70, 0x0F, 2, 0x07, 4, 0);
+    OpenWindow({.top = 5, .left = 10, .height = 6, .width = 30}, {.fillAttr = 0x70,
+                                                                  .borderAttr = 0x0F,
+                                                                  .borderStyle = 2,
+                                                                  .shadowAttr = 0x07,
+                                                                  .shadowKind = 4});
     EXPECT_EQ(testing::CellOf(machine.Segment(platform::kMonoSegment), 5, 10), (Cell{0xC9, 0x0F}));
     CloseWindow();
     EXPECT_EQ(ScreenCell(5, 10), (Cell{' ', 0x07}));
@@ -316,9 +337,14 @@ TEST_F(WindowStackTest, RandomStacksCloseBackToEveryScreenAndConsoleExactly) {
         const int top = uniform(1, (shadow ? 24 : 25) - height + 1);
         const int left =
             leftShadow ? uniform(3, 80 - width + 1) : uniform(1, (shadow ? 78 : 80) - width + 1);
-        OpenWindow(top, left, height, width, static_cast<std::uint8_t>(uniform(0, 255)),
-                   static_cast<std::uint8_t>(uniform(0, 255)), uniform(0, 16),
-                   static_cast<std::uint8_t>(uniform(0, 255)), kind, uniform(0, 1));
+        const auto attr = [&] { return static_cast<std::uint8_t>(uniform(0, 255)); };
+        BoxLook look{.shadowKind = kind};
+        look.effect = uniform(0, 1);
+        look.shadowAttr = attr();
+        look.borderStyle = uniform(0, 16);
+        look.borderAttr = attr();
+        look.fillAttr = attr();
+        OpenWindow({.top = top, .left = left, .height = height, .width = width}, look);
       }
       for (int i = depth - 1; i >= 0; --i) {
         CloseWindow();
