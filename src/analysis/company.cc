@@ -32,15 +32,21 @@ std::string Cut(const std::string& text, std::size_t maximum) { return text.subs
 
 }  // namespace
 
-void StoreCompany(const RecordTexts& texts) {
-  Company.CompanyName = Cut(texts[0], kCompanyNameMax);
-  Company.Ticker = Cut(texts[1], kTickerMax);
-  Company.DataDate = Cut(texts[2], kDataDateMax);
+CompanyRecord RecordFromTexts(const RecordTexts& texts) {
+  CompanyRecord record;
+  record.CompanyName = Cut(texts[0], kCompanyNameMax);
+  record.Ticker = Cut(texts[1], kTickerMax);
+  record.DataDate = Cut(texts[2], kDataDateMax);
   // A rejected text converts to 0, which is what the record takes; where the
   // scan stopped does not matter here.
   for (int i = 0; i < kFigureCount; ++i) {
-    Company.*kFigureFields[i].member = platform::ParseReal(texts[3 + i]).value;
+    record.*kFigureFields[i].member = platform::ParseReal(texts[3 + i]).value;
   }
+  return record;
+}
+
+void StoreCompany(const RecordTexts& texts) {
+  Company = RecordFromTexts(texts);
   CompanyTexts = texts;
   CompanyStored = true;
 }

@@ -56,9 +56,12 @@ extern CompanyRecord Company;
 inline constexpr int kRecordTexts = 19;
 using RecordTexts = std::array<std::string, kRecordTexts>;
 
-// Overwrites all of Company from `texts`: the three texts cut to their
-// maxima, each figure text converted with ParseReal (a rejected text gives 0).
-// The texts themselves are kept in CompanyTexts.
+// The record `texts` make: the three texts cut to their maxima, each figure
+// text converted with ParseReal (a rejected text gives 0).
+CompanyRecord RecordFromTexts(const RecordTexts& texts);
+
+// Overwrites all of Company with the record `texts` make; the texts
+// themselves are kept in CompanyTexts.
 void StoreCompany(const RecordTexts& texts);
 extern RecordTexts CompanyTexts;  // the texts of the last StoreCompany
 extern bool CompanyStored;        // true once StoreCompany has run

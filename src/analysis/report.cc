@@ -94,29 +94,33 @@ constinit const std::array<ReportFigure, kReportFigureCount> kReportFigures = {{
      [](const CompanyRecord& c) { return DebtToEquity(c.TotalDebt, c.StockholderEquity); }},
 }};
 
+std::string FigureText(const ReportFigure& figure, const CompanyRecord& record, int width) {
+  return platform::FormatFixed(figure.compute(record), width, kDecimals);
+}
+
 // The cursor moves and colour changes are exactly these; where a step sets no
 // colour the one in effect stays. Nothing ends a line, so the window never
 // scrolls; a value too long for its place runs on and wraps like any text.
 void DrawReport() {
   platform::ClearWindow();
 
-  MoveCursor(18, 1);
+  MoveCursor(kTitlePlace.column, kTitlePlace.row);
   SetForeground(kYellow);
-  WriteText("   Quillmark Version 2.0 Report ");
+  WriteText(kReportTitle);
 
-  MoveCursor(2, 3);
+  MoveCursor(kNamePlace.column, kNamePlace.row);
   SetForeground(kWhite);
   WriteText(Company.CompanyName);
-  MoveCursor(30, 3);
+  MoveCursor(kTickerLabelPlace.column, kTickerLabelPlace.row);
   SetForeground(kYellow);
-  WriteText("Ticker ");
+  WriteText(kTickerLabel);
   SetForeground(kWhite);
   WriteText(Company.Ticker);
-  MoveCursor(50, 3);
+  MoveCursor(kDateLabelPlace.column, kDateLabelPlace.row);
   SetForeground(kYellow);
   SetBackground(kBlack);
-  WriteText("Data Date");
-  MoveCursor(60, 3);
+  WriteText(kDateLabel);
+  MoveCursor(kDatePlace.column, kDatePlace.row);
   SetForeground(kWhite);
   WriteText(Company.DataDate);
 
@@ -127,7 +131,7 @@ void DrawReport() {
     WriteText(figure.label);
     if (figure.valueColumn != kAfterLabel) MoveCursor(figure.valueColumn, figure.row);
     SetForeground(kWhite);
-    WriteText(platform::FormatFixed(figure.compute(Company), figure.width, kDecimals));
+    WriteText(FigureText(figure, Company, figure.width));
   }
 
   MoveCursor(1, 23);

@@ -9,11 +9,29 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "analysis/company.h"
 
 namespace quillmark::analysis {
+
+// The title and header: each text's window-relative place. The ticker stands
+// directly after its label.
+struct ReportPlace {
+  int column;
+  int row;
+};
+inline constexpr std::string_view kReportTitle = "   Quillmark Version 2.0 Report ";
+inline constexpr ReportPlace kTitlePlace{18, 1};
+inline constexpr ReportPlace kNamePlace{2, 3};
+inline constexpr std::string_view kTickerLabel = "Ticker ";
+inline constexpr ReportPlace kTickerLabelPlace{30, 3};
+inline constexpr std::string_view kDateLabel = "Data Date";
+inline constexpr ReportPlace kDateLabelPlace{50, 3};
+inline constexpr ReportPlace kDatePlace{60, 3};
+// The last row that holds a figure.
+inline constexpr int kLastFigureRow = 21;
 
 // One line of the report: where its label and value stand (window-relative
 // column and row), how wide the value is written, and how it is computed.
@@ -28,6 +46,10 @@ struct ReportFigure {
 };
 inline constexpr int kReportFigureCount = 26;
 extern const std::array<ReportFigure, kReportFigureCount> kReportFigures;
+
+// The text of `figure` for `record`, as the report writes it: 2 decimals,
+// right-aligned in `width` (0: no blanks added).
+std::string FigureText(const ReportFigure& figure, const CompanyRecord& record, int width);
 
 // Clears the console window in the attribute in effect and writes the report
 // of `Company` into it; the cursor is left after the prompt.

@@ -9,12 +9,11 @@
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
+#include "analysis/printed_report.h"
 #include "analysis/report.h"
 #include "entry/field_editor.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/cursor_shape.h"
-#include "platform/machine.h"
 #include "platform/user_files.h"
 #include "shell/shell_style.h"
 #include "winkit/window_stack.h"
@@ -206,24 +205,6 @@ std::string DefaultFileName(std::string_view ticker, std::string_view suffix,
   return name + std::string(suffix);
 }
 
-std::string ReportText() {
-  std::string text;
-  InReportWindow([&text] {
-    analysis::DrawReport();
-    const winkit::WindowDescriptor& window = winkit::TopWindow();
-    const std::uint8_t* page = platform::TheMachine().VisiblePage();
-    for (int row = window.Top + 1; row <= window.Top + window.Height - 2; ++row) {
-      std::string cells;
-      for (int column = window.Left + 1; column <= window.Left + window.Width - 2; ++column) {
-        cells += static_cast<char>(page[((row - 1) * platform::kScreenColumns + column - 1) * 2]);
-      }
-      cells.erase(cells.find_last_not_of(' ') + 1);
-      text += platform::Cp437ToUtf8(cells) + "\n";
-    }
-  });
-  return text;
-}
-
 void RetrieveFileCommand() {
   CursorKept cursor;
   const auto name = AskFileName(kRetrieveTitle, OfferedName(".qmk", "company.qmk"));
@@ -262,8 +243,10 @@ void PrintFileCommand() {
     ShowInfo(kPrintTitle, {"There is nothing to print: no data was entered yet."});
     return;
   }
-  WriteUserFile(kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"), ReportText,
-                "The report was printed to ");
+  WriteUserFile(
+      kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"),
+      [] { return analysis::PrintedReport(analysis::Company, analysis::PrintDate()); },
+      "The report was printed to ");
 }
 
 }  // namespace quillmark::shell

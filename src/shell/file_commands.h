@@ -4,12 +4,12 @@
 // (Enter accepts, Esc cancels), offering a name made from the ticker. Save
 // File writes the company record's typed texts as a company file; Retrieve
 // File reads one, checked whole, into the record and shows its report; Print
-// File writes the report as text. Both writers replace a file atomically and
-// only after the user answered "y" to the question whether to. Every fault is
-// told in a message window naming the file and what is wrong, and leaves the
-// record and any earlier file as they were. Every window a command opens is
-// closed before it returns, and the cursor is as it found it, so the main
-// screen is back exactly as it was.
+// File writes the printed report, dated today. Both writers replace a file
+// atomically and only after the user answered "y" to the question whether
+// to. Every fault is told in a message window naming the file and what is
+// wrong, and leaves the record and any earlier file as they were. Every
+// window a command opens is closed before it returns, and the cursor is as it
+// found it, so the main screen is back exactly as it was.
 #pragma once
 
 #include <string>
@@ -27,11 +27,5 @@ void PrintFileCommand();
 // `suffix`; `fallback` when the ticker is blank.
 std::string DefaultFileName(std::string_view ticker, std::string_view suffix,
                             std::string_view fallback);
-
-// The report of the company record as the report screen shows it: its 23
-// rows, trailing blanks cut, as UTF-8, each row ending with a line end. The
-// report is drawn in a full-screen window that is closed again before the
-// screen is next shown. REQUIRES: the record was stored.
-std::string ReportText();
 
 }  // namespace quillmark::shell

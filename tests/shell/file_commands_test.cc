@@ -12,6 +12,7 @@
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
+#include "analysis/printed_report.h"
 #include "platform/console.h"
 #include "shell_run.h"
 #include "support/headless_backend.h"
@@ -261,15 +262,14 @@ TEST_F(FileCommandsTest, SaveThenRetrieveGivesTheSameRecordAndTheSameReport) {
     ASSERT_TRUE(retrieve.LeftAllAsFound()) << Joined(retrieve.LastRows());
     EXPECT_EQ(RecordState::Now(), saved);
 
-    // The report shown after retrieving is the report of the saved record.
-    analysis::StoreCompany(texts);
-    std::string expected;
-    Recorder printer;
-    RunOn(printer, [&] {
-      StartUp();
-      expected = ReportText();
-    });
-    EXPECT_EQ(ReportRowsOf(retrieve.backend.waits().back().machine), expected);
+    // The report shown after retrieving is the report of the saved record:
+    // its page is the printed report's, but for the last line.
+    const auto withoutLastLine = [](std::string text) {
+      text.pop_back();
+      return text.substr(0, text.rfind('\n') + 1);
+    };
+    EXPECT_EQ(withoutLastLine(ReportRowsOf(retrieve.backend.waits().back().machine)),
+              withoutLastLine(analysis::PrintedReport(saved.record, "2026-12-24")));
   }
 }
 
@@ -282,32 +282,15 @@ TEST_F(FileCommandsTest, RetrievedWorkedExampleShowsItsReportScreen) {
   EXPECT_TRUE(MatchesGoldenScreen(shown, "retrieved_report"));
 }
 
-TEST_F(FileCommandsTest, PrintWritesTheReportRowsAsTheScreenShowsThem) {
+TEST_F(FileCommandsTest, PrintWritesThePrintedReportDatedToday) {
+  setenv("SOURCE_DATE_EPOCH", "1798070400", 1);  // 2026-12-24
   analysis::StoreCompany(kWorkedExample);
   CommandRun print(PrintFileCommand, {"\r", " "});
+  unsetenv("SOURCE_DATE_EPOCH");
   ASSERT_TRUE(print.LeftAllAsFound());
   EXPECT_TRUE(print.LastShows("The report was printed to exc-report.txt"));
-  EXPECT_EQ(ReadWhole(Path("exc-report.txt")), kWorkedExampleReport);
-}
-
-// Values too long for their places run on over the screen, and one is beyond
-// the number range; the printed rows are still the rows the screen shows.
-TEST_F(FileCommandsTest, PrintedRowsAreTheShownRowsWhenValuesRunOver) {
-  analysis::StoreCompany(RecordTexts{"Huge Co", "HUGE", "", "1e37", "1e-30", "10", "200", "25",
-                                     "400", "150", "75", "250", "180", "36", "50", "100", "40", "8",
-                                     "0"});
-  CommandRun print(PrintFileCommand, Then(Name("huge.txt"), {" "}));
-  ASSERT_TRUE(print.LeftAllAsFound());
-  WriteWhole(Path("huge.qmk"), analysis::CompanyFileText(analysis::CompanyTexts));
-  CommandRun retrieve(RetrieveFileCommand, Then(Name("huge.qmk"), {" "}));
-  ASSERT_TRUE(retrieve.LeftAllAsFound());
-
-  const std::string printed = ReadWhole(Path("huge.txt"));
-  EXPECT_EQ(printed, ReportRowsOf(retrieve.backend.waits().back().machine));
-  EXPECT_NE(printed.find("Price to Dividend             Overflow"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("Current Price                1000000000Price to Earnings     0"),
-            std::string::npos)
-      << printed;
+  EXPECT_EQ(ReadWhole(Path("exc-report.txt")),
+            ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/reports/worked_example.txt"));
 }
 
 TEST_F(FileCommandsTest, OffersNamesMadeFromTheTicker) {
