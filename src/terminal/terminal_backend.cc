@@ -38,8 +38,17 @@ using platform::ResetMachine;
 using platform::RunWithBackend;
 namespace {
 
+// Ended at the next key wait, the way the user's own break ends the program.
 constexpr int kTerminateSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every other signal whose default action ends the process, crashes among
+// them, and then the real-time signals: each resets the terminal at once and
+// ends the process by its own default action. SIGXFSZ is ignored instead, so
+// a write past the file-size limit fails with an error the program shows.
+constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT,
+                                 SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// Room for the fatal handler when the program's own stack has overflowed.
+constexpr std::size_t kSignalStackBytes = 64 * 1024;
 // DECSCUSR: a steady underline while the program runs, the user's own shape after.
 constexpr int kUnderlineCursor = 4;
 constexpr char kDefaultCursorShape[] = "\x1b[0 q";
@@ -48,7 +57,7 @@ constexpr char kDefaultCursorShape[] = "\x1b[0 q";
 // reads it and wakes on a key at once, so no key waits longer than this.
 constexpr std::chrono::microseconds kPollInterval{1000};
 
-// What the signal handlers share with the key wait. The crash handler's
+// What the signal handlers share with the key wait. The fatal handler's
 // reset string and terminal modes are prepared before it is installed.
 volatile std::sig_atomic_t gTerminateSignal = 0;
 volatile std::sig_atomic_t gContinued = 0;
@@ -57,6 +66,7 @@ std::size_t gResetLength = 0;
 int gResetFd = -1;     // the terminal's output
 int gTerminalFd = -1;  // and its input, whose modes are restored
 termios gShellModes;
+alignas(16) char gSignalStack[kSignalStackBytes];
 
 void OnTerminate(int signo) {
   if (gTerminateSignal == 0) gTerminateSignal = signo;
@@ -64,7 +74,7 @@ void OnTerminate(int signo) {
 
 void OnContinue(int) { gContinued = 1; }
 
-void OnCrash(int signo) {
+void OnFatal(int signo) {
   // Only async-signal-safe calls; the disposition is back at its default
   // (SA_RESETHAND), so the raised signal ends the process as it would have.
   ssize_t written = write(gResetFd, gResetString, gResetLength);
@@ -200,12 +210,15 @@ struct TerminalBackend::Session {
 
   sigset_t waitMask;  // the signal mask during the key wait
   sigset_t savedMask;
-  struct sigaction savedTerminate[std::size(kTerminateSignals)];
-  struct sigaction savedCrash[std::size(kCrashSignals)];
-  struct sigaction savedContinue;
+  struct SavedAction {
+    int signo;
+    struct sigaction action;
+  };
+  std::vector<SavedAction> savedActions;  // of every signal the session handles
+  stack_t savedSignalStack;
 
   void SetUpKeys();
-  void PrepareCrashReset();
+  void PrepareFatalReset();
   void InstallSignals();
   void RestoreSignals();
 
@@ -236,7 +249,7 @@ void TerminalBackend::Session::SetUpKeys() {
   }
 }
 
-void TerminalBackend::Session::PrepareCrashReset() {
+void TerminalBackend::Session::PrepareFatalReset() {
   std::string reset = Capability("sgr0") + Capability("rmacs") + Capability("op") +
                       Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
   if (!underlineCursor.empty()) reset += kDefaultCursorShape;
@@ -249,19 +262,30 @@ void TerminalBackend::Session::PrepareCrashReset() {
 void TerminalBackend::Session::InstallSignals() {
   gTerminateSignal = 0;
   gContinued = 0;
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnTerminate;
-  for (std::size_t i = 0; i < std::size(kTerminateSignals); ++i) {
-    sigaction(kTerminateSignals[i], &action, &savedTerminate[i]);
-  }
-  action.sa_handler = OnContinue;
-  sigaction(SIGCONT, &action, &savedContinue);
-  action.sa_handler = OnCrash;
-  action.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    sigaction(kCrashSignals[i], &action, &savedCrash[i]);
-  }
+  const auto install = [this](int signo, void (*handler)(int), int flags) {
+    // A signal the program was started with ignored (nohup) stays ignored.
+    struct sigaction current {};
+    if (handler == OnFatal && sigaction(signo, nullptr, &current) == 0 &&
+        current.sa_handler == SIG_IGN) {
+      return;
+    }
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    SavedAction saved{signo, {}};
+    if (sigaction(signo, &action, &saved.action) == 0) savedActions.push_back(saved);
+  };
+  for (int signo : kTerminateSignals) install(signo, OnTerminate, 0);
+  install(SIGCONT, OnContinue, 0);
+  install(SIGXFSZ, SIG_IGN, 0);
+  stack_t signalStack{};
+  signalStack.ss_sp = gSignalStack;
+  signalStack.ss_size = sizeof gSignalStack;
+  sigaltstack(&signalStack, &savedSignalStack);
+  const int fatalFlags = SA_RESETHAND | SA_ONSTACK;
+  for (int signo : kFatalSignals) install(signo, OnFatal, fatalFlags);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) install(signo, OnFatal, fatalFlags);
   // The signals the key wait acts on arrive only inside it (ppoll), so none
   // is lost between looking at the flags and going to sleep.
   sigset_t blocked;
@@ -277,13 +301,9 @@ void TerminalBackend::Session::InstallSignals() {
 }
 
 void TerminalBackend::Session::RestoreSignals() {
-  for (std::size_t i = 0; i < std::size(kTerminateSignals); ++i) {
-    sigaction(kTerminateSignals[i], &savedTerminate[i], nullptr);
-  }
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    sigaction(kCrashSignals[i], &savedCrash[i], nullptr);
-  }
-  sigaction(SIGCONT, &savedContinue, nullptr);
+  for (const SavedAction& saved : savedActions) sigaction(saved.signo, &saved.action, nullptr);
+  savedActions.clear();
+  sigaltstack(&savedSignalStack, nullptr);
   sigprocmask(SIG_SETMASK, &savedMask, nullptr);
 }
 
@@ -408,7 +428,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, s
   session->renderer.emplace(ControlsOfTerminal(session->display, session->underlineCursor),
                             session->display, unicode, session->terminalRows,
                             session->terminalColumns);
-  session->PrepareCrashReset();
+  session->PrepareFatalReset();
   session->InstallSignals();
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(session)));
 }

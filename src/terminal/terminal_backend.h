@@ -14,9 +14,14 @@
 // Terminal input is decoded to PC key presses (key_decoder.h); Ctrl-C is the
 // break key. SIGINT, SIGTERM and SIGHUP end the run with exit code 128 + the
 // signal number at the next key wait (which they wake); a lost terminal ends
-// it with kExitTerminalLost. A crash signal resets the terminal before the
-// process dies. The program runs in the terminal's alternate screen; Close
-// leaves it and prints the lines left on the normal screen.
+// it with kExitTerminalLost. Every other signal whose default action ends the
+// process (a crash, SIGQUIT, SIGUSR1, SIGALRM, a real-time signal, ...) resets
+// the terminal at once, at any screen, and then ends the process by that
+// default action, so it dies of the signal; its handler runs on a stack of
+// its own, so even a stack overflow gives the terminal back. SIGXFSZ is
+// ignored while the backend is open: a write past the file-size limit fails
+// with EFBIG instead of ending the program. The program runs in the terminal's alternate screen;
+// Close leaves it and prints the lines left on the normal screen.
 //
 // One terminal backend exists at a time: it owns the process's curses screen
 // and signal handlers.

@@ -43,7 +43,7 @@ const std::vector<Screen> kScreens = {
      "Press Any Key To Return"},
 };
 
-// Runs the program in a pane whose shell records the terminal modes before
+// Runs the program in a pane (without core files) whose shell records the terminal modes before
 // and after it (the same modes after it: the shell is usable again), and the
 // program's pid, so the test can signal it.
 class ProgramInPane {
@@ -51,7 +51,7 @@ class ProgramInPane {
   ProgramInPane()
       : pidFile_(::testing::TempDir() + "quillmark-pid-" + std::to_string(getpid()) + "-" +
                  std::to_string(counter_++)),
-        pane_("modes=$(stty -g); sh -c 'echo $$ > " + pidFile_ + "; exec " + kProgram +
+        pane_("ulimit -c 0; modes=$(stty -g); sh -c 'echo $$ > " + pidFile_ + "; exec " + kProgram +
               "'; status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo modes-restored; "
               "exit $status") {}
   ~ProgramInPane() { std::remove(pidFile_.c_str()); }
@@ -128,15 +128,48 @@ TEST_P(SignalAtScreen, RestoresTheTerminalAndExits) {
   EXPECT_EQ(program.pane().Tmux("display-message -p '#{cursor_flag}'"), "1\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, SignalAtScreen,
-                         ::testing::Combine(::testing::ValuesIn(kScreens),
-                                            ::testing::Values(Fault{SIGTERM, "SIGTERM"},
-                                                              Fault{SIGHUP, "SIGHUP"},
-                                                              Fault{SIGINT, "SIGINT"})),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+std::string ScreenAndSignal(const ::testing::TestParamInfo<std::tuple<Screen, Fault>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+// The signals a user or a session manager sends, at every screen.
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreen, SignalAtScreen,
+    ::testing::Combine(::testing::ValuesIn(kScreens),
+                       ::testing::Values(Fault{SIGTERM, "SIGTERM"}, Fault{SIGHUP, "SIGHUP"},
+                                         Fault{SIGINT, "SIGINT"}, Fault{SIGQUIT, "SIGQUIT"},
+                                         Fault{SIGUSR1, "SIGUSR1"}, Fault{SIGALRM, "SIGALRM"})),
+    ScreenAndSignal);
+
+// Every other signal whose default action ends a process, at the menu.
+INSTANTIATE_TEST_SUITE_P(
+    AtTheMenu, SignalAtScreen,
+    ::testing::Combine(::testing::Values(kScreens[3]),
+                       ::testing::Values(Fault{SIGILL, "SIGILL"}, Fault{SIGTRAP, "SIGTRAP"},
+                                         Fault{SIGABRT, "SIGABRT"}, Fault{SIGBUS, "SIGBUS"},
+                                         Fault{SIGFPE, "SIGFPE"}, Fault{SIGSEGV, "SIGSEGV"},
+                                         Fault{SIGUSR2, "SIGUSR2"}, Fault{SIGPIPE, "SIGPIPE"},
+                                         Fault{SIGSTKFLT, "SIGSTKFLT"}, Fault{SIGXCPU, "SIGXCPU"},
+                                         Fault{SIGVTALRM, "SIGVTALRM"}, Fault{SIGPROF, "SIGPROF"},
+                                         Fault{SIGIO, "SIGIO"}, Fault{SIGPWR, "SIGPWR"},
+                                         Fault{SIGSYS, "SIGSYS"}, Fault{SIGRTMIN, "SIGRTMIN"},
+                                         Fault{SIGRTMAX, "SIGRTMAX"})),
+    ScreenAndSignal);
+
+// A write past the file-size limit must fail with an error, not end the
+// program, so the signal it raises is ignored: sent at the menu, too.
+TEST(FileSizeSignal, IsIgnored) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ProgramInPane program;
+  ASSERT_TRUE(program.GoTo(kScreens[3]));
+  ASSERT_EQ(kill(program.Pid(), SIGXFSZ), 0);
+  program.pane().SendKeys("i");
+  ASSERT_TRUE(program.pane().WaitFor("Help Screen")) << program.pane().CaptureText();
+  program.pane().SendKeys("Space");
+  ASSERT_TRUE(program.pane().WaitFor("Main Menu"));
+  program.pane().SendKeys("q");
+  EXPECT_EQ(program.pane().WaitForExit(), 0);
+}
 
 class TerminalClosedAtScreen : public ::testing::TestWithParam<Screen> {};
 

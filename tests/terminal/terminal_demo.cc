@@ -9,7 +9,7 @@
 // echoed on row 24 as "Key N: codes" with the codes GetKey returned (an
 // extended key as 0 and its scan code). Ins also hides or shows the cursor.
 // Ctrl-C is the break key; Ctrl-X ends the demo with exit code 0, leaving
-// "terminal demo done" on the normal screen.
+// "terminal demo done" on the normal screen; Ctrl-O overflows the stack.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,6 +36,7 @@ using platform::WriteText;
 namespace scan = platform::scan;
 namespace {
 
+constexpr std::uint8_t kCtrlO = 15;
 constexpr std::uint8_t kCtrlX = 24;
 constexpr std::uint8_t kRowAttributes[8] = {0x1E, 0x4F, 0x2F, 0x0E, 0x70, 0x3C, 0x5B, 0x0A};
 constexpr std::uint8_t kMonochromeAttributes[] = {0x00, 0x07, 0x0F, 0x01, 0x09, 0x70, 0x87, 0x88};
@@ -93,6 +94,15 @@ void ToggleCursor() {
   platform::SetCursorShape(shape);
 }
 
+// Recurses until the stack runs out (the depth is never reached).
+volatile int gUnreachedDepth = -1;
+int OverflowStack(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth == gUnreachedDepth) return frame[0];
+  return OverflowStack(depth + 1) + frame[0];
+}
+
 void EchoKeys() {
   for (int count = 1;; ++count) {
     const std::uint8_t character = GetKey();
@@ -103,6 +113,7 @@ void EchoKeys() {
       if (scanCode == scan::kIns) ToggleCursor();
     }
     if (character == kCtrlX) EndProgram(0, {"terminal demo done"});
+    if (character == kCtrlO) OverflowStack(0);
     WriteAt(1, 24, 0x07, std::string(79, ' '));
     WriteAt(1, 24, 0x0E, "Key " + std::to_string(count) + ": " + codes);
   }

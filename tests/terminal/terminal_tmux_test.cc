@@ -144,8 +144,8 @@ class Demo {
   explicit Demo(const std::string& environment = "LC_ALL=C.UTF-8")
       : pidFile_(::testing::TempDir() + "terminal-demo-" + std::to_string(getpid()) + "-" +
                  std::to_string(counter_++)),
-        pane_("modes=$(stty -g); sh -c 'echo $$ > " + pidFile_ + "; exec env " + environment + " " +
-              kDemo +
+        pane_("ulimit -c 0; modes=$(stty -g); sh -c 'echo $$ > " + pidFile_ + "; exec env " +
+              environment + " " + kDemo +
               "'; status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo modes-restored; "
               "exit $status") {}
   ~Demo() { std::remove(pidFile_.c_str()); }
@@ -424,10 +424,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                          ::testing::Values(SignalCase{SIGTERM, "SIGTERM", 143},
                                            SignalCase{SIGINT, "SIGINT", 130},
                                            SignalCase{SIGHUP, "SIGHUP", 129},
-                                           // Crash signals end the process by the signal itself.
+                                           // The others end the process by the signal itself.
                                            SignalCase{SIGSEGV, "SIGSEGV", 128 + SIGSEGV},
-                                           SignalCase{SIGABRT, "SIGABRT", 128 + SIGABRT}),
+                                           SignalCase{SIGABRT, "SIGABRT", 128 + SIGABRT},
+                                           SignalCase{SIGQUIT, "SIGQUIT", 128 + SIGQUIT},
+                                           SignalCase{SIGUSR1, "SIGUSR1", 128 + SIGUSR1},
+                                           SignalCase{SIGALRM, "SIGALRM", 128 + SIGALRM}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stack overflow leaves no stack for a handler but the one set aside.
+TEST_F(TerminalTmuxTest, AStackOverflowRestoresTheTerminal) {
+  Demo demo;
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  demo.pane().SendKeys("C-o");
+  ASSERT_EQ(demo.pane().WaitForExit(), 128 + SIGSEGV) << demo.pane().CaptureText();
+  EXPECT_NE(demo.pane().CaptureText().find("modes-restored"), std::string::npos)
+      << demo.pane().CaptureText();
+  EXPECT_EQ(demo.Format("alternate_on"), "0");
+  EXPECT_EQ(demo.Format("cursor_flag"), "1");
+}
 
 TEST(TerminalDemoTest, WithoutATerminalItSaysSoInOneLine) {
   const std::string errors =
