@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -19,6 +20,7 @@ constexpr std::uint8_t kCtrlC = 3;
 using platform::key::kBackspace;
 using platform::key::kEnter;
 using platform::key::kEsc;
+constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kDelete = 127;  // what most terminals send for Backspace
 // Ctrl-@ (Ctrl-Space, byte 0) is an extended key on a PC: scan code 3.
 constexpr KeyPress kCtrlAt{0, 3};
@@ -33,7 +35,7 @@ constexpr int kNumberCap = 1000;
 struct ScanCodes {
   std::uint8_t plain, shift, ctrl, alt;
 };
-constexpr std::array<ScanCodes, 10> kCursorKeys = {{
+constexpr std::array<ScanCodes, 11> kCursorKeys = {{
     {71, 71, 119, 151},  // Home
     {72, 72, 141, 152},  // Up
     {73, 73, 132, 153},  // PgUp
@@ -44,6 +46,7 @@ constexpr std::array<ScanCodes, 10> kCursorKeys = {{
     {81, 81, 118, 161},  // PgDn
     {82, 82, 146, 162},  // Ins
     {83, 83, 147, 163},  // Del
+    {76, 76, 143, 0},    // the keypad's 5; no Alt code
 }};
 constexpr ScanCodes kF1{59, 84, 94, 104};      // F1 to F10 follow
 constexpr ScanCodes kF11{133, 135, 137, 139};  // F12 follows
@@ -56,6 +59,40 @@ std::uint8_t Pick(const ScanCodes& codes, Modifier modifier) {
     case Modifier::kAlt: return codes.alt;
   }
   return codes.plain;
+}
+
+// The scan code of Alt with a character: the key's own scan code, Shift or
+// not, for the letters, the digit row and the keys between them (US layout).
+std::optional<std::uint8_t> AltScanCode(std::uint8_t character) {
+  constexpr std::pair<std::string_view, std::uint8_t> kRows[] = {
+      {"qwertyuiop[]", 16}, {"QWERTYUIOP{}", 16}, {"asdfghjkl;'`", 30},  {"ASDFGHJKL:\"~", 30},
+      {"\\zxcvbnm,./", 43}, {"|ZXCVBNM<>?", 43},  {"1234567890-=", 120}, {"!@#$%^&*()_+", 120},
+  };
+  for (const auto& [keys, first] : kRows) {
+    const std::size_t at = keys.find(static_cast<char>(character));
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(first + at);
+  }
+  switch (character) {
+    case kBackspace:
+    case kDelete: return 14;
+    case kEnter: return 28;
+    case kTab: return 165;
+    default: return std::nullopt;
+  }
+}
+
+// The keypad's keys in application mode (SS3 and a letter), NumLock off:
+// j-y are "*", "+", ",", "-", ".", "/" and the digits; X is "=".
+std::optional<KeyPress> KeypadKey(std::uint8_t final) {
+  using enum PcKey;
+  constexpr PcKey kDigits[] = {kIns, kEnd, kDown, kPgDn, kLeft, kCenter, kRight, kHome, kUp, kPgUp};
+  if (final >= 'p' && final <= 'y') return ExtendedKey(kDigits[final - 'p'], Modifier::kNone);
+  if (final == 'n') return ExtendedKey(kDel, Modifier::kNone);
+  if (final >= 'j' && final <= 'o')
+    return KeyPress{static_cast<std::uint8_t>(final - 'j' + '*'), 0};
+  if (final == 'X') return KeyPress{'=', 0};
+  if (final == 'M') return KeyPress{kEnter, 0};
+  return std::nullopt;
 }
 
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl); a PC has codes
@@ -102,6 +139,7 @@ std::optional<PcKey> LetterKey(std::uint8_t final) {
     case 'd': return PcKey::kLeft;
     case 'H': return PcKey::kHome;
     case 'F': return PcKey::kEnd;
+    case 'E': return PcKey::kCenter;
     case 'P':
     case 'Q':
     case 'R':
@@ -143,6 +181,22 @@ std::vector<NamedTerminalKey> MakeExtendedKeys() {
   // Shift+Up and Shift+Down have no standard capability but these.
   named.push_back({"kUP", ExtendedKey(PcKey::kUp, Modifier::kShift)});
   named.push_back({"kDN", ExtendedKey(PcKey::kDown, Modifier::kShift)});
+  // The keypad's keys that have no standard capability (ka1, kb2, ... have).
+  const std::pair<const char*, KeyPress> keypad[] = {
+      {"ka2", ExtendedKey(PcKey::kUp, Modifier::kNone)},
+      {"kb1", ExtendedKey(PcKey::kLeft, Modifier::kNone)},
+      {"kb3", ExtendedKey(PcKey::kRight, Modifier::kNone)},
+      {"kc2", ExtendedKey(PcKey::kDown, Modifier::kNone)},
+      {"kp5", ExtendedKey(PcKey::kCenter, Modifier::kNone)},
+      {"kpZRO", ExtendedKey(PcKey::kIns, Modifier::kNone)},
+      {"kpDOT", ExtendedKey(PcKey::kDel, Modifier::kNone)},
+      {"kpADD", {'+', 0}},
+      {"kpSUB", {'-', 0}},
+      {"kpMUL", {'*', 0}},
+      {"kpDIV", {'/', 0}},
+      {"kpCMA", {',', 0}},
+  };
+  for (const auto& [name, key] : keypad) named.push_back({name, key});
   return named;
 }
 
@@ -172,6 +226,8 @@ KeyDecoder::KeyDecoder() {
       {KEY_SR, ExtendedKey(kUp, kShift)},
       {KEY_PPAGE, ExtendedKey(kPgUp, kNone)},
       {KEY_A3, ExtendedKey(kPgUp, kNone)},
+      {KEY_B2, ExtendedKey(kCenter, kNone)},
+      {KEY_BEG, ExtendedKey(kCenter, kNone)},
       {KEY_SPREVIOUS, ExtendedKey(kPgUp, kShift)},
       {KEY_LEFT, ExtendedKey(kLeft, kNone)},
       {KEY_SLEFT, ExtendedKey(kLeft, kShift)},
@@ -225,16 +281,21 @@ void KeyDecoder::Decode(int input, bool isKeyCode, std::vector<KeyInput>& out) {
   // A key code ends whatever was being gathered.
   EndOfInput(out);
   escape_ = Escape::kNone;
-  continuationsLeft_ = 0;
+  ForgetCharacter();
   auto it = keyCodes_.find(input);
   if (it != keyCodes_.end()) out.push_back(KeyInput::Key(it->second));
 }
 
 void KeyDecoder::EndOfInput(std::vector<KeyInput>& out) {
-  // A sequence cut short may go on with the next input; an Esc alone was a key.
+  // A sequence cut short may go on with the next input; an Esc alone was a
+  // key, and so was Alt with "[" or "O", which nothing followed in time.
   if (escape_ == Escape::kStarted) {
     out.push_back(KeyInput::Key({kEsc, 0}));
     escape_ = Escape::kNone;
+  } else if (escape_ != Escape::kNone && parameters_.empty()) {
+    const bool csi = escape_ == Escape::kCsi;
+    escape_ = Escape::kNone;
+    DecodeAlt(csi ? '[' : 'O', out);
   }
 }
 
@@ -247,10 +308,19 @@ void KeyDecoder::DecodeByte(std::uint8_t byte, std::vector<KeyInput>& out) {
         parameters_.clear();
         return;
       }
-      // Esc, then an ordinary key.
-      out.push_back(KeyInput::Key({kEsc, 0}));
       escape_ = Escape::kNone;
-      break;
+      // Esc again, and the break key, are never part of an Alt key.
+      if (byte == kEsc || byte == kCtrlC) {
+        out.push_back(KeyInput::Key({kEsc, 0}));
+        break;
+      }
+      if (byte >= 0x80) {  // a character outside ASCII: no Alt key
+        DecodeUtf8(byte, out);
+        partialWithAlt_ = continuationsLeft_ > 0;
+        return;
+      }
+      DecodeAlt(byte, out);
+      return;
     case Escape::kCsi:
     case Escape::kSs3:
       // rxvt ends its Shift forms with '$', which is otherwise an intermediate.
@@ -272,7 +342,7 @@ void KeyDecoder::DecodeByte(std::uint8_t byte, std::vector<KeyInput>& out) {
       break;
   }
   if (byte == kEsc) {
-    continuationsLeft_ = 0;
+    ForgetCharacter();
     escape_ = Escape::kStarted;
     return;
   }
@@ -296,8 +366,8 @@ void KeyDecoder::FinishSequence(std::uint8_t final, std::vector<KeyInput>& out) 
   } else if (csi && final == 'Z' && numbers->empty()) {
     out.push_back(KeyInput::Key(kShiftTab));
     return;
-  } else if (!csi && final == 'M' && numbers->empty()) {
-    out.push_back(KeyInput::Key({kEnter, 0}));  // Enter on the keypad
+  } else if (!csi && numbers->empty() && KeypadKey(final)) {
+    out.push_back(KeyInput::Key(*KeypadKey(final)));
     return;
   } else if (numbers->empty() || first == 1 || !csi) {
     key = LetterKey(final);
@@ -306,11 +376,20 @@ void KeyDecoder::FinishSequence(std::uint8_t final, std::vector<KeyInput>& out) 
     // An SS3 sequence carries its modifier as its only number.
     if (!csi && numbers->size() == 1) modifier = ModifierOf(first);
   }
-  if (key && modifier) out.push_back(KeyInput::Key(ExtendedKey(*key, *modifier)));
+  if (!key || !modifier) return;
+  const KeyPress press = ExtendedKey(*key, *modifier);
+  if (press.scanCode != 0) out.push_back(KeyInput::Key(press));
+}
+
+void KeyDecoder::DecodeAlt(std::uint8_t byte, std::vector<KeyInput>& out) {
+  if (std::optional<std::uint8_t> scanCode = AltScanCode(byte)) {
+    out.push_back(KeyInput::Key({0, *scanCode}));
+  }
 }
 
 void KeyDecoder::DecodeUtf8(std::uint8_t byte, std::vector<KeyInput>& out) {
   auto typed = [&](char32_t c) {
+    if (std::exchange(partialWithAlt_, false)) return;
     if (std::optional<KeyInput> key = FromCharacter(c)) out.push_back(*key);
   };
   if (continuationsLeft_ > 0) {
@@ -322,7 +401,7 @@ void KeyDecoder::DecodeUtf8(std::uint8_t byte, std::vector<KeyInput>& out) {
       return;
     }
     // The character broke off: drop it, and take this byte afresh.
-    continuationsLeft_ = 0;
+    ForgetCharacter();
   }
   if (byte < 0x80) {
     typed(byte);
@@ -332,6 +411,7 @@ void KeyDecoder::DecodeUtf8(std::uint8_t byte, std::vector<KeyInput>& out) {
   // first one that rules out overlong forms, surrogates and code points past
   // U+10FFFF. Anything else (a stray continuation byte, C0, C1, F5-FF) is
   // invalid and dropped.
+  partialWithAlt_ = false;
   lowestNext_ = 0x80;
   highestNext_ = 0xBF;
   if (byte >= 0xC2 && byte <= 0xDF) {

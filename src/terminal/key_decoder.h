@@ -12,6 +12,16 @@
 // give (a key without a PC code, a character outside code page 437, invalid
 // UTF-8) is ignored, never passed on as stray characters.
 //
+// A terminal sends Alt+key as Esc and the key. Esc and a character in the
+// same batch of input (the library holds an Esc back for its escape delay,
+// so they arrived within it) are that character's Alt key as a PC gives it:
+// 0 and a scan code (Alt+Q 16 to Alt+M 50, Alt+1 120 to Alt+= 131, ...), or
+// nothing where a PC has no Alt code for it. An Esc at the end of a batch is
+// the Esc key, whatever follows later. The keypad in application mode (SS3
+// codes, or the terminal's own keypad capabilities) is the PC keypad with
+// NumLock off: the digits and "." the cursor keys (5 its own scan code, 76),
+// "+", "-", "*", "/" and Enter their characters.
+//
 // Decoding is pure: the key codes are the terminal library's constants, and
 // codes the library assigns at run time to a terminal's extended keys are
 // bound with Bind. Nothing here talks to the terminal.
@@ -40,15 +50,17 @@ struct KeyInput {
 };
 
 // The PC's extended keys, and the modifier held with them.
-enum class PcKey { kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel, kF1 };
+// kCenter is the keypad's 5 with NumLock off.
+enum class PcKey { kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel, kCenter, kF1 };
 enum class Modifier { kNone, kShift, kCtrl, kAlt };
 // The key press of `key` with `modifier`; F1 + n is function key n + 1
-// (n up to 11). REQUIRES: key <= kF1 + 11.
+// (n up to 11). Scan code 0 where a PC has no such key (Alt with the
+// keypad's 5). REQUIRES: key <= kF1 + 11.
 platform::KeyPress ExtendedKey(PcKey key, Modifier modifier);
 inline PcKey FunctionKey(int n) { return static_cast<PcKey>(static_cast<int>(PcKey::kF1) + n - 1); }
 
-// An extended key of terminfo (xterm's modifier convention: 3 Alt, 5 Ctrl)
-// whose code the terminal library assigns at run time.
+// An extended key of terminfo (xterm's modifier convention: 3 Alt, 5 Ctrl;
+// and the keypad's keys) whose code the terminal library assigns at run time.
 struct NamedTerminalKey {
   std::string capability;  // e.g. "kDC5", Ctrl+Del
   platform::KeyPress key;
@@ -72,7 +84,8 @@ class KeyDecoder {
   // partial escape sequence or a partial UTF-8 character waits for what
   // follows.
   void Decode(int input, bool isKeyCode, std::vector<KeyInput>& out);
-  // No more input has arrived: an Esc on its own is the Esc key.
+  // No more input has arrived: an Esc on its own is the Esc key, and Esc
+  // with only "[" or "O" after it is Alt with that character.
   void EndOfInput(std::vector<KeyInput>& out);
 
   // The key of a whole character typed, if a PC has one.
@@ -81,14 +94,21 @@ class KeyDecoder {
  private:
   void DecodeByte(std::uint8_t byte, std::vector<KeyInput>& out);
   void DecodeUtf8(std::uint8_t byte, std::vector<KeyInput>& out);
+  void DecodeAlt(std::uint8_t byte, std::vector<KeyInput>& out);
+  void ForgetCharacter() {
+    continuationsLeft_ = 0;
+    partialWithAlt_ = false;
+  }
   void FinishSequence(std::uint8_t final, std::vector<KeyInput>& out);
 
   std::unordered_map<int, platform::KeyPress> keyCodes_;
   // An escape sequence being read: after ESC, after ESC [ (CSI) or ESC O (SS3).
   enum class Escape { kNone, kStarted, kCsi, kSs3 } escape_ = Escape::kNone;
   std::string parameters_;  // of the CSI sequence so far
-  // The UTF-8 character being gathered.
+  // The UTF-8 character being gathered, and whether it came after an Esc
+  // (Alt with a character outside ASCII, which has no key).
   char32_t partial_ = 0;
+  bool partialWithAlt_ = false;
   int continuationsLeft_ = 0;
   std::uint8_t lowestNext_ = 0x80, highestNext_ = 0xBF;  // range of the next byte
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "support/program_pane.h"
+#include "support/scratch_files.h"
 #include "support/tmux_session.h"
 
 namespace quillmark::testing {
@@ -71,6 +73,63 @@ TEST(ProgramInTerminal, StartToQuit) {
       << pane.CaptureText();
   EXPECT_EQ(lines.back().rfind("[exit 0]", 0), 0u);
   EXPECT_EQ(pane.CaptureText().find("Main Menu"), std::string::npos) << "the menu is left behind";
+}
+
+// A field's row of input screen one: its label, then the text from column 20.
+std::string FieldRow(const std::string& label, const std::string& text) {
+  return label + std::string(19 - label.size(), ' ') + text;
+}
+
+TEST(ProgramInTerminal, AltKeysChangeNothing) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  ProgramPane program(dir.path());
+  ASSERT_TRUE(program.ToMainMenu());
+  // As Esc then a letter, Alt+E would quit and Alt+X would end the screen.
+  program.Keys("M-e");
+  program.Keys("M-x");
+  program.Keys("Down");
+  ASSERT_TRUE(program.Shows("\u2550\u25BARetrieve File"));
+  program.Keys("Up");
+  program.Keys("e");
+  ASSERT_TRUE(program.Shows("Input Screen One"));
+  program.Type("ab");
+  program.Keys("M-x");
+  program.Keys("M-e");
+  program.Type("c");
+  EXPECT_TRUE(program.Shows(FieldRow("Name of Company", "abc")));
+  EXPECT_NE(program.Screen().find("Input Screen One"), std::string::npos) << program.Screen();
+}
+
+TEST(ProgramInTerminal, KeypadKeysTypeAndMoveInAField) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  ProgramPane program(dir.path());
+  ASSERT_TRUE(program.ToMainMenu());
+  program.Keys("e");
+  ASSERT_TRUE(program.Shows("Input Screen One"));
+  program.Type("abc");
+  program.Keys("KP7 KP6 KP.");              // Home, Right, Del
+  program.Keys("KP1 KP+ KP- KP* KP/ KP5");  // End, four characters, nothing
+  ASSERT_TRUE(program.Shows(FieldRow("Name of Company", "ac+-*/")));
+  program.Keys("KP0 KP7 KP4");  // Ins, Home, Left at the first cell
+  program.Type("X");
+  ASSERT_TRUE(program.Shows(FieldRow("Name of Company", "Xc+-*/")));
+  program.Keys("KP2");  // Down
+  program.Type("T");
+  ASSERT_TRUE(program.Shows(FieldRow("Ticker Symbol ", "T")));
+  program.Keys("KPEnter");
+  program.Type("D");
+  ASSERT_TRUE(program.Shows(FieldRow("Data Date", "D")));
+  program.Keys("KP8");  // Up
+  program.Type("U");
+  ASSERT_TRUE(program.Shows(FieldRow("Ticker Symbol ", "TU")));
+  program.Keys("KP9");  // PgUp
+  program.Type("Y");
+  ASSERT_TRUE(program.Shows(FieldRow("Name of Company", "Xc+-*/Y")));
+  program.Keys("KP3");  // PgDn
+  program.Type("7");
+  EXPECT_TRUE(program.Shows(FieldRow("Stock Price", "7")));
 }
 
 }  // namespace

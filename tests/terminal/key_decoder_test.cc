@@ -63,6 +63,8 @@ TEST(KeyDecoderTest, KeyCodesBecomePcKeys) {
       {KEY_A3, {Ext(73)}},
       {KEY_C1, {Ext(79)}},
       {KEY_C3, {Ext(81)}},
+      {KEY_B2, {Ext(76)}},
+      {KEY_BEG, {Ext(76)}},
       {KEY_SLEFT, {Ext(75)}},
       {KEY_SRIGHT, {Ext(77)}},
       {KEY_SR, {Ext(72)}},
@@ -74,7 +76,6 @@ TEST(KeyDecoderTest, KeyCodesBecomePcKeys) {
       // Keys a PC has no code for.
       {KEY_F(37), {}},
       {KEY_F(48), {}},
-      {KEY_B2, {}},
       {KEY_MOUSE, {}},
       {KEY_RESIZE, {}},
       {KEY_SUSPEND, {}},
@@ -100,10 +101,13 @@ TEST(KeyDecoderTest, BoundCodesDecodeAsTheirKeys) {
 
 TEST(KeyDecoderTest, TheTerminalsExtendedKeys) {
   const std::pair<const char*, KeyInput> cases[] = {
-      {"kDC5", Ext(147)},  {"kUP5", Ext(141)},  {"kDN5", Ext(145)},  {"kLFT5", Ext(115)},
-      {"kRIT5", Ext(116)}, {"kHOM5", Ext(119)}, {"kEND5", Ext(117)}, {"kPRV5", Ext(132)},
-      {"kNXT5", Ext(118)}, {"kIC5", Ext(146)},  {"kUP3", Ext(152)},  {"kDC3", Ext(163)},
-      {"kUP", Ext(72)},    {"kDN", Ext(80)},
+      {"kDC5", Ext(147)},   {"kUP5", Ext(141)},   {"kDN5", Ext(145)},   {"kLFT5", Ext(115)},
+      {"kRIT5", Ext(116)},  {"kHOM5", Ext(119)},  {"kEND5", Ext(117)},  {"kPRV5", Ext(132)},
+      {"kNXT5", Ext(118)},  {"kIC5", Ext(146)},   {"kUP3", Ext(152)},   {"kDC3", Ext(163)},
+      {"kUP", Ext(72)},     {"kDN", Ext(80)},     {"ka2", Ext(72)},     {"kb1", Ext(75)},
+      {"kb3", Ext(77)},     {"kc2", Ext(80)},     {"kp5", Ext(76)},     {"kpZRO", Ext(82)},
+      {"kpDOT", Ext(83)},   {"kpADD", Char('+')}, {"kpSUB", Char('-')}, {"kpMUL", Char('*')},
+      {"kpDIV", Char('/')}, {"kpCMA", Char(',')},
   };
   for (const auto& [capability, key] : cases) {
     int found = 0;
@@ -187,11 +191,7 @@ TEST(KeyDecoderTest, EscapeSequencesTheTerminalLibraryMissed) {
   const ByteCase cases[] = {
       {"Esc alone", "\x1b", {Char(27)}},
       {"Esc twice", "\x1b\x1b", {Char(27), Char(27)}},
-      {"Esc, then a letter",
-       "\x1b"
-       "a",
-       {Char(27), Char('a')}},
-      {"Esc, then Enter", "\x1b\r", {Char(27), Char(13)}},
+      {"Esc, then the break key", "\x1b\x03", {Char(27), KeyInput::Break()}},
       {"Up", "\x1b[A", {Ext(72)}},
       {"Up in application mode", "\x1bOA", {Ext(72)}},
       {"Ctrl-Up", "\x1b[1;5A", {Ext(141)}},
@@ -223,7 +223,8 @@ TEST(KeyDecoderTest, EscapeSequencesTheTerminalLibraryMissed) {
       {"Ctrl-F12", "\x1b[24;5~", {Ext(138)}},
       {"Alt-F10", "\x1b[21;3~", {Ext(113)}},
       {"Shift-Tab", "\x1b[Z", {Ext(15)}},
-      {"keypad Enter", "\x1bOM", {Char(13)}},
+      {"Ctrl with the keypad's 5", "\x1b[1;5E", {Ext(143)}},
+      {"Alt with the keypad's 5, no PC key", "\x1b[1;3E", {}},
       {"rxvt Shift-Up", "\x1b[a", {Ext(72)}},
       {"rxvt Ctrl-Left", "\x1bOd", {Ext(115)}},
       // Sequences of keys a PC does not have, and others, are dropped whole.
@@ -241,6 +242,100 @@ TEST(KeyDecoderTest, EscapeSequencesTheTerminalLibraryMissed) {
       {"two in a row", "\x1b[A\x1b[B", {Ext(72), Ext(80)}},
   };
   for (const ByteCase& c : cases) EXPECT_EQ(Typed(c.bytes), c.expected) << c.what;
+}
+
+// Esc and a character in one batch: the Alt key of a PC, or nothing.
+TEST(KeyDecoderTest, EscapeAndACharacterAreItsAltKey) {
+  const ByteCase cases[] = {
+      {"Alt+Q", "\x1bq", {Ext(16)}},
+      {"Alt+P", "\x1bp", {Ext(25)}},
+      {"Alt+A",
+       "\x1b"
+       "a",
+       {Ext(30)}},
+      {"Alt+L", "\x1bl", {Ext(38)}},
+      {"Alt+Z", "\x1bz", {Ext(44)}},
+      {"Alt+M", "\x1bm", {Ext(50)}},
+      {"Alt+E",
+       "\x1b"
+       "e",
+       {Ext(18)}},
+      {"Alt+X", "\x1bx", {Ext(45)}},
+      {"Alt+Shift+E, the same key",
+       "\x1b"
+       "E",
+       {Ext(18)}},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       {Ext(120)}},
+      {"Alt+9",
+       "\x1b"
+       "9",
+       {Ext(128)}},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       {Ext(129)}},
+      {"Alt+-", "\x1b-", {Ext(130)}},
+      {"Alt+=", "\x1b=", {Ext(131)}},
+      {"Alt+Shift+1", "\x1b!", {Ext(120)}},
+      {"Alt+]", "\x1b]", {Ext(27)}},
+      {"Alt+;", "\x1b;", {Ext(39)}},
+      {"Alt+backslash", "\x1b\\", {Ext(43)}},
+      {"Alt+/", "\x1b/", {Ext(53)}},
+      {"Alt+Backspace", "\x1b\x7F", {Ext(14)}},
+      {"Alt+Enter", "\x1b\r", {Ext(28)}},
+      {"Alt+Tab", "\x1b\t", {Ext(165)}},
+      {"Alt+[, nothing after it", "\x1b[", {Ext(26)}},
+      {"Alt+O, nothing after it", "\x1bO", {Ext(24)}},
+      {"Alt+E, then a letter",
+       "\x1b"
+       "ea",
+       {Ext(18), Char('a')}},
+      // No Alt code on a PC: nothing at all.
+      {"Alt+Space", "\x1b ", {}},
+      {"Alt+Ctrl-A", "\x1b\x01", {}},
+      {"Alt+e acute", "\x1b\xC3\xA9x", {Char('x')}},
+      {"Alt+euro sign", "\x1b\xE2\x82\xAC", {}},
+  };
+  for (const ByteCase& c : cases) EXPECT_EQ(Typed(c.bytes), c.expected) << c.what;
+}
+
+TEST(KeyDecoderTest, AnEscapeAtTheEndOfABatchIsTheEscapeKey) {
+  KeyDecoder decoder;
+  Keys out;
+  decoder.Decode(27, false, out);
+  decoder.EndOfInput(out);  // the letter comes after the escape delay
+  decoder.Decode('e', false, out);
+  decoder.EndOfInput(out);
+  EXPECT_EQ(out, (Keys{Char(27), Char('e')}));
+}
+
+// The keypad in application mode is the PC keypad with NumLock off.
+TEST(KeyDecoderTest, KeypadKeysAreThePcKeypad) {
+  const ByteCase cases[] = {
+      {"0", "\x1bOp", {Ext(82)}},
+      {"1", "\x1bOq", {Ext(79)}},
+      {"2", "\x1bOr", {Ext(80)}},
+      {"3", "\x1bOs", {Ext(81)}},
+      {"4", "\x1bOt", {Ext(75)}},
+      {"5", "\x1bOu", {Ext(76)}},
+      {"6", "\x1bOv", {Ext(77)}},
+      {"7", "\x1bOw", {Ext(71)}},
+      {"8", "\x1bOx", {Ext(72)}},
+      {"9", "\x1bOy", {Ext(73)}},
+      {".", "\x1bOn", {Ext(83)}},
+      {"+", "\x1bOk", {Char('+')}},
+      {"-", "\x1bOm", {Char('-')}},
+      {"*", "\x1bOj", {Char('*')}},
+      {"/", "\x1bOo", {Char('/')}},
+      {",", "\x1bOl", {Char(',')}},
+      {"=", "\x1bOX", {Char('=')}},
+      {"Enter", "\x1bOM", {Char(13)}},
+      {"5 in xterm's form", "\x1bOE", {Ext(76)}},
+  };
+  for (const ByteCase& c : cases) EXPECT_EQ(Typed(c.bytes), c.expected) << "keypad " << c.what;
 }
 
 TEST(KeyDecoderTest, ASequenceGoesOnInTheNextBatch) {
@@ -262,6 +357,7 @@ TEST(KeyDecoderTest, AKeyCodeEndsWhatWasGathered) {
   decoder.Decode(KEY_UP, true, out);  // Esc, then Up
   decoder.Decode(27, false, out);
   decoder.Decode('[', false, out);
+  decoder.Decode('1', false, out);
   decoder.Decode(KEY_DOWN, true, out);  // a sequence cut off: dropped
   decoder.Decode(0xC3, false, out);
   decoder.Decode(KEY_LEFT, true, out);  // a character cut off: dropped

@@ -302,16 +302,68 @@ struct KeyCase {
 };
 
 const KeyCase kKeys[] = {
-    {"Up", "0 72"},    {"Down", "0 80"},    {"Left", "0 75"},    {"Right", "0 77"},
-    {"Home", "0 71"},  {"End", "0 79"},     {"PPage", "0 73"},   {"NPage", "0 81"},
-    {"IC", "0 82"},    {"IC", "0 82"},      {"DC", "0 83"},      {"C-DC", "0 147"},
-    {"Escape", "27"},  {"BSpace", "8"},     {"C-h", "8"},        {"Enter", "13"},
-    {"Tab", "9"},      {"BTab", "0 15"},    {"F1", "0 59"},      {"F2", "0 60"},
-    {"F3", "0 61"},    {"F4", "0 62"},      {"F5", "0 63"},      {"F6", "0 64"},
-    {"F7", "0 65"},    {"F8", "0 66"},      {"F9", "0 67"},      {"F10", "0 68"},
-    {"F11", "0 133"},  {"F12", "0 134"},    {"C-Left", "0 115"}, {"C-Right", "0 116"},
-    {"C-Up", "0 141"}, {"C-Down", "0 145"}, {"a", "97"},         {"Z", "90"},
-    {"C-a", "1"},      {"C-z", "26"},       {"Space", "32"},     {"\xC3\xA9", "130", true},
+    {"Up", "0 72"},
+    {"Down", "0 80"},
+    {"Left", "0 75"},
+    {"Right", "0 77"},
+    {"Home", "0 71"},
+    {"End", "0 79"},
+    {"PPage", "0 73"},
+    {"NPage", "0 81"},
+    {"IC", "0 82"},
+    {"IC", "0 82"},
+    {"DC", "0 83"},
+    {"C-DC", "0 147"},
+    {"Escape", "27"},
+    {"BSpace", "8"},
+    {"C-h", "8"},
+    {"Enter", "13"},
+    {"Tab", "9"},
+    {"BTab", "0 15"},
+    {"F1", "0 59"},
+    {"F2", "0 60"},
+    {"F3", "0 61"},
+    {"F4", "0 62"},
+    {"F5", "0 63"},
+    {"F6", "0 64"},
+    {"F7", "0 65"},
+    {"F8", "0 66"},
+    {"F9", "0 67"},
+    {"F10", "0 68"},
+    {"F11", "0 133"},
+    {"F12", "0 134"},
+    {"C-Left", "0 115"},
+    {"C-Right", "0 116"},
+    {"C-Up", "0 141"},
+    {"C-Down", "0 145"},
+    {"a", "97"},
+    {"Z", "90"},
+    {"C-a", "1"},
+    {"C-z", "26"},
+    {"Space", "32"},
+    {"\xC3\xA9", "130", true},
+    // Alt: Esc and the key at once.
+    {"M-e", "0 18"},
+    {"M-X", "0 45"},
+    {"M-1", "0 120"},
+    {"M-=", "0 131"},
+    // The keypad, in application mode: NumLock off.
+    {"KP0", "0 82"},
+    {"KP1", "0 79"},
+    {"KP2", "0 80"},
+    {"KP3", "0 81"},
+    {"KP4", "0 75"},
+    {"KP5", "0 76"},
+    {"KP6", "0 77"},
+    {"KP7", "0 71"},
+    {"KP8", "0 72"},
+    {"KP9", "0 73"},
+    {"KP.", "0 83"},
+    {"KP+", "43"},
+    {"KP-", "45"},
+    {"KP*", "42"},
+    {"KP/", "47"},
+    {"KPEnter", "13"},
 };
 
 class KeysTest : public TerminalTmuxTest, public ::testing::WithParamInterface<const char*> {};
@@ -322,8 +374,10 @@ TEST_P(KeysTest, EveryKeyArrivesAsAPcKey) {
   for (const KeyCase& key : kKeys) EXPECT_TRUE(demo.Echoes(key.key, key.codes, key.literal));
 }
 
-// xterm-256color describes Ctrl+Del and the Ctrl-arrows; screen does not.
-INSTANTIATE_TEST_SUITE_P(Terminals, KeysTest, ::testing::Values("xterm-256color", "screen"),
+// xterm-256color describes Ctrl+Del, the Ctrl-arrows and the keypad; screen
+// and tmux-256color do not.
+INSTANTIATE_TEST_SUITE_P(Terminals, KeysTest,
+                         ::testing::Values("xterm-256color", "screen", "tmux-256color"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name)
