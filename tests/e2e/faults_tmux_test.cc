@@ -21,11 +21,21 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(QUILLMARK_BUILD_DIR) + "/quillmark";
 
+// A key on the way to a screen (a tmux key name), and the text it brings up
+// where the next key must wait for it: Esc and a key after it within the
+// escape delay are that key's Alt key.
+struct Step {
+  Step(const char* key, const char* shows = nullptr) : key(key), shows(shows) {}
+  const char* key;
+  const char* shows;
+};
+const Step kEscapeToScreenTwo("Escape", "Input Screen Two");
+
 // A screen of the program and the keys that lead there from the start, with
 // a text that shows it is on the screen.
 struct Screen {
   const char* name;
-  std::vector<const char*> keys;  // tmux key names, each sent after the previous screen showed
+  std::vector<Step> keys;  // each sent after the previous screen showed
   const char* shows;
 };
 
@@ -36,10 +46,10 @@ const std::vector<Screen> kScreens = {
     {"menu", {"Space", "Space", "Space"}, "Main Menu"},
     {"help", {"Space", "Space", "Space", "i"}, "Help Screen"},
     {"input_one", {"Space", "Space", "Space", "e"}, "Input Screen One"},
-    {"input_two", {"Space", "Space", "Space", "e", "Escape"}, "Input Screen Two"},
+    {"input_two", {"Space", "Space", "Space", "e", kEscapeToScreenTwo}, "Input Screen Two"},
     {"report",
-     {"Space", "Space", "Space", "e", "Escape", "Enter", "Enter", "Enter", "Enter", "Enter",
-      "Enter", "Enter", "Enter", "Enter", "y"},
+     {"Space", "Space", "Space", "e", kEscapeToScreenTwo, "Enter", "Enter", "Enter", "Enter",
+      "Enter", "Enter", "Enter", "Enter", "Enter", "y"},
      "Press Any Key To Return"},
 };
 
@@ -70,12 +80,15 @@ class ProgramInPane {
     if (!pane_.WaitFor("monitor in video mode")) {
       return ::testing::AssertionFailure() << "no splash";
     }
-    for (const char* key : screen.keys) {
+    for (const Step& step : screen.keys) {
       // Let each key be read before the next: wait for the pane to change.
       const std::string before = pane_.CaptureText();
-      pane_.SendKeys(key);
+      pane_.SendKeys(step.key);
       for (int i = 0; i < 100 && pane_.CaptureText() == before; ++i) {
         std::this_thread::sleep_for(10ms);
+      }
+      if (step.shows != nullptr && !pane_.WaitFor(step.shows)) {
+        return ::testing::AssertionFailure() << step.key << " did not show " << step.shows;
       }
     }
     if (!pane_.WaitFor(screen.shows)) {
