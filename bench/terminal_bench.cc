@@ -25,7 +25,7 @@ namespace {
 using terminal::TerminalBackend;
 
 constexpr double kTypedCharacterBytes = 40;
-bool gTargetMissed = false;
+bool TargetMissed = false;
 
 // A backend on an 80x25 xterm, showing a screen in several colours.
 class Session {
@@ -98,7 +98,7 @@ void TypedCharacter(benchmark::State& state) {
     session.machine().SetCursorPosition(kRow, kFirst + static_cast<int>((frame + 1) % kWidth));
   });
   if (bytes > kTypedCharacterBytes) {
-    gTargetMissed = true;
+    TargetMissed = true;
     state.SkipWithError("a typed character costs more than 40 bytes");
   }
 }
@@ -165,5 +165,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return quillmark::platform::gTargetMissed ? 1 : 0;
+  return quillmark::platform::TargetMissed ? 1 : 0;
 }

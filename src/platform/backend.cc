@@ -15,16 +15,16 @@ class NoBackend : public Backend {
   void Close(const std::vector<std::string>&) override {}
 };
 
-NoBackend noBackend;
-Backend* current = &noBackend;
+NoBackend Fallback;
+Backend* Current = &Fallback;
 
 }  // namespace
 
-Backend& CurrentBackend() { return *current; }
+Backend& CurrentBackend() { return *Current; }
 
 Backend* SetCurrentBackend(Backend* backend) {
-  Backend* previous = current;
-  current = backend != nullptr ? backend : &noBackend;
+  Backend* previous = Current;
+  Current = backend != nullptr ? backend : &Fallback;
   return previous;
 }
 

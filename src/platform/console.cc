@@ -21,7 +21,7 @@ struct ConsoleState {
   std::uint8_t attr = 0x07;
   std::optional<std::uint8_t> pendingScanCode;
 };
-ConsoleState state;
+ConsoleState Console;
 
 // The console's cursor is the BIOS cursor, 0-based; these give it 1-based
 // screen coordinates.
@@ -37,15 +37,15 @@ std::uint8_t* CellAt(int screenX, int screenY) {
 }
 
 void BlankRow(int screenY) {
-  for (int x = state.window.x1; x <= state.window.x2; ++x) {
+  for (int x = Console.window.x1; x <= Console.window.x2; ++x) {
     std::uint8_t* cell = CellAt(x, screenY);
     cell[0] = kBlank;
-    cell[1] = state.attr;
+    cell[1] = Console.attr;
   }
 }
 
 void ScrollWindowUp() {
-  const ConsoleWindow& w = state.window;
+  const ConsoleWindow& w = Console.window;
   const int rowBytes = (w.x2 - w.x1 + 1) * 2;
   for (int y = w.y1; y < w.y2; ++y) std::copy_n(CellAt(w.x1, y + 1), rowBytes, CellAt(w.x1, y));
   BlankRow(w.y2);
@@ -53,7 +53,7 @@ void ScrollWindowUp() {
 
 // The cursor to the next row of the window, scrolling below the bottom row.
 void NextRow() {
-  if (ScreenY() < state.window.y2) {
+  if (ScreenY() < Console.window.y2) {
     PlaceCursor(ScreenX(), ScreenY() + 1);
   } else {
     ScrollWindowUp();
@@ -63,15 +63,15 @@ void NextRow() {
 void PutCharacter(std::uint8_t character) {
   // The BIOS cursor may have been put anywhere, even off the screen, by a
   // BIOS call; text always lands inside the window.
-  const ConsoleWindow& w = state.window;
+  const ConsoleWindow& w = Console.window;
   PlaceCursor(std::clamp(ScreenX(), w.x1, w.x2), std::clamp(ScreenY(), w.y1, w.y2));
   std::uint8_t* cell = CellAt(ScreenX(), ScreenY());
   cell[0] = character;
-  cell[1] = state.attr;
-  if (ScreenX() < state.window.x2) {
+  cell[1] = Console.attr;
+  if (ScreenX() < Console.window.x2) {
     PlaceCursor(ScreenX() + 1, ScreenY());
   } else {
-    PlaceCursor(state.window.x1, ScreenY());
+    PlaceCursor(Console.window.x1, ScreenY());
     NextRow();
   }
 }
@@ -82,7 +82,7 @@ void PutCharacter(std::uint8_t character) {
   Machine& machine = TheMachine();
   machine.breakRequested = false;
   machine.keyboard().clear();
-  state.pendingScanCode.reset();
+  Console.pendingScanCode.reset();
   WriteText("^C");
   WriteLine();
   EndProgram(kExitBreak, {"^C"});
@@ -102,54 +102,54 @@ void StartConsole() {
     registers.ax = 0x0003;
     machine.VideoBios(registers);
   }
-  state = ConsoleState{};
+  Console = ConsoleState{};
   // A cursor left off the screen would point outside the page.
   PlaceCursor(std::clamp(ScreenX(), 1, kScreenColumns), std::clamp(ScreenY(), 1, kScreenRows));
-  state.attr = CellAt(ScreenX(), ScreenY())[1] & ~kBlinkBit;
+  Console.attr = CellAt(ScreenX(), ScreenY())[1] & ~kBlinkBit;
 }
 
 void SetWindow(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || x1 > x2 || x2 > kScreenColumns || y1 < 1 || y1 > y2 || y2 > kScreenRows) return;
-  state.window = {x1, y1, x2, y2};
+  Console.window = {x1, y1, x2, y2};
   PlaceCursor(x1, y1);
 }
 
-ConsoleWindow CurrentWindow() { return state.window; }
+ConsoleWindow CurrentWindow() { return Console.window; }
 
 void ClearWindow() {
-  for (int y = state.window.y1; y <= state.window.y2; ++y) BlankRow(y);
-  PlaceCursor(state.window.x1, state.window.y1);
+  for (int y = Console.window.y1; y <= Console.window.y2; ++y) BlankRow(y);
+  PlaceCursor(Console.window.x1, Console.window.y1);
 }
 
 void MoveCursor(int x, int y) {
-  const ConsoleWindow& w = state.window;
+  const ConsoleWindow& w = Console.window;
   if (x < 1 || y < 1 || x > w.x2 - w.x1 + 1 || y > w.y2 - w.y1 + 1) return;
   PlaceCursor(w.x1 + x - 1, w.y1 + y - 1);
 }
 
-int CursorX() { return ScreenX() - state.window.x1 + 1; }
-int CursorY() { return ScreenY() - state.window.y1 + 1; }
+int CursorX() { return ScreenX() - Console.window.x1 + 1; }
+int CursorY() { return ScreenY() - Console.window.y1 + 1; }
 
 void SetForeground(int color) {
-  std::uint8_t attr = (state.attr & 0x70) | (color & 0x0F);
+  std::uint8_t attr = (Console.attr & 0x70) | (color & 0x0F);
   if (color >= 16) attr |= kBlinkBit;
-  state.attr = attr;
+  Console.attr = attr;
 }
 
 void SetBackground(int color) {
-  state.attr = static_cast<std::uint8_t>((state.attr & 0x8F) | ((color & 0x07) << 4));
+  Console.attr = static_cast<std::uint8_t>((Console.attr & 0x8F) | ((color & 0x07) << 4));
 }
 
-std::uint8_t TextAttr() { return state.attr; }
-void SetTextAttr(std::uint8_t attr) { state.attr = attr; }
+std::uint8_t TextAttr() { return Console.attr; }
+void SetTextAttr(std::uint8_t attr) { Console.attr = attr; }
 
 void WriteText(std::string_view text) {
   for (const char c : text) {
     switch (c) {
-      case kCarriageReturn: PlaceCursor(state.window.x1, ScreenY()); break;
+      case kCarriageReturn: PlaceCursor(Console.window.x1, ScreenY()); break;
       case kLineFeed: NextRow(); break;
       case kBackspace:
-        if (ScreenX() > state.window.x1) PlaceCursor(ScreenX() - 1, ScreenY());
+        if (ScreenX() > Console.window.x1) PlaceCursor(ScreenX() - 1, ScreenY());
         break;
       case kBell: CurrentBackend().Beep(); break;
       default: PutCharacter(static_cast<std::uint8_t>(c));
@@ -160,9 +160,9 @@ void WriteText(std::string_view text) {
 void WriteLine() { WriteText("\r\n"); }
 
 std::uint8_t GetKey() {
-  if (state.pendingScanCode) {
-    const std::uint8_t scanCode = *state.pendingScanCode;
-    state.pendingScanCode.reset();
+  if (Console.pendingScanCode) {
+    const std::uint8_t scanCode = *Console.pendingScanCode;
+    Console.pendingScanCode.reset();
     return scanCode;
   }
   Machine& machine = TheMachine();
@@ -174,12 +174,12 @@ std::uint8_t GetKey() {
   }
   const KeyPress key = machine.keyboard().front();
   machine.keyboard().pop_front();
-  if (key.character == 0) state.pendingScanCode = key.scanCode;
+  if (key.character == 0) Console.pendingScanCode = key.scanCode;
   return key.character;
 }
 
 bool KeyWaiting() {
-  if (state.pendingScanCode) return true;
+  if (Console.pendingScanCode) return true;
   Machine& machine = TheMachine();
   CurrentBackend().Present(machine);
   CurrentBackend().ReadKeys(machine, std::chrono::microseconds::zero());

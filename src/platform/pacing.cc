@@ -10,7 +10,7 @@ namespace {
 // process asleep between polls without a system call per pass.
 constexpr int kPassesPerBatch = 100;
 
-int passesInBatch = 0;
+int PassesInBatch = 0;
 
 // A timed keyboard wait of `time`, never shorter than a microsecond: a zero
 // timeout would be a poll, not a wait.
@@ -22,11 +22,11 @@ void SleepInKeyboardWait(std::chrono::nanoseconds time) {
 
 }  // namespace
 
-void ResetPacing() { passesInBatch = 0; }
+void ResetPacing() { PassesInBatch = 0; }
 
 void PaceCountedPass() {
-  if (++passesInBatch < kPassesPerBatch) return;
-  passesInBatch = 0;
+  if (++PassesInBatch < kPassesPerBatch) return;
+  PassesInBatch = 0;
   SleepInKeyboardWait(kPassesPerBatch * kCountedPassTime);
 }
 

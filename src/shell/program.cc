@@ -26,14 +26,14 @@ void QuitCommand() {
 }
 
 const Command& CommandFor(int item) {
-  const auto found = std::find_if(CommandTable.begin(), CommandTable.end(),
+  const auto found = std::find_if(kCommandTable.begin(), kCommandTable.end(),
                                   [item](const Command& c) { return c.number == item; });
-  return found != CommandTable.end() ? *found : CommandTable.back();
+  return found != kCommandTable.end() ? *found : kCommandTable.back();
 }
 
 void ConfigureMainMenu() {
   for (int k = 0; k < kCommandCount; ++k) {
-    MainMenu.ItemText[k] = std::string(CommandTable[k].text);
+    MainMenu.ItemText[k] = std::string(kCommandTable[k].text);
   }
   MainMenu.ItemCount = kCommandCount;
   MainMenu.LastItem = 1;
@@ -47,7 +47,7 @@ void ConfigureMainMenu() {
 
 // The texts are 12 or 13 characters long, so the menu centres all of them
 // from the same column.
-const std::array<Command, kCommandCount> CommandTable = {{
+const std::array<Command, kCommandCount> kCommandTable = {{
     {1, "Enter Data  ", entry::EnterDataCommand},
     {2, "Retrieve File", RetrieveFileCommand},
     {3, "Save File   ", SaveFileCommand},

@@ -27,7 +27,7 @@ struct Command {
 
 inline constexpr int kCommandCount = 6;
 // The entries in menu order; entry k has number k + 1.
-extern const std::array<Command, kCommandCount> CommandTable;
+extern const std::array<Command, kCommandCount> kCommandTable;
 
 inline constexpr std::string_view kFarewellLine = "Thanks For Using Quillmark Version 2.0";
 

@@ -59,27 +59,27 @@ constexpr std::chrono::microseconds kPollInterval{1000};
 
 // What the signal handlers share with the key wait. The fatal handler's
 // reset string and terminal modes are prepared before it is installed.
-volatile std::sig_atomic_t gTerminateSignal = 0;
-volatile std::sig_atomic_t gContinued = 0;
-char gResetString[256];
-std::size_t gResetLength = 0;
-int gResetFd = -1;     // the terminal's output
-int gTerminalFd = -1;  // and its input, whose modes are restored
-termios gShellModes;
-alignas(16) char gSignalStack[kSignalStackBytes];
+volatile std::sig_atomic_t TerminateSignal = 0;
+volatile std::sig_atomic_t Continued = 0;
+char ResetString[256];
+std::size_t ResetLength = 0;
+int ResetFd = -1;     // the terminal's output
+int TerminalFd = -1;  // and its input, whose modes are restored
+termios ShellModes;
+alignas(16) char SignalStackMemory[kSignalStackBytes];
 
 void OnTerminate(int signo) {
-  if (gTerminateSignal == 0) gTerminateSignal = signo;
+  if (TerminateSignal == 0) TerminateSignal = signo;
 }
 
-void OnContinue(int) { gContinued = 1; }
+void OnContinue(int) { Continued = 1; }
 
 void OnFatal(int signo) {
   // Only async-signal-safe calls; the disposition is back at its default
   // (SA_RESETHAND), so the raised signal ends the process as it would have.
-  ssize_t written = write(gResetFd, gResetString, gResetLength);
+  ssize_t written = write(ResetFd, ResetString, ResetLength);
   static_cast<void>(written);
-  tcsetattr(gTerminalFd, TCSANOW, &gShellModes);
+  tcsetattr(TerminalFd, TCSANOW, &ShellModes);
   raise(signo);
 }
 
@@ -253,15 +253,15 @@ void TerminalBackend::Session::PrepareFatalReset() {
   std::string reset = Capability("sgr0") + Capability("rmacs") + Capability("op") +
                       Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
   if (!underlineCursor.empty()) reset += kDefaultCursorShape;
-  gResetLength = std::min(reset.size(), sizeof gResetString);
-  std::memcpy(gResetString, reset.data(), gResetLength);
-  gResetFd = outputFd;
-  gTerminalFd = inputFd;
+  ResetLength = std::min(reset.size(), sizeof ResetString);
+  std::memcpy(ResetString, reset.data(), ResetLength);
+  ResetFd = outputFd;
+  TerminalFd = inputFd;
 }
 
 void TerminalBackend::Session::InstallSignals() {
-  gTerminateSignal = 0;
-  gContinued = 0;
+  TerminateSignal = 0;
+  Continued = 0;
   const auto install = [this](int signo, void (*handler)(int), int flags) {
     // A signal the program was started with ignored (nohup) stays ignored.
     struct sigaction current {};
@@ -280,8 +280,8 @@ void TerminalBackend::Session::InstallSignals() {
   install(SIGCONT, OnContinue, 0);
   install(SIGXFSZ, SIG_IGN, 0);
   stack_t signalStack{};
-  signalStack.ss_sp = gSignalStack;
-  signalStack.ss_size = sizeof gSignalStack;
+  signalStack.ss_sp = SignalStackMemory;
+  signalStack.ss_size = sizeof SignalStackMemory;
   sigaltstack(&signalStack, &savedSignalStack);
   const int fatalFlags = SA_RESETHAND | SA_ONSTACK;
   for (int signo : kFatalSignals) install(signo, OnFatal, fatalFlags);
@@ -352,11 +352,11 @@ int TerminalBackend::Session::ReadAvailable(Machine& machine) {
 }
 
 void TerminalBackend::Session::ActOnSignals(Machine& machine) {
-  if (gTerminateSignal != 0) EndProgram(128 + gTerminateSignal);
-  if (gContinued != 0) {
+  if (TerminateSignal != 0) EndProgram(128 + TerminateSignal);
+  if (Continued != 0) {
     // Back from a stop: whatever ran meanwhile may have changed the
     // terminal's modes, screen and cursor shape.
-    gContinued = 0;
+    Continued = 0;
     reset_prog_mode();
     renderer->Invalidate();
     Draw(machine);
@@ -402,7 +402,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, s
   session->output = options.output;
   session->outputFd = fileno(options.output);
   session->inputFd = fileno(options.input);
-  gShellModes = shellModes;
+  ShellModes = shellModes;
 
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
   raw();
@@ -467,7 +467,7 @@ void TerminalBackend::ReadKeys(Machine& machine, std::chrono::microseconds timeo
       EndProgram(kExitTerminalLost);
     }
     if (ready == 0) continue;
-    if (gTerminateSignal != 0) continue;  // a hangup comes with its signal
+    if (TerminateSignal != 0) continue;  // a hangup comes with its signal
     if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) EndProgram(kExitTerminalLost);
     s.inputReady = true;
   }

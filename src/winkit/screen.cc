@@ -119,7 +119,7 @@ void SetCursorHidden(bool hidden) {
   platform::SetCursorShape(shape);
 }
 
-std::uint8_t lastVideoMode = 0;
+std::uint8_t LatestVideoMode = 0;
 
 }  // namespace
 
@@ -130,11 +130,11 @@ std::uint8_t CurrentVideoMode() {
   platform::Registers registers;
   registers.ax = 0x0F00;
   TheMachine().VideoBios(registers);
-  lastVideoMode = registers.al();
-  return lastVideoMode;
+  LatestVideoMode = registers.al();
+  return LatestVideoMode;
 }
 
-std::uint8_t LastVideoMode() { return lastVideoMode; }
+std::uint8_t LastVideoMode() { return LatestVideoMode; }
 
 std::uint8_t DetectAdapter() {
   constexpr std::uint8_t kMono = 0, kCga = 1, kEga = 2, kMcga = 3, kVga = 4;
@@ -162,7 +162,7 @@ std::uint8_t DetectAdapter() {
   registers.bx = 0xFF10;
   registers.cx = 0xFFFF;
   machine.VideoBios(registers);
-  const bool monoMode = lastVideoMode == kMonoMode;
+  const bool monoMode = LatestVideoMode == kMonoMode;
   if (registers.cx != 0xFFFF && registers.bh() <= 1) {
     const bool monoDisplay = registers.bh() == 1;
     if (monoDisplay == monoMode) return kEga;

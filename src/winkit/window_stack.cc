@@ -23,7 +23,7 @@ struct SavedArea {
   std::unique_ptr<std::uint8_t[]> cells;
   int bytes = 0;
 };
-std::array<SavedArea, kWindowStackSize> savedAreas;
+std::array<SavedArea, kWindowStackSize> SavedAreas;
 
 // The cells a window covers: its box, and with a shadow one more row and two
 // more columns on the shadow's side. OpenWindow and CloseWindow both take it
@@ -50,7 +50,7 @@ WindowDescriptor& TopEntry() { return WindowStack[WindowDepth]; }
 }  // namespace
 
 void InitWindowKit() {
-  for (SavedArea& area : savedAreas) area = {};
+  for (SavedArea& area : SavedAreas) area = {};
   WindowDepth = 0;
   WindowDescriptor& screen = WindowStack[0];
   screen = {};
@@ -83,7 +83,7 @@ void OpenWindow(const Rect& box, const BoxLook& look) {
   window.ShadowKind = look.shadowKind;
 
   const Rect saved = SavedRect(window);
-  SavedArea& area = savedAreas[WindowDepth];
+  SavedArea& area = SavedAreas[WindowDepth];
   area.bytes = 2 * saved.height * saved.width;
   area.cells.reset(new (std::nothrow) std::uint8_t[area.bytes]());
   if (!area.cells) {
@@ -100,7 +100,7 @@ void OpenWindow(const Rect& box, const BoxLook& look) {
 void CloseWindow() {
   if (WindowDepth > 0) {
     const Rect saved = SavedRect(TopEntry());
-    SavedArea& area = savedAreas[WindowDepth];
+    SavedArea& area = SavedAreas[WindowDepth];
     RestoreCells(saved, area.cells.get());
     area = {};
     --WindowDepth;
@@ -113,7 +113,7 @@ void CloseWindow() {
 
 const WindowDescriptor& TopWindow() { return TopEntry(); }
 
-int SavedAreaBytes(int depth) { return savedAreas[depth].bytes; }
+int SavedAreaBytes(int depth) { return SavedAreas[depth].bytes; }
 
 void WindowTitle(int position, std::uint8_t attr, std::string_view text) {
   text = ShortString(text);

@@ -44,8 +44,7 @@ std::string FigureLine(const std::string& left, const std::string& leftValue,
   return Line({{1, left}, {30, leftValue}, {40, right}, {70, rightValue}});
 }
 
-// The worked example's page.
-const Page& kWorkedExamplePage = quillmark::testing::kWorkedExampleReport;
+using quillmark::testing::kWorkedExampleReport;
 
 // Every figure 0 and the three texts empty.
 Page ZeroPage() {
@@ -141,7 +140,7 @@ class ReportScreen : public ::testing::Test {
 
 TEST_F(ReportScreen, WorkedExample) {
   Show(WorkedExampleTexts());
-  ExpectPage(kWorkedExamplePage);
+  ExpectPage(kWorkedExampleReport);
   ExpectSpans({
       {1, 1, 17, 0x07},
       {1, 18, 49, 0x0E},
@@ -231,13 +230,13 @@ std::vector<PageCase> PageCases() {
       {"AllZeros",
        UniformTexts("Example Corporation", "EXC", "12/31/89", "0"),
        ZeroPage(),
-       {{3, kWorkedExamplePage[2]}},
+       {{3, kWorkedExampleReport[2]}},
        // Market Value's eight leading blanks are written in the value's colours.
        {{19, 22, 33, 0x0F}, {19, 34, 39, 0x07}}},
       {"EmptyTexts", UniformTexts("", "", "", ""), ZeroPage(), {}, {{3, 30, 36, 0x0E}}},
       {"NegativeNetIncome",
        WithFigures(WorkedExampleTexts(), {{"NetIncome", "-25"}}),
-       kWorkedExamplePage,
+       kWorkedExampleReport,
        {{7, FigureLine("Current Price", "50.00", "Price to Earnings", "-20.00")},
         {10, FigureLine("Earnings Yield", "-5.00", "Price to Book Value", "2.00")},
         {11, FigureLine("Earnings per Share", "-2.50", "Dividend Payout Ratio", "-80.00")},

@@ -18,14 +18,14 @@
 
 // The seam of the interrupted-save test: this binary's own rename() stands in
 // front of the system's, and kills the process instead of renaming while
-// gKillAtRename is set, as a crash or a power cut between the write and the
+// KillAtRename is set, as a crash or a power cut between the write and the
 // rename would.
 namespace {
-bool gKillAtRename = false;
+bool KillAtRename = false;
 }  // namespace
 
 extern "C" int rename(const char* from, const char* to) noexcept {
-  if (gKillAtRename) ::raise(SIGKILL);
+  if (KillAtRename) ::raise(SIGKILL);
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
@@ -155,7 +155,7 @@ TEST(WriteFileAtomically, KilledBetweenWriteAndRenameTheOldFileIsWhole) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    gKillAtRename = true;
+    KillAtRename = true;
     WriteFileAtomically(target, newText);
     ::_exit(0);  // not reached: the rename kills the child
   }

@@ -67,35 +67,35 @@ class TerminalRendererTest : public ::testing::Test {
 
   void Start(TerminalControls controls = XtermControls(),
              DisplayKind display = DisplayKind::kColor16, bool unicode = true) {
-    renderer_.emplace(std::move(controls), display, unicode, 25, 80);
+    renderer.emplace(std::move(controls), display, unicode, 25, 80);
     for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
-      page_[cell * 2] = ' ';
-      page_[cell * 2 + 1] = 0x07;
+      page[cell * 2] = ' ';
+      page[cell * 2 + 1] = 0x07;
     }
     Write(5, 10, "Hello", 0x1E);
-    cursor_ = {5, 15, true};
-    first_ = Frame();
+    cursor = {5, 15, true};
+    firstFrame = Frame();
   }
 
   void Write(int row, int column, const std::string& text, std::uint8_t attribute) {
     for (char c : text) {
-      page_[(row * kScreenColumns + column) * 2] = static_cast<std::uint8_t>(c);
-      page_[(row * kScreenColumns + column) * 2 + 1] = attribute;
+      page[(row * kScreenColumns + column) * 2] = static_cast<std::uint8_t>(c);
+      page[(row * kScreenColumns + column) * 2 + 1] = attribute;
       ++column;
     }
   }
 
   std::string Frame() {
     std::string out;
-    renderer_->Frame(page_.data(), cursor_, out);
+    renderer->Frame(page.data(), cursor, out);
     return out;
   }
 
   // Open to the table of cases below, which changes the screen and cursor.
-  std::optional<TerminalRenderer> renderer_;
-  std::array<std::uint8_t, kPageBytes> page_{};
-  Cursor cursor_;
-  std::string first_;  // the first frame
+  std::optional<TerminalRenderer> renderer;
+  std::array<std::uint8_t, kPageBytes> page{};
+  Cursor cursor;
+  std::string firstFrame;
 };
 
 TEST_F(TerminalRendererTest, TheFirstFrameDrawsEveryCell) {
@@ -106,7 +106,7 @@ TEST_F(TerminalRendererTest, TheFirstFrameDrawsEveryCell) {
   expected += "\x1b[6;1H \x1b[9X\x1b[9C\x1b[93m\x1b[44mHello\x1b[40m\x1b[K";
   for (int row = 7; row <= 25; ++row) expected += "\x1b[" + std::to_string(row) + ";1H\x1b[K";
   expected += "\x1b[6;16H\x1b[?25h\x1b[4 q";
-  EXPECT_EQ(first_, expected);
+  EXPECT_EQ(firstFrame, expected);
 }
 
 struct Step {
@@ -125,8 +125,8 @@ struct FrameCase {
 const FrameCase kFrameCases[] = {
     {"nothing changed sends nothing", {{[](auto&) {}, ""}, {[](auto&) {}, ""}}},
     {"typing: the cursor is in place, then the attributes too",
-     {{[](auto& t) { t.Write(5, 15, "a", 0x1E), t.cursor_.column = 16; }, "\x1b[44ma"},
-      {[](auto& t) { t.Write(5, 16, "b", 0x1E), t.cursor_.column = 17; }, "b"}}},
+     {{[](auto& t) { t.Write(5, 15, "a", 0x1E), t.cursor.column = 16; }, "\x1b[44ma"},
+      {[](auto& t) { t.Write(5, 16, "b", 0x1E), t.cursor.column = 17; }, "b"}}},
     {"one cell away from the cursor, and back",
      {{[](auto& t) { t.Write(12, 40, "Q", 0x1E); }, "\x1b[13;41H\x1b[44mQ\x1b[6;16H"}}},
     {"a run of changed cells: one move, one colour",
@@ -138,12 +138,12 @@ const FrameCase kFrameCases[] = {
      {{[](auto& t) { t.Write(5, 20, "X", 0x1E); }, "\x1b[5C\x1b[44mX\r\x1b[15C"}}},
     {"the cursor alone",
      {{[](auto& t) {
-         t.cursor_ = {10, 20, true};
+         t.cursor = {10, 20, true};
        },
        "\x1b[11;21H"}}},
     {"the cursor home",
      {{[](auto& t) {
-         t.cursor_ = {0, 0, true};
+         t.cursor = {0, 0, true};
        },
        "\x1b[H"}}},
     {"colours change alone; blinking starts from a reset",
@@ -165,13 +165,13 @@ const FrameCase kFrameCases[] = {
     {"the last cell of the screen; the cursor is then placed anew",
      {{[](auto& t) { t.Write(24, 79, "Z", 0x4E); }, "\x1b[25;80H\x1b[41mZ\x1b[6;16H"}}},
     {"hiding and showing the cursor, once each",
-     {{[](auto& t) { t.cursor_.visible = false; }, "\x1b[?25l"},
+     {{[](auto& t) { t.cursor.visible = false; }, "\x1b[?25l"},
       {[](auto&) {}, ""},
-      {[](auto& t) { t.cursor_.visible = true; }, "\x1b[?25h\x1b[4 q"}}},
+      {[](auto& t) { t.cursor.visible = true; }, "\x1b[?25h\x1b[4 q"}}},
     {"a hidden cursor stays where the drawing left it",
-     {{[](auto& t) { t.cursor_.visible = false, t.Write(9, 0, "x", 0x07); },
+     {{[](auto& t) { t.cursor.visible = false, t.Write(9, 0, "x", 0x07); },
        "\x1b[10;1H\x1b[37mx\x1b[?25l"},
-      {[](auto& t) { t.cursor_.row = 20; }, ""}}},
+      {[](auto& t) { t.cursor.row = 20; }, ""}}},
 };
 
 TEST_F(TerminalRendererTest, FramesSendOnlyWhatChanged) {
@@ -187,14 +187,14 @@ TEST_F(TerminalRendererTest, FramesSendOnlyWhatChanged) {
 
 TEST_F(TerminalRendererTest, AfterInvalidatingEverythingIsSentAgain) {
   Start();
-  renderer_->Invalidate();
-  EXPECT_EQ(Frame(), "\x1b[m\x1b[H\x1b[2J" + first_);
+  renderer->Invalidate();
+  EXPECT_EQ(Frame(), "\x1b[m\x1b[H\x1b[2J" + firstFrame);
   EXPECT_EQ(Frame(), "");
 }
 
 TEST_F(TerminalRendererTest, ALargerTerminalShowsTheScreenCentred) {
   Start();
-  renderer_->Resize(27, 84);
+  renderer->Resize(27, 84);
   const std::string sent = Frame();
   EXPECT_TRUE(sent.starts_with("\x1b[m\x1b[H\x1b[2J\x1b[2;3H\x1b[40m\x1b[80X\x1b[3;3H\x1b[80X"))
       << sent;
@@ -207,17 +207,17 @@ TEST_F(TerminalRendererTest, ALargerTerminalShowsTheScreenCentred) {
 
 TEST_F(TerminalRendererTest, ASmallTerminalShowsTheSizeNeeded) {
   Start();
-  renderer_->Resize(20, 60);
+  renderer->Resize(20, 60);
   EXPECT_EQ(Frame(),
             "\x1b[m\x1b[H\x1b[2J"
             "This program needs a terminal of at least 80x25; this one is\x1b[2;1H60x20.\x1b[?25l");
   EXPECT_EQ(Frame(), "");
-  renderer_->Resize(5, 20);
+  renderer->Resize(5, 20);
   EXPECT_EQ(Frame(),
             "\x1b[m\x1b[H\x1b[2JThis program needs a\x1b[2;1Hterminal of at least\x1b[3;1H"
             "80x25; this one is\x1b[4;1H20x5.");
-  renderer_->Resize(25, 80);
-  EXPECT_EQ(Frame(), "\x1b[m\x1b[H\x1b[2J" + first_);
+  renderer->Resize(25, 80);
+  EXPECT_EQ(Frame(), "\x1b[m\x1b[H\x1b[2J" + firstFrame);
 }
 
 TEST_F(TerminalRendererTest, TheLastCellWhereWritingItScrolls) {
@@ -277,12 +277,12 @@ TEST_F(TerminalRendererTest, MonochromeAttributes) {
 TEST_F(TerminalRendererTest, ResetHandsTheTerminalBack) {
   Start();
   std::string out;
-  renderer_->Reset(out);
+  renderer->Reset(out);
   EXPECT_EQ(out, "\x1b[m\x1b[39;49m");
-  cursor_.visible = false;
+  cursor.visible = false;
   Frame();
   out.clear();
-  renderer_->Reset(out);
+  renderer->Reset(out);
   EXPECT_EQ(out, "\x1b[m\x1b[39;49m\x1b[?25h");
 }
 
@@ -294,7 +294,7 @@ TEST_F(TerminalRendererTest, ResetLeavesTheLineDrawingSetWhereAResetDoesNot) {
   Write(9, 0, "\xC4", 0x07);
   EXPECT_EQ(Frame(), "\x1b[10;1H\x1b[37m\x0eq\x1b[6;16H");
   std::string out;
-  renderer_->Reset(out);
+  renderer->Reset(out);
   EXPECT_EQ(out, "\x1b[m\x0f\x1b[39;49m");
 }
 

@@ -16,11 +16,11 @@
 
 namespace {
 
-bool failNothrowArrays = false;
-std::array<void*, 64> liveNothrowBlocks{};
+bool FailNothrowArrays = false;
+std::array<void*, 64> NothrowBlocks{};
 
 int LiveNothrowBlocks() {
-  return static_cast<int>(std::count_if(liveNothrowBlocks.begin(), liveNothrowBlocks.end(),
+  return static_cast<int>(std::count_if(NothrowBlocks.begin(), NothrowBlocks.end(),
                                         [](void* p) { return p != nullptr; }));
 }
 
@@ -34,17 +34,17 @@ void* operator new[](std::size_t size) {
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (failNothrowArrays) return nullptr;
+  if (FailNothrowArrays) return nullptr;
   void* p = Allocate(size);
-  auto slot = std::find(liveNothrowBlocks.begin(), liveNothrowBlocks.end(), nullptr);
-  if (p != nullptr && slot != liveNothrowBlocks.end()) *slot = p;
+  auto slot = std::find(NothrowBlocks.begin(), NothrowBlocks.end(), nullptr);
+  if (p != nullptr && slot != NothrowBlocks.end()) *slot = p;
   return p;
 }
 
 void operator delete[](void* p) noexcept {
   if (p == nullptr) return;
-  auto slot = std::find(liveNothrowBlocks.begin(), liveNothrowBlocks.end(), p);
-  if (slot != liveNothrowBlocks.end()) *slot = nullptr;
+  auto slot = std::find(NothrowBlocks.begin(), NothrowBlocks.end(), p);
+  if (slot != NothrowBlocks.end()) *slot = nullptr;
   std::free(p);
 }
 
@@ -60,12 +60,12 @@ TEST(WindowHeapTest, ASavedAreaThatCannotBeHadEndsTheProgramWithHeapOverflow) {
   bool returned = false;
   const int exitCode = testing::RunOnConsole(run, [&] {
     InitWindowKit();
-    failNothrowArrays = true;
+    FailNothrowArrays = true;
     OpenWindow({.top = 5, .left = 5, .height = 10, .width = 30},
                {.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1});
     returned = true;
   });
-  failNothrowArrays = false;
+  FailNothrowArrays = false;
   EXPECT_EQ(exitCode, platform::kExitHeapOverflow);
   EXPECT_FALSE(returned);
   EXPECT_EQ(run.backend().linesLeft(),
