@@ -95,11 +95,11 @@ void ToggleCursor() {
 }
 
 // Recurses until the stack runs out (the depth is never reached).
-volatile int gUnreachedDepth = -1;
+volatile int UnreachedDepth = -1;
 int OverflowStack(int depth) {
   volatile char frame[4096];
   frame[0] = static_cast<char>(depth);
-  if (depth == gUnreachedDepth) return frame[0];
+  if (depth == UnreachedDepth) return frame[0];
   return OverflowStack(depth + 1) + frame[0];
 }
 
