@@ -1,6 +1,7 @@
 #include "platform/user_files.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,23 @@
 namespace quillmark::platform {
 namespace {
 
+// As many symbolic links as the system itself follows in one name.
+constexpr int kMaxLinkHops = 40;
+// The longest name a directory entry may have.
+constexpr std::size_t kNameMax = NAME_MAX;
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
 std::string SystemError(int error) { return std::strerror(error); }
+
+// What a thing that is not a regular file is, in words.
+std::string NotARegularFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISFIFO(mode)) return "is a named pipe (FIFO)";
+  if (S_ISCHR(mode)) return "is a character device";
+  if (S_ISBLK(mode)) return "is a block device";
+  if (S_ISSOCK(mode)) return "is a socket";
+  return "is not a regular file";
+}
 
 std::string TooLarge(std::size_t maxBytes) {
   return "larger than " + std::to_string(maxBytes) + " bytes";
@@ -26,6 +43,86 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The hidden name of the temporary file for `path`, beside it: its own name
+// after a dot, cut so that the whole still fits a directory entry, then the
+// six characters mkstemp fills in.
+std::string TemporaryPattern(const std::string& path) {
+  const std::string base = BaseNameOf(path).substr(0, kNameMax - 1 - kTemporarySuffix.size());
+  return DirectoryOf(path) + "/." + base + std::string(kTemporarySuffix);
+}
+
+// The file a write to a name lands in, and what is there now.
+struct WriteTarget {
+  std::string path;                   // the name, its symbolic links followed
+  std::optional<struct stat> status;  // when something is there
+  std::string error;                  // why it must not be written
+};
+
+// The text of the symbolic link at `path`, or nothing (errno set).
+std::optional<std::string> LinkText(const std::string& path) {
+  std::vector<char> text(PATH_MAX);
+  const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+  if (length < 0) return std::nullopt;
+  if (static_cast<std::size_t>(length) == text.size()) {
+    errno = ENAMETOOLONG;
+    return std::nullopt;
+  }
+  return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+// Follows `path` through its symbolic links and says whether what is at the
+// end may be replaced by the user: as the kernel would let the user open it
+// for writing (root may, the owner of a read-only file may not), and only a
+// regular file with one link.
+WriteTarget FindWriteTarget(const std::string& path) {
+  WriteTarget target{path, std::nullopt, {}};
+  for (int hops = 0;; ++hops) {
+    struct stat status {};
+    if (::lstat(target.path.c_str(), &status) != 0) {
+      if (errno != ENOENT) target.error = SystemError(errno);
+      return target;  // nothing there yet: a new file (or a missing folder)
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      target.status = status;
+      if (!S_ISREG(status.st_mode)) {
+        target.error = NotARegularFile(status.st_mode);
+      } else if (status.st_nlink > 1) {
+        target.error = "has other links; save under another name";
+      } else if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+        target.error = SystemError(errno);
+      }
+      return target;
+    }
+    if (hops == kMaxLinkHops) {
+      target.error = SystemError(ELOOP);
+      return target;
+    }
+    const auto text = LinkText(target.path);
+    if (!text) {
+      target.error = SystemError(errno);
+      return target;
+    }
+    target.path = text->starts_with('/') ? *text : DirectoryOf(target.path) + "/" + *text;
+  }
+}
+
+// Gives the temporary file the name `to` only if nothing has that name;
+// returns 0 or the error (EEXIST when the name is taken).
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that cannot rename so: a second link to a taken name fails
+  // just the same.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
 }
 
 mode_t NewFileMode() {
@@ -66,47 +163,58 @@ std::string HomeDirectory() {
   return {};
 }
 
-std::string ResolveUserPath(std::string_view name, std::string_view home) {
-  if (name.starts_with("~/")) {
-    std::string path(home);
-    if (!path.ends_with('/')) path += '/';
-    path += name.substr(2);
-    return path;
+std::optional<std::string> ResolveUserPath(std::string_view name, std::string_view home) {
+  if (!name.starts_with('~')) return std::string(name);
+  const std::size_t slash = name.find('/');
+  const std::string_view user =
+      name.substr(1, slash == std::string_view::npos ? name.npos : slash - 1);
+  const std::string_view rest = slash == std::string_view::npos ? "" : name.substr(slash);
+  std::string path;
+  if (user.empty()) {
+    if (home.empty()) return std::nullopt;
+    path = home;
+  } else {
+    const passwd* entry = ::getpwnam(std::string(user).c_str());
+    if (entry == nullptr || entry->pw_dir == nullptr) return std::string(name);
+    path = entry->pw_dir;
   }
-  return std::string(name);
+  // "~/x" is home + "/x"; a home of "/" gives "/x", not "//x".
+  if (path.ends_with('/') && rest.starts_with('/')) path.pop_back();
+  return path + std::string(rest);
 }
 
-bool PathExists(const std::string& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
+WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents,
+                                 IfExists ifExists) {
+  using Result = WriteOutcome::Result;
+  const WriteTarget target = FindWriteTarget(path);
+  if (!target.error.empty()) return {Result::kFailed, target.error};
+  if (target.status && ifExists == IfExists::kKeep) return {Result::kExists, {}};
 
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view contents) {
-  const std::string directory = DirectoryOf(path);
-  // The temporary name does not grow with the target's, so a target whose
-  // name is as long as the system allows can still be written.
-  std::string temporary = directory + "/.quillmark-XXXXXX";
+  std::string temporary = TemporaryPattern(target.path);
   std::vector<char> buffer(temporary.begin(), temporary.end());
   buffer.push_back('\0');
   const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) return SystemError(errno);
+  if (fd < 0) return {Result::kFailed, SystemError(errno)};
   temporary = buffer.data();
 
-  struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-                          ? existing.st_mode & 07777
-                          : NewFileMode();
-
+  const mode_t mode = target.status ? target.status->st_mode & 0777 : NewFileMode();
   int error = 0;
   if (::fchmod(fd, mode) != 0 || !WriteAll(fd, contents) || ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) {
+    // Told to replace, the rename replaces; otherwise a file that appeared
+    // meanwhile is kept, and reported.
+    error = ifExists == IfExists::kReplace
+                ? (::rename(temporary.c_str(), target.path.c_str()) == 0 ? 0 : errno)
+                : RenameWithoutReplacing(temporary, target.path);
+  }
   if (error != 0) {
     ::unlink(temporary.c_str());
-    return SystemError(error);
+    if (error == EEXIST && ifExists == IfExists::kKeep) return {Result::kExists, {}};
+    return {Result::kFailed, SystemError(error)};
   }
-  FlushDirectory(directory);
-  return std::nullopt;
+  FlushDirectory(DirectoryOf(target.path));
+  return {Result::kWritten, {}};
 }
 
 ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes) {
@@ -118,10 +226,8 @@ ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
     outcome.error = SystemError(errno);
-  } else if (S_ISDIR(status.st_mode)) {
-    outcome.error = SystemError(EISDIR);
   } else if (!S_ISREG(status.st_mode)) {
-    outcome.error = "not a regular file";
+    outcome.error = NotARegularFile(status.st_mode);
   } else if (static_cast<std::size_t>(status.st_size) > maxBytes) {
     outcome.error = TooLarge(maxBytes);
   } else {

@@ -1,20 +1,27 @@
 // User files: the files a user names, read whole and written safely.
 //
-// A name the user types is taken as it stands, except that a leading "~/"
-// means the home directory. Anything else relative is left relative, so the
-// system resolves it against the working directory, which the program never
+// A name the user types is taken as it stands, except that a leading "~" or
+// "~user", alone or before a "/", means that home directory, as a shell
+// expands it. Anything else relative is left relative, so the system
+// resolves it against the working directory, which the program never
 // changes: that is the directory the program was started in.
 //
-// WriteFileAtomically never leaves a half-written file behind under the
-// target's name: the text goes into a temporary file in the same directory,
-// is flushed to the disk and only then renamed over the target, and the
-// directory itself is flushed so that the rename lasts. A failed or
-// interrupted write leaves any earlier file whole.
+// WriteFileAtomically writes as a careful editor does. A symbolic link is
+// followed to the file it points to, which is written; the link stays. Only
+// a regular file is ever replaced, and only one the user may write, with no
+// other hard link (replacing it would split the links; the user is told to
+// save under another name instead) and only when the caller says so: a file
+// that exists, even one made by another program a moment before the write
+// ends, is otherwise left alone and reported. The text goes into a temporary
+// file beside the target, named after it (".exc.qmk.XXXXXX"), is flushed to
+// the disk and only then renamed over the target, and the directory itself
+// is flushed so that the rename lasts. Any failure removes the temporary file
+// and leaves an earlier file whole.
 //
 // ReadUserFile reads a regular file of bounded size whole. Failures come back
 // as a short text for the user: the system's own error text (strerror) where
-// the system refused, or a sentence of ours for a directory, a file that is
-// not a regular file, or one that is too large.
+// the system refused, or a sentence of ours naming what the name is when it
+// is not a regular file, or saying that the file is too large.
 #pragma once
 
 #include <cstddef>
@@ -28,18 +35,27 @@ namespace quillmark::platform {
 // password database's entry for the user; empty when neither is known.
 std::string HomeDirectory();
 
-// `name` with a leading "~/" replaced by `home` and a "/"; any other name
-// unchanged. REQUIRES: home is not empty when name starts with "~/".
-std::string ResolveUserPath(std::string_view name, std::string_view home);
+// `name` with a leading "~" (alone or before a "/") replaced by `home`, and
+// a leading "~user" by that user's home directory from the password
+// database; a "~user" of no known user, and any other name, unchanged.
+// Nothing when the name needs `home` and it is empty.
+std::optional<std::string> ResolveUserPath(std::string_view name, std::string_view home);
 
-// True when something, even a dangling symbolic link, has the name `path`.
-bool PathExists(const std::string& path);
+enum class IfExists { kKeep, kReplace };
 
-// Replaces the file at `path` with `contents`, atomically. A new file gets
-// the permissions a newly created file gets (0666 less the umask); a file
-// that is replaced keeps its permission bits. Returns nothing on success,
-// else the reason, e.g. "Permission denied".
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view contents);
+struct WriteOutcome {
+  enum class Result { kWritten, kExists, kFailed } result;
+  std::string error;  // when kFailed: why, e.g. "Permission denied"
+};
+
+// Writes `contents` to the file at `path` (or the file a link there points
+// to), atomically. A new file gets the permissions a newly created file gets
+// (0666 less the umask); a replaced file keeps its permission bits, but not
+// the set-user-ID, set-group-ID and sticky bits. With IfExists::kKeep a file
+// that exists is not touched and the result is kExists. Nothing else blocks:
+// a named pipe is refused, never opened.
+WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents,
+                                 IfExists ifExists);
 
 struct ReadOutcome {
   std::optional<std::string> contents;  // the whole file, when it could be read

@@ -144,32 +144,33 @@ std::optional<std::string> AskFileName(std::string_view title, const std::string
 // names the home directory and there is none.
 std::optional<std::string> PathFor(std::string_view title, std::string_view verb,
                                    const std::string& name) {
-  std::string home;
-  if (name.starts_with("~/")) {
-    home = platform::HomeDirectory();
-    if (home.empty()) {
-      ShowFault(title,
-                {"Could not " + std::string(verb) + " " + name, "the home directory is not known"});
-      return std::nullopt;
-    }
+  auto path = platform::ResolveUserPath(name, platform::HomeDirectory());
+  if (!path) {
+    ShowFault(title,
+              {"Could not " + std::string(verb) + " " + name, "the home directory is not known"});
   }
-  return platform::ResolveUserPath(name, home);
+  return path;
 }
 
 // Writes `contents` to the file the user names, asking first before an
-// existing file is replaced, and tells the user how it went.
+// existing file is replaced (also one that appears while it is written),
+// and tells the user how it went.
 void WriteUserFile(std::string_view title, std::string_view verb, const std::string& offered,
                    const std::function<std::string()>& contents, std::string_view doneText) {
   const auto name = AskFileName(title, offered);
   if (!name) return;
   const auto path = PathFor(title, verb, *name);
   if (!path) return;
-  if (platform::PathExists(*path) &&
-      !AskYes(title, {*name + " already exists.", "Replace it? (y/n)"})) {
-    return;
+  const std::string text = contents();
+  using Result = platform::WriteOutcome::Result;
+  platform::WriteOutcome outcome =
+      platform::WriteFileAtomically(*path, text, platform::IfExists::kKeep);
+  while (outcome.result == Result::kExists) {
+    if (!AskYes(title, {*name + " already exists.", "Replace it? (y/n)"})) return;
+    outcome = platform::WriteFileAtomically(*path, text, platform::IfExists::kReplace);
   }
-  if (const auto error = platform::WriteFileAtomically(*path, contents())) {
-    ShowFault(title, {"Could not " + std::string(verb) + " " + *name, *error});
+  if (outcome.result == Result::kFailed) {
+    ShowFault(title, {"Could not " + std::string(verb) + " " + *name, outcome.error});
     return;
   }
   ShowInfo(title, {std::string(doneText) + *name});

@@ -1,14 +1,21 @@
 #include "platform/user_files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,17 +23,31 @@
 
 #include "support/scratch_files.h"
 
-// The seam of the interrupted-save test: this binary's own rename() stands in
-// front of the system's, and kills the process instead of renaming while
-// KillAtRename is set, as a crash or a power cut between the write and the
-// rename would.
+// The seams of two tests: this binary's own rename() stands in front of the
+// system's, and kills the process instead of renaming while KillAtRename is
+// set, as a crash or a power cut between the write and the rename would; its
+// renameat2() first makes a file of the target's name while
+// AppearsAtRename is set, as another program could just then.
 namespace {
 bool KillAtRename = false;
+bool AppearsAtRename = false;
 }  // namespace
 
 extern "C" int rename(const char* from, const char* to) noexcept {
   if (KillAtRename) ::raise(SIGKILL);
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to,
+                         unsigned flags) noexcept {
+  if (AppearsAtRename) {
+    const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+      static_cast<void>(::write(fd, "theirs", 6));
+      ::close(fd);
+    }
+  }
+  return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
 }
 
 namespace quillmark::platform {
@@ -52,23 +73,70 @@ mode_t Mode(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-TEST(ResolveUserPath, OnlyALeadingTildeSlashMeansHome) {
+// How a write went: "written", "exists" or the error.
+std::string Write(const std::string& path, std::string_view contents,
+                  IfExists ifExists = IfExists::kReplace) {
+  const WriteOutcome outcome = WriteFileAtomically(path, contents, ifExists);
+  switch (outcome.result) {
+    case WriteOutcome::Result::kWritten: return "written";
+    case WriteOutcome::Result::kExists: return "exists";
+    case WriteOutcome::Result::kFailed: return outcome.error;
+  }
+  return "?";
+}
+
+// What a name is: "-> text" for a symbolic link, else its kind letter and
+// contents ("f old" a file, "p" a pipe, "d" a folder, "c" a device, "s" a
+// socket), "none" when nothing has it.
+std::string Describe(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return "none";
+  if (S_ISLNK(status.st_mode)) {
+    char text[256] = {};
+    static_cast<void>(::readlink(path.c_str(), text, sizeof text - 1));
+    return std::string("-> ") + text;
+  }
+  if (S_ISREG(status.st_mode)) return "f " + ReadWhole(path);
+  if (S_ISFIFO(status.st_mode)) return "p";
+  if (S_ISDIR(status.st_mode)) return "d";
+  if (S_ISCHR(status.st_mode)) return "c";
+  if (S_ISSOCK(status.st_mode)) return "s";
+  return "?";
+}
+
+void MakeSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ::close(fd);
+}
+
+TEST(ResolveUserPath, ALeadingTildeIsExpandedAsAShellExpandsIt) {
+  const std::string rootHome = ::getpwnam("root")->pw_dir;
   struct Case {
     const char* name;
     const char* home;
-    const char* path;
+    std::optional<std::string> path;
   };
   const Case cases[] = {
       {"~/exc.qmk", "/home/ann", "/home/ann/exc.qmk"},
       {"~/exc.qmk", "/home/ann/", "/home/ann/exc.qmk"},
       {"~/", "/home/ann", "/home/ann/"},
       {"~/exc.qmk", "/", "/exc.qmk"},
+      {"~", "/home/ann", "/home/ann"},
+      {"~root", "/home/ann", rootHome},
+      {"~root/exc.qmk", "/home/ann", rootHome + "/exc.qmk"},
+      {"~no-such-user-here/exc.qmk", "/home/ann", "~no-such-user-here/exc.qmk"},
+      {"~exc.qmk", "/home/ann", "~exc.qmk"},
       {"exc.qmk", "/home/ann", "exc.qmk"},
       {"data/exc.qmk", "/home/ann", "data/exc.qmk"},
       {"/tmp/~/exc.qmk", "/home/ann", "/tmp/~/exc.qmk"},
-      {"~exc.qmk", "/home/ann", "~exc.qmk"},
-      {"~", "/home/ann", "~"},
       {" ~/exc.qmk", "/home/ann", " ~/exc.qmk"},
+      {"~", "", std::nullopt},
+      {"~/exc.qmk", "", std::nullopt},
+      {"~root/exc.qmk", "", rootHome + "/exc.qmk"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ResolveUserPath(c.name, c.home), c.path) << c.name << " with " << c.home;
@@ -92,58 +160,186 @@ TEST(HomeDirectory, IsHomeWhenSetAndThePasswordEntryOtherwise) {
 TEST(WriteFileAtomically, WritesTheBytesExactlyAndLeavesNoTemporaryFile) {
   ScratchDirectory dir;
   const std::string contents("line one\nline\0two\n\xC3\xA9", 20);
-  EXPECT_EQ(WriteFileAtomically(dir.File("new.qmk"), contents), std::nullopt);
+  EXPECT_EQ(Write(dir.File("new.qmk"), contents, IfExists::kKeep), "written");
   EXPECT_EQ(ReadWhole(dir.File("new.qmk")), contents);
-  EXPECT_EQ(WriteFileAtomically(dir.File("new.qmk"), "shorter"), std::nullopt);
+  EXPECT_EQ(Write(dir.File("new.qmk"), "shorter"), "written");
   EXPECT_EQ(ReadWhole(dir.File("new.qmk")), "shorter");
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"new.qmk"});
+  const std::string longest = std::string(NAME_MAX - 4, 'n') + ".qmk";
+  EXPECT_EQ(Write(dir.File(longest), "x"), "written");
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"new.qmk", longest}));
 }
 
 TEST(WriteFileAtomically, ARelativeNameIsTakenFromTheWorkingDirectory) {
   ScratchDirectory dir;
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  const auto error = WriteFileAtomically("here.txt", "x");
+  const std::string outcome = Write("here.txt", "x");
   std::filesystem::current_path(before);
-  EXPECT_EQ(error, std::nullopt);
+  EXPECT_EQ(outcome, "written");
   EXPECT_EQ(ReadWhole(dir.File("here.txt")), "x");
 }
 
-TEST(WriteFileAtomically, ANewFileFollowsTheUmaskAReplacedOneKeepsItsMode) {
+TEST(WriteFileAtomically, AFileThatExistsIsKeptUnlessItIsToBeReplaced) {
   ScratchDirectory dir;
-  const mode_t saved = ::umask(027);
-  EXPECT_EQ(WriteFileAtomically(dir.File("new.txt"), "a"), std::nullopt);
-  ::umask(saved);
-  EXPECT_EQ(Mode(dir.File("new.txt")), 0640u);
-
-  WriteWhole(dir.File("old.txt"), "old");
-  ::chmod(dir.File("old.txt").c_str(), 0604);
-  EXPECT_EQ(WriteFileAtomically(dir.File("old.txt"), "new"), std::nullopt);
-  EXPECT_EQ(Mode(dir.File("old.txt")), 0604u);
-}
-
-TEST(WriteFileAtomically, AReadOnlyDirectoryRefusesAndTheOldFileStaysWhole) {
-  ScratchDirectory dir;
-  WriteWhole(dir.File("exc.qmk"), "the old record\n");
-  ::chmod(dir.File("exc.qmk").c_str(), 0666);
-  ::chmod(dir.path().c_str(), 0555);
-  const std::string error = RunUnprivileged([&] {
-    return WriteFileAtomically(dir.File("exc.qmk"), "the new record\n").value_or("no error");
-  });
-  EXPECT_EQ(error, "Permission denied");
-  EXPECT_EQ(ReadWhole(dir.File("exc.qmk")), "the old record\n");
+  WriteWhole(dir.File("exc.qmk"), "old");
+  EXPECT_EQ(Write(dir.File("exc.qmk"), "new", IfExists::kKeep), "exists");
+  EXPECT_EQ(ReadWhole(dir.File("exc.qmk")), "old");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"exc.qmk"});
 }
 
-TEST(WriteFileAtomically, AFailedRenameRemovesTheTemporaryFile) {
+TEST(WriteFileAtomically, AFileMadeByAnotherProgramDuringTheWriteIsKept) {
   ScratchDirectory dir;
-  std::filesystem::create_directory(dir.File("taken"));
-  WriteWhole(dir.File("taken/inside"), "kept");
-  EXPECT_EQ(WriteFileAtomically(dir.File("taken"), "text"), "Is a directory");
-  EXPECT_EQ(ReadWhole(dir.File("taken/inside")), "kept");
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"taken"});
-  EXPECT_EQ(WriteFileAtomically(dir.File("missing/exc.qmk"), "text"), "No such file or directory");
+  AppearsAtRename = true;
+  const std::string outcome = Write(dir.File("exc.qmk"), "ours", IfExists::kKeep);
+  AppearsAtRename = false;
+  EXPECT_EQ(outcome, "exists");
+  EXPECT_EQ(ReadWhole(dir.File("exc.qmk")), "theirs");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"exc.qmk"});
 }
+
+TEST(WriteFileAtomically, ANewFileFollowsTheUmaskAReplacedOneKeepsItsModeWithoutSetIdBits) {
+  ScratchDirectory dir;
+  const mode_t saved = ::umask(027);
+  EXPECT_EQ(Write(dir.File("new.txt"), "a"), "written");
+  ::umask(saved);
+  EXPECT_EQ(Mode(dir.File("new.txt")), 0640u);
+
+  for (const auto& [before, after] :
+       {std::pair<mode_t, mode_t>{0604, 0604}, {06755, 0755}, {01644, 0644}, {07777, 0777}}) {
+    WriteWhole(dir.File("old.txt"), "old");
+    ::chmod(dir.File("old.txt").c_str(), before);
+    EXPECT_EQ(Write(dir.File("old.txt"), "new"), "written");
+    EXPECT_EQ(Mode(dir.File("old.txt")), after) << std::oct << before;
+  }
+}
+
+// What is at the name, and what a user (root given up) meets saving there.
+// Each case is set up in a directory of the user's own by `setUp`.
+struct TargetCase {
+  const char* what;
+  std::function<void(const std::string& dir)> setUp;
+  const char* outcome;
+  std::vector<std::pair<std::string, std::string>> after;  // name, Describe()
+};
+
+class WriteTarget : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(WriteTarget, IsWrittenAsACarefulEditorWritesIt) {
+  const TargetCase& c = GetParam();
+  ScratchDirectory dir;
+  ::chmod(dir.path().c_str(), 0777);
+  const std::string result = RunUnprivileged([&] {
+    const std::string work = dir.File("work");
+    ::mkdir(work.c_str(), 0755);
+    ::mkdir((work + "/other").c_str(), 0755);
+    c.setUp(work);
+    std::string report = Write(work + "/exc.qmk", "new") + "\n";
+    for (const auto& entry : c.after) {
+      report += entry.first + ": " + Describe(work + "/" + entry.first) + "\n";
+    }
+    for (const std::string& folder : {work, work + "/other"}) {
+      for (const std::string& name : Entries(folder)) {
+        if (name.starts_with(".")) report += "left behind: " + name + "\n";
+      }
+    }
+    return report;
+  });
+  std::string expected = std::string(c.outcome) + "\n";
+  for (const auto& entry : c.after) expected += entry.first + ": " + entry.second + "\n";
+  EXPECT_EQ(result, expected);
+}
+
+const TargetCase kTargetCases[] = {
+    {"nothing", [](const std::string&) {}, "written", {{"exc.qmk", "f new"}}},
+    {"file",
+     [](const std::string& d) { WriteWhole(d + "/exc.qmk", "old"); },
+     "written",
+     {{"exc.qmk", "f new"}}},
+    {"link",
+     [](const std::string& d) {
+       WriteWhole(d + "/other/real.qmk", "old");
+       ::symlink("other/real.qmk", (d + "/exc.qmk").c_str());
+     },
+     "written",
+     {{"exc.qmk", "-> other/real.qmk"}, {"other/real.qmk", "f new"}}},
+    {"absolute_link_to_a_link",
+     [](const std::string& d) {
+       WriteWhole(d + "/other/real.qmk", "old");
+       ::symlink("real.qmk", (d + "/other/second").c_str());
+       ::symlink((d + "/other/second").c_str(), (d + "/exc.qmk").c_str());
+     },
+     "written",
+     {{"other/second", "-> real.qmk"}, {"other/real.qmk", "f new"}}},
+    {"dangling_link",
+     [](const std::string& d) { ::symlink("other/made.qmk", (d + "/exc.qmk").c_str()); },
+     "written",
+     {{"exc.qmk", "-> other/made.qmk"}, {"other/made.qmk", "f new"}}},
+    {"link_loop",
+     [](const std::string& d) { ::symlink("exc.qmk", (d + "/exc.qmk").c_str()); },
+     "Too many levels of symbolic links",
+     {{"exc.qmk", "-> exc.qmk"}}},
+    {"fifo",
+     [](const std::string& d) { ::mkfifo((d + "/exc.qmk").c_str(), 0666); },
+     "is a named pipe (FIFO)",
+     {{"exc.qmk", "p"}}},
+    {"folder",
+     [](const std::string& d) { ::mkdir((d + "/exc.qmk").c_str(), 0755); },
+     "is a directory",
+     {{"exc.qmk", "d"}}},
+    {"socket",
+     [](const std::string& d) { MakeSocket(d + "/exc.qmk"); },
+     "is a socket",
+     {{"exc.qmk", "s"}}},
+    {"link_to_a_device",
+     [](const std::string& d) { ::symlink("/dev/null", (d + "/exc.qmk").c_str()); },
+     "is a character device",
+     {{"exc.qmk", "-> /dev/null"}}},
+    {"hard_link",
+     [](const std::string& d) {
+       WriteWhole(d + "/exc.qmk", "old");
+       ::link((d + "/exc.qmk").c_str(), (d + "/other/twin").c_str());
+     },
+     "has other links; save under another name",
+     {{"exc.qmk", "f old"}, {"other/twin", "f old"}}},
+    {"read_only",
+     [](const std::string& d) {
+       WriteWhole(d + "/exc.qmk", "old");
+       ::chmod((d + "/exc.qmk").c_str(), 0444);
+     },
+     "Permission denied",
+     {{"exc.qmk", "f old"}}},
+    {"link_to_a_read_only_file",
+     [](const std::string& d) {
+       WriteWhole(d + "/other/real.qmk", "old");
+       ::chmod((d + "/other/real.qmk").c_str(), 0444);
+       ::symlink("other/real.qmk", (d + "/exc.qmk").c_str());
+     },
+     "Permission denied",
+     {{"other/real.qmk", "f old"}}},
+    {"read_only_folder",
+     [](const std::string& d) {
+       WriteWhole(d + "/exc.qmk", "old");
+       ::chmod(d.c_str(), 0555);
+     },
+     "Permission denied",
+     {{"exc.qmk", "f old"}}},
+    {"missing_folder",
+     [](const std::string& d) { ::symlink("missing/exc.qmk", (d + "/exc.qmk").c_str()); },
+     "No such file or directory",
+     {{"exc.qmk", "-> missing/exc.qmk"}}},
+    {"file_size_limit",
+     [](const std::string& d) {
+       WriteWhole(d + "/exc.qmk", "old");
+       ::signal(SIGXFSZ, SIG_IGN);
+       const rlimit limit{2, 2};
+       ::setrlimit(RLIMIT_FSIZE, &limit);
+     },
+     "File too large",
+     {{"exc.qmk", "f old"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, WriteTarget, ::testing::ValuesIn(kTargetCases),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(WriteFileAtomically, KilledBetweenWriteAndRenameTheOldFileIsWhole) {
   ScratchDirectory dir;
@@ -156,7 +352,7 @@ TEST(WriteFileAtomically, KilledBetweenWriteAndRenameTheOldFileIsWhole) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     KillAtRename = true;
-    WriteFileAtomically(target, newText);
+    WriteFileAtomically(target, newText, IfExists::kReplace);
     ::_exit(0);  // not reached: the rename kills the child
   }
   int status = 0;
@@ -164,10 +360,12 @@ TEST(WriteFileAtomically, KilledBetweenWriteAndRenameTheOldFileIsWhole) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
   EXPECT_EQ(ReadWhole(target), oldText);
-  // The new text was written out in full before the kill, beside the target.
+  // The new text was written out in full before the kill, beside the target,
+  // under a name that says whose it is.
   const auto names = Entries(dir.path());
   ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0].rfind(".quillmark-", 0), 0u) << names[0];
+  EXPECT_EQ(names[0].rfind(".exc.qmk.", 0), 0u) << names[0];
+  EXPECT_EQ(names[0].size(), std::string(".exc.qmk.XXXXXX").size()) << names[0];
   EXPECT_EQ(ReadWhole(dir.File(names[0])), newText);
 }
 
@@ -193,9 +391,9 @@ TEST(ReadUserFile, RefusesWhatItCannotOrShouldNotRead) {
   const Case cases[] = {
       {dir.File("missing"), "No such file or directory"},
       {dir.File("big"), "larger than 16 bytes"},
-      {dir.File("folder"), "Is a directory"},
-      {dir.File("pipe"), "not a regular file"},  // opened without waiting for a writer
-      {"/dev/null", "not a regular file"},
+      {dir.File("folder"), "is a directory"},
+      {dir.File("pipe"), "is a named pipe (FIFO)"},  // opened without waiting for a writer
+      {"/dev/null", "is a character device"},
       {dir.File("big/below"), "Not a directory"},
   };
   for (const Case& c : cases) {

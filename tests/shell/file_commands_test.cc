@@ -425,7 +425,11 @@ TEST_F(FileCommandsTest, ABrokenFileIsNamedWithItsFaultAndChangesNothing) {
       {"number.qmk", replaced("\"Dividend\": \"2\"", "\"Dividend\": 2"),
        "field Dividend is not a text"},
       {"huge.qmk", good + std::string(100000, ' '), "larger than 65536 bytes"},
-      {"folder.qmk", "", "Is a directory"},
+      {"nul.qmk", good + std::string(1, '\0') + "garbage",
+       "not valid JSON (a NUL byte at byte " + std::to_string(good.size() + 1) + ")"},
+      {"nested.qmk", "{\"a\":" + std::string(10000, '[') + std::string(10000, ']') + ",\"b\":0}",
+       "not a Quillmark company file (nested too deeply)"},
+      {"folder.qmk", "", "is a directory"},
       {"absent.qmk", "", "No such file or directory"},
   };
   for (const Case& c : cases) {
@@ -492,6 +496,15 @@ TEST_F(FileCommandsTest, ALeadingTildeMeansTheHomeDirectory) {
   EXPECT_TRUE(save.LeftAllAsFound());
   EXPECT_TRUE(save.LastShows("The company was saved to ~/exc.qmk"));
   EXPECT_TRUE(std::filesystem::exists(Path("home/exc.qmk")));
+
+  // Alone it is the home directory too, which is no file to save to.
+  ::setenv("HOME", Path("home").c_str(), 1);
+  CommandRun saveToHome(SaveFileCommand, Then(Name("~"), {" "}));
+  if (saved != nullptr) ::setenv("HOME", before.c_str(), 1);
+  EXPECT_TRUE(saveToHome.LeftAllAsFound());
+  EXPECT_TRUE(saveToHome.LastShows("Could not save ~")) << Joined(saveToHome.LastRows());
+  EXPECT_TRUE(saveToHome.LastShows("is a directory")) << Joined(saveToHome.LastRows());
+  EXPECT_FALSE(std::filesystem::exists(Path("~")));
 }
 
 }  // namespace
