@@ -142,7 +142,7 @@ void DrawReport() {
 
 void ShowReport() {
   DrawReport();
-  platform::GetKey();  // read once, not used
+  platform::GetWholeKey();  // not used
 }
 
 }  // namespace quillmark::analysis

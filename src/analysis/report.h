@@ -55,7 +55,7 @@ std::string FigureText(const ReportFigure& figure, const CompanyRecord& record, 
 // of `Company` into it; the cursor is left after the prompt.
 // REQUIRES: CompanyStored.
 void DrawReport();
-// DrawReport, then waits for one key.
+// DrawReport, then waits for one key and takes it whole.
 void ShowReport();
 
 }  // namespace quillmark::analysis

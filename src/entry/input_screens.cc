@@ -89,13 +89,13 @@ void PaintScreen(const InputScreen& screen) {
 }
 
 // Asks for confirmation. "Y" or "y" ends the screen; "N" or "n" erases the
-// prompt and goes back to the screen's first field; any other key, the scan
-// code of an extended key included, is read and the prompt keeps waiting.
+// prompt and goes back to the screen's first field; any other key is read
+// whole (an extended key is never "y") and the prompt keeps waiting.
 void Confirm() {
   platform::MoveCursor(1, kPromptRow);
   platform::WriteText(kPrompt);
   for (;;) {
-    const std::uint8_t key = platform::GetKey();
+    const std::uint8_t key = platform::GetWholeKey().character;
     if (key == 'Y' || key == 'y') {
       ScreenDone = true;
       return;
@@ -106,7 +106,6 @@ void Confirm() {
       CurrentField = 1;
       return;
     }
-    if (key == 0) platform::GetKey();
   }
 }
 

@@ -178,6 +178,12 @@ std::uint8_t GetKey() {
   return key.character;
 }
 
+KeyPress GetWholeKey() {
+  KeyPress key{GetKey(), 0};
+  if (key.character == 0) key.scanCode = GetKey();
+  return key;
+}
+
 bool KeyWaiting() {
   if (Console.pendingScanCode) return true;
   Machine& machine = TheMachine();

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine.h"
+
 namespace quillmark::platform {
 
 // Brings up the console on TheMachine(): a video mode other than 7 and above
@@ -59,6 +61,10 @@ void WriteLine();
 // keyboard, writes "^C" and a line end, and ends the program with kExitBreak,
 // leaving "^C" on the user's screen.
 std::uint8_t GetKey();
+// Waits for a key and takes it whole: its character, and for an extended key
+// (character 0) its scan code too, so that nothing of it is left for the next
+// reader to take as a character. Every wait for any key reads this way.
+KeyPress GetWholeKey();
 // True while a key, or the pending scan code of an extended key, waits. Unless
 // a scan code is pending, presents the screen and polls the keyboard once
 // (the break key acts as in GetKey).

@@ -69,14 +69,6 @@ std::string Fit(std::string line) {
   return line;
 }
 
-// Reads one key whole: an extended key's scan code is taken too, so that it
-// is not read by the main menu as a letter.
-std::uint8_t ReadWholeKey() {
-  const std::uint8_t key = platform::GetKey();
-  if (key == 0) platform::GetKey();
-  return key;
-}
-
 // A framed window of `lines`, with a blank row above and below them, and
 // `bottom` on its lower border. Waits for one key and returns it.
 std::uint8_t ShowDialog(std::string_view title, const std::vector<std::string>& lines,
@@ -90,7 +82,7 @@ std::uint8_t ShowDialog(std::string_view title, const std::vector<std::string>& 
     winkit::WriteInWindow(2 + static_cast<int>(i), 2, Fit(lines[i]));
   }
   winkit::CenterInWindow(height - 1, bottom);
-  const std::uint8_t key = ReadWholeKey();
+  const std::uint8_t key = platform::GetWholeKey().character;
   winkit::CloseWindow();
   return key;
 }

@@ -47,7 +47,7 @@ void ShowPage(std::string_view title, std::span<const PageLine> lines) {
   winkit::WindowTitle(kTitleOnTopBorder, kWhiteOnBlue, title);
   for (const PageLine& line : lines) winkit::WriteInWindow(line.row, kTextColumn, line.text);
   winkit::CenterInWindow(kPromptRow, kKeyPrompt);
-  platform::GetKey();
+  platform::GetWholeKey();
   winkit::CloseWindow();
 }
 

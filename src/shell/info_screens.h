@@ -2,9 +2,8 @@
 //
 // Each page is one full-screen window with a single-line frame, a title in
 // its top border, fixed lines of text from screen column 3, and the key
-// prompt centred over the bottom border. It takes exactly one character from
-// the keyboard (of an extended key, the scan code is left for the next
-// reader) and closes its window again.
+// prompt centred over the bottom border. It takes exactly one key from the
+// keyboard, an extended key whole, and closes its window again.
 #pragma once
 
 namespace quillmark::shell {

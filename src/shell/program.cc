@@ -94,6 +94,9 @@ void DrawMainScreen() {
 
 void RunMainMenu() {
   while (!QuitRequested) {
+    // The cursor stays hidden while the menu runs, though a command (the
+    // field editor, a key prompt) left it shown.
+    winkit::CursorOff();
     ConfigureMainMenu();
     winkit::BarMenu(MainMenu);
     CommandFor(MainMenu.CurrentItem).handler();

@@ -41,7 +41,8 @@ extern bool QuitRequested;
 // The black backdrop, the title box and the main menu window (left open);
 // QuitRequested false and the marker to start on the first item.
 void DrawMainScreen();
-// Runs the menu until QuitRequested; the menu window is then closed.
+// Runs the menu, with the cursor hidden, until QuitRequested; the menu window
+// is then closed.
 // REQUIRES: DrawMainScreen has opened the menu window, and it is on top.
 void RunMainMenu();
 

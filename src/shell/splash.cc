@@ -29,10 +29,10 @@ std::string AdapterLine() {
   return line;
 }
 
-// A key that ended a wait is taken; of an extended key only its first
-// character, so the scan code ends the next wait at once.
+// A key that ended a wait is taken whole, so an extended key's scan code
+// cannot end the next wait too.
 void TakeWaitingKey() {
-  if (platform::KeyWaiting()) platform::GetKey();
+  if (platform::KeyWaiting()) platform::GetWholeKey();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void WaitKeyOrCount(std::int16_t limit);
 
 // The splash window (name, display adapter and video mode, credits), then the
 // title picture, each until a key or its count of passes; each wait's key
-// character is taken. On return the screen is blank in the start-up attribute,
+// is taken whole. On return the screen is blank in the start-up attribute,
 // the cursor at row 1, column 1, as hidden as it was.
 // REQUIRES: the window kit is initialised and no window is open.
 void ShowSplash();

@@ -202,8 +202,9 @@ TEST_F(ReportScreen, KeepsTheClearedBackgroundUntilDataDate) {
   });
 }
 
-TEST_F(ReportScreen, TakesExactlyOneKey) {
+TEST_F(ReportScreen, TakesOneKeyWhole) {
   run_.keys().TypeExtended(59);  // F1: a 0, then its scan code
+  run_.keys().Type("x");
   std::uint8_t next = 0;
   run_.Run([&] {
     platform::StartConsole();
@@ -212,7 +213,7 @@ TEST_F(ReportScreen, TakesExactlyOneKey) {
     ShowReport();
     next = platform::GetKey();
   });
-  EXPECT_EQ(next, 59);
+  EXPECT_EQ(next, 'x');
 }
 
 // A record and its page: the rows that differ from a base page.

@@ -360,6 +360,20 @@ TEST_F(ConsoleTest, ExtendedKeysComeAsZeroThenTheirScanCode) {
   EXPECT_EQ(waiting, (std::vector<bool>{false, true, false, false, true, false}));
 }
 
+TEST_F(ConsoleTest, AWholeKeyLeavesNoScanCodeWaiting) {
+  run_.keys().TypeExtended(scan::kPgDn);
+  run_.keys().Type("q");
+  std::vector<KeyPress> keys;
+  bool waiting = true;
+  RunStarted([&] {
+    keys.push_back(GetWholeKey());
+    waiting = KeyWaiting();
+    keys.push_back(GetWholeKey());
+  });
+  EXPECT_EQ(keys, (std::vector<KeyPress>{{0, scan::kPgDn}, {'q', 0}}));
+  EXPECT_FALSE(waiting);
+}
+
 TEST_F(ConsoleTest, GetKeyShowsTheScreenBeforeItBlocks) {
   run_.keys().Type("ab");
   run_.keys().TypeNow({'z', 0});

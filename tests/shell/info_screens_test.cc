@@ -60,8 +60,8 @@ TEST(HelpScreen, ScreenThenTheScreenBeneathAsItWas) {
   EXPECT_EQ(after, before);
 }
 
-// Each page takes one character: of an extended key, the scan code is left
-// for the next reader.
+// Each page takes one key, an extended key whole: nothing of it is left for
+// the next reader.
 struct PageCase {
   const char* name;
   void (*page)();
@@ -70,19 +70,17 @@ struct PageCase {
 
 class InfoPageTest : public ::testing::TestWithParam<PageCase> {};
 
-TEST_P(InfoPageTest, ExtendedKeyLeavesItsScanCode) {
+TEST_P(InfoPageTest, TakesAnExtendedKeyWhole) {
   quillmark::testing::HeadlessBackend backend;
   backend.TypeExtended(platform::scan::kPgUp);
-  bool waiting = false;
+  backend.Type("x");  // typed after it
   std::uint8_t next = 0;
   RunOn(backend, [&] {
     StartUp();
     GetParam().page();
-    waiting = platform::KeyWaiting();
-    if (waiting) next = platform::GetKey();
+    next = platform::GetKey();
   });
-  EXPECT_TRUE(waiting);
-  EXPECT_EQ(next, platform::scan::kPgUp);
+  EXPECT_EQ(next, 'x');
 }
 
 TEST_P(InfoPageTest, OpeningEffectOnlyOnTheNotice) {

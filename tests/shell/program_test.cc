@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A hot letter, in either case, runs its command at once; the menu comes back
-// on that command, the main screen as it was, cell for cell.
+// on that command, the main screen as it was, cell for cell, and the cursor
+// hidden, whatever the command left.
 struct HotCase {
   const char* name;
   const char* letter;
@@ -132,6 +133,7 @@ TEST_P(HotLetterTest, RunsItsCommandAndComesBack) {
   ASSERT_TRUE(back.AtMainMenu());
   EXPECT_EQ(back.menuItem, c.item);
   EXPECT_EQ(PageOf(back), MainScreenOn(c.item));
+  EXPECT_FALSE(back.machine.CursorVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,49 +175,34 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"EscAfterCommands", {"i ", "s\x1b", kDown, "\x1b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An extended key on the opening notice: the notice takes the 0, the menu
-// reads the scan code as an ordinary character, a hot letter or not.
+// An extended key on the opening notice is taken whole: the menu then waits
+// as it first does, whatever letter the scan code would be (81 is "Q", 80
+// "P", 73 "I").
 struct NoticeKeyCase {
   const char* name;
   std::uint8_t scanCode;
-  const char* thenKeys;  // keys that leave the command the scan code ran
-  bool helpShown;
-  int menuItem;  // where the menu waits at last; 0: the program has quit
 };
 
 class NoticeExtendedKeyTest : public ::testing::TestWithParam<NoticeKeyCase> {};
 
-TEST_P(NoticeExtendedKeyTest, ScanCodeGoesToTheMenu) {
-  const NoticeKeyCase& c = GetParam();
+TEST_P(NoticeExtendedKeyTest, LeavesNothingForTheMenu) {
   Recorder backend;
   SkipSplash(backend);
-  backend.TypeExtended(c.scanCode);
-  backend.Type(c.thenKeys);
-  const int exitCode = RunOn(backend, RunProgram);
-  bool helpShown = false;
-  for (const Wait& wait : backend.waits()) {
-    helpShown = helpShown || CellText(wait.machine, 1, 27, 28) == " Quillmark V2.0 Help Screen ";
-  }
-  EXPECT_EQ(helpShown, c.helpShown);
+  backend.TypeExtended(GetParam().scanCode);
+  RunOn(backend, RunProgram);
   const auto menu = backend.MenuWaits();
-  if (c.menuItem == 0) {
-    EXPECT_TRUE(menu.empty());
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(backend.linesLeft(), kFarewell);
-  } else {
-    ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(menu.back().menuItem, c.menuItem);
-  }
+  ASSERT_EQ(menu.size(), 1u);
+  EXPECT_EQ(menu[0].menuItem, 1);
+  EXPECT_EQ(backend.waits().size(), 2u);  // the notice, then the menu
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, NoticeExtendedKeyTest,
-    ::testing::Values(NoticeKeyCase{"PgUpIsI", platform::scan::kPgUp, " ", true, 5},
-                      NoticeKeyCase{"PgDnIsQ", platform::scan::kPgDn, "", false, 0},
-                      NoticeKeyCase{"DownIsP", platform::scan::kDown, "\x1b", false, 4},
-                      NoticeKeyCase{"UpIsH", platform::scan::kUp, "", false, 1},
-                      NoticeKeyCase{"F1IsSemicolon", platform::scan::kF1, "", false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, NoticeExtendedKeyTest,
+                         ::testing::Values(NoticeKeyCase{"PgUp", platform::scan::kPgUp},
+                                           NoticeKeyCase{"PgDn", platform::scan::kPgDn},
+                                           NoticeKeyCase{"Down", platform::scan::kDown},
+                                           NoticeKeyCase{"Up", platform::scan::kUp},
+                                           NoticeKeyCase{"F1", platform::scan::kF1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillmark::shell

@@ -80,6 +80,30 @@ std::string FieldRow(const std::string& label, const std::string& text) {
   return label + std::string(19 - label.size(), ' ') + text;
 }
 
+// A wait for any key takes an extended key whole: its scan code is not read
+// by the menu as a letter (PgDn's is "Q", Down's "P").
+TEST(ProgramInTerminal, AnyKeyIsTakenWhole) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  ProgramPane program(dir.path());
+  for (const char* screen : {"monitor in video mode", "VERSION 2.0"}) {
+    ASSERT_TRUE(program.Shows(screen));
+    program.Keys("Space");
+  }
+  ASSERT_TRUE(program.Shows("Welcome to Quillmark"));
+  program.Keys("NPage");
+  ASSERT_TRUE(program.Shows("\u2550\u25BAEnter Data"));
+  const std::string menu = program.Screen();
+  EXPECT_FALSE(program.CursorShown());
+
+  ASSERT_TRUE(program.EnterWorkedExample());
+  EXPECT_TRUE(program.CursorShown());
+  program.Keys("Down");
+  ASSERT_TRUE(program.Shows("Main Menu"));
+  EXPECT_EQ(program.Screen(), menu);
+  EXPECT_FALSE(program.CursorShown()) << "a cursor at the menu";
+}
+
 TEST(ProgramInTerminal, AltKeysChangeNothing) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   ScratchDirectory dir;

@@ -153,13 +153,12 @@ TEST(ShowSplash, WithoutKeysShowsSplashThenPictureThenClears) {
 
 // What a key does to the two waits. Without keys the splash polls 29001
 // times, then once to look for a key, the picture 32001 times, then once more.
+// A key is taken whole, an extended key's scan code too: nothing is left.
 struct KeyCase {
   const char* name;
   KeyPress key;
   int keyAtPoll;
-  long polls;         // in all
-  bool scanCodeLeft;  // the scan code of an extended key still waits afterwards
-  bool pictureSeen;   // the picture was presented: its wait looked at the keyboard
+  long polls;  // in all
 };
 
 class SplashKeyTest : public ::testing::TestWithParam<KeyCase> {};
@@ -168,25 +167,20 @@ TEST_P(SplashKeyTest, KeyEndsItsWait) {
   const KeyCase& c = GetParam();
   Recorder backend;
   bool keyWaiting = false;
-  std::uint8_t next = 0;
   RunOn(backend, [&] {
     StartUp();
     backend.TypeAfterPolls(c.key, c.keyAtPoll);
     ShowSplash();
     keyWaiting = platform::KeyWaiting();
-    if (keyWaiting) next = platform::GetKey();
   });
-  EXPECT_EQ(backend.polls(), c.polls + (keyWaiting ? 0 : 1));  // + the test's own look
-  EXPECT_EQ(keyWaiting, c.scanCodeLeft);
-  if (c.scanCodeLeft) {
-    EXPECT_EQ(next, c.key.scanCode);
-  }
+  EXPECT_EQ(backend.polls(), c.polls + 1);  // + the test's own look
+  EXPECT_FALSE(keyWaiting);
   bool pictureShown = false;
   for (const auto& frame : backend.frames()) {
     pictureShown =
         pictureShown || std::equal(TitlePicture.begin(), TitlePicture.end(), frame.begin());
   }
-  EXPECT_EQ(pictureShown, c.pictureSeen);
+  EXPECT_TRUE(pictureShown);  // its wait looked at the keyboard
   EXPECT_TRUE(testing::AllBlank(platform::TheMachine(), 0x07));
 }
 
@@ -197,12 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, SplashKeyTest,
     ::testing::Values(
         // The picture follows with its full wait.
-        KeyCase{"OrdinaryDuringSplash", kSpace, 100, 100 + 1 + 32001 + 1, false, true},
-        // Its scan code ends the picture's wait before a single poll, so the
-        // picture never reaches the display, and is taken after it.
-        KeyCase{"ExtendedDuringSplash", kDownKey, 100, 100 + 1, false, false},
-        KeyCase{"OrdinaryDuringPicture", kSpace, kDuringPicture, kDuringPicture + 1, false, true},
-        KeyCase{"ExtendedDuringPicture", kDownKey, kDuringPicture, kDuringPicture + 1, true, true}),
+        KeyCase{"OrdinaryDuringSplash", kSpace, 100, 100 + 1 + 32001 + 1},
+        KeyCase{"ExtendedDuringSplash", kDownKey, 100, 100 + 1 + 32001 + 1},
+        KeyCase{"OrdinaryDuringPicture", kSpace, kDuringPicture, kDuringPicture + 1},
+        KeyCase{"ExtendedDuringPicture", kDownKey, kDuringPicture, kDuringPicture + 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The adapter line names the adapter and the mode the video BIOS reports;

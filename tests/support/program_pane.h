@@ -32,6 +32,8 @@ class ProgramPane {
   void TypeKeyByKey(const std::string& text);
   ::testing::AssertionResult Shows(const std::string& text);
   std::string Screen() const { return pane_.CaptureText(); }
+  // Whether the terminal shows its cursor.
+  bool CursorShown() const { return pane_.Format("cursor_flag") == "1"; }
   std::optional<int> Exit() { return pane_.WaitForExit(patience_); }
 
   // From the start, each start-up screen left with Space, to the main menu.

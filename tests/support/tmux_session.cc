@@ -116,6 +116,12 @@ int TmuxSession::PanePid() const {
   return std::atoi(Tmux("display-message -p '#{pane_pid}'").c_str());
 }
 
+std::string TmuxSession::Format(const std::string& variable) const {
+  std::string value = Tmux("display-message -p '#{" + variable + "}'");
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 void TmuxSession::KillServer() { Tmux("kill-server"); }
 
 }  // namespace quillmark::testing

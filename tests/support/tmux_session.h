@@ -39,6 +39,8 @@ class TmuxSession {
   void Resize(int columns, int rows);
   // The pid of the pane's process (the command).
   int PanePid() const;
+  // A tmux format variable of the pane, e.g. "cursor_flag".
+  std::string Format(const std::string& variable) const;
   // Kills the tmux server: the pane's terminal goes away (a hangup).
   void KillServer();
 

@@ -181,11 +181,7 @@ class Demo {
                                          << pane_.Capture()[23];
   }
 
-  std::string Format(const std::string& variable) {
-    std::string value = pane_.Tmux("display-message -p '#{" + variable + "}'");
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-  }
+  std::string Format(const std::string& variable) { return pane_.Format(variable); }
 
  private:
   static inline int counter_ = 0;
