@@ -26,6 +26,12 @@ CompanyRecord Company;
 RecordTexts CompanyTexts;
 bool CompanyStored = false;
 
+void ResetCompany() {
+  Company = {};
+  CompanyTexts = {};
+  CompanyStored = false;
+}
+
 namespace {
 
 std::string Cut(const std::string& text, std::size_t maximum) { return text.substr(0, maximum); }

@@ -48,7 +48,8 @@ struct FigureField {
 };
 extern const std::array<FigureField, kFigureCount> kFigureFields;
 
-// The record of this run.
+// The module's state: the record of this run, and below the texts it was
+// made from.
 extern CompanyRecord Company;
 
 // The nineteen texts a record is made from, as typed: name, ticker, date,
@@ -65,5 +66,7 @@ CompanyRecord RecordFromTexts(const RecordTexts& texts);
 void StoreCompany(const RecordTexts& texts);
 extern RecordTexts CompanyTexts;  // the texts of the last StoreCompany
 extern bool CompanyStored;        // true once StoreCompany has run
+// An empty record, no texts, CompanyStored false: the state a new process has.
+void ResetCompany();
 
 }  // namespace quillmark::analysis

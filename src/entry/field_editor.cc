@@ -13,6 +13,12 @@ int CurrentField = 1;
 bool ScreenDone = false;
 bool EntryCancelled = false;
 
+void ResetNavigation() {
+  CurrentField = 1;
+  ScreenDone = false;
+  EntryCancelled = false;
+}
+
 namespace {
 
 namespace scan = platform::scan;

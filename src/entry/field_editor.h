@@ -11,10 +11,13 @@
 
 namespace quillmark::entry {
 
-// Navigation state shared with the input screens.
+// Navigation state shared with the input screens: the module's state.
 extern int CurrentField;     // the field to edit next, 1 = the screen's first
 extern bool ScreenDone;      // ends a screen's field loop
 extern bool EntryCancelled;  // set by Esc; never cleared here
+// CurrentField 1, ScreenDone and EntryCancelled false: the state a new
+// process has.
+void ResetNavigation();
 
 // True when bits 4 and 5 of the BIOS equipment word are both set.
 bool IsMonochrome();

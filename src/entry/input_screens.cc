@@ -17,6 +17,8 @@ namespace quillmark::entry {
 std::array<std::string, kEntryTexts> EntryText;
 static_assert(kEntryTexts == analysis::kRecordTexts, "the entry texts are the record's texts");
 
+void ResetEntryTexts() { EntryText = {}; }
+
 namespace {
 
 struct InputField {

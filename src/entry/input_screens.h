@@ -13,8 +13,11 @@ namespace quillmark::entry {
 
 // The texts of the 19 input fields; 1-10 screen one, 11-19 screen two
 // (EntryText[i - 1] is entry text i).
+// The module's state.
 inline constexpr int kEntryTexts = 19;
 extern std::array<std::string, kEntryTexts> EntryText;
+// Every entry text empty: the state a new process has.
+void ResetEntryTexts();
 
 // Opens the full-screen data window, runs the input screens, closes it.
 void EnterDataCommand();

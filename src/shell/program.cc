@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "analysis/company.h"
+#include "entry/field_editor.h"
 #include "entry/input_screens.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
@@ -58,6 +60,16 @@ const std::array<Command, kCommandCount> kCommandTable = {{
 
 winkit::MenuRecord MainMenu;
 bool QuitRequested = false;
+
+void ResetProgram() {
+  MainMenu = {};
+  QuitRequested = false;
+  analysis::ResetCompany();
+  entry::ResetEntryTexts();
+  entry::ResetNavigation();
+  winkit::ResetWindowStack();
+  winkit::ResetBarMenu();
+}
 
 void RunProgram() {
   platform::StartConsole();

@@ -31,8 +31,15 @@ extern const std::array<Command, kCommandCount> kCommandTable;
 
 inline constexpr std::string_view kFarewellLine = "Thanks For Using Quillmark Version 2.0";
 
+// The module's state: the main menu's record and the end of the loop.
 extern winkit::MenuRecord MainMenu;
 extern bool QuitRequested;
+
+// Returns the program to the state a new process has: this module's, the
+// company record, the entry texts and navigation, the window stack and the
+// bar menu, each reset by its own module. The machine and the console are
+// the run's: ResetMachine and StartConsole set them afresh.
+void ResetProgram();
 
 // Starts the console and the window kit, shows the splash, the title picture
 // and the opening notice, runs the main menu until the user quits, and ends

@@ -13,6 +13,12 @@ bool MenuArrowExit = false;
 int MenuDirection = 0;
 bool MenuChosen = false;
 
+void ResetBarMenu() {
+  MenuArrowExit = false;
+  MenuDirection = 0;
+  MenuChosen = false;
+}
+
 namespace {
 
 constexpr int kAvailabilitySlot = 16;

@@ -28,9 +28,13 @@ struct MenuRecord {
   bool HotLetters = false;
 };
 
-extern bool MenuArrowExit;
-extern int MenuDirection;
-extern bool MenuChosen;
+// The bar menu's state between calls, all of it.
+extern bool MenuArrowExit;  // Left and Right end the menu; the program never sets it
+extern int MenuDirection;   // -1 after the menu was left with Left, +1 with Right
+extern bool MenuChosen;     // false after the menu was left with Esc
+// MenuArrowExit false, MenuDirection 0, MenuChosen false: the state a new
+// process has, and the one InitWindowKit gives.
+void ResetBarMenu();
 
 // REQUIRES: the menu window is the top window and holds the items; ItemCount
 // 1 to 16; at least one item available; CurrentItem and LastItem 0 to ItemCount.

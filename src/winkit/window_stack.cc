@@ -7,23 +7,33 @@
 #include "winkit/bar_menu.h"
 
 namespace quillmark::winkit {
-
-std::array<WindowDescriptor, kWindowStackSize> WindowStack;
-int WindowDepth = 0;
-int OpeningDelay = 500;
-
 namespace {
 
 constexpr int kDefaultOpeningDelay = 500;
 constexpr int kMostWindows = kWindowStackSize - 1;
 constexpr int kExitTooManyWindows = 1;
 
-// The saved cells of each open window (index = its depth), owned here.
+// The saved cells of an open window, owned here.
 struct SavedArea {
   std::unique_ptr<std::uint8_t[]> cells;
   int bytes = 0;
 };
-std::array<SavedArea, kWindowStackSize> SavedAreas;
+
+// The module's state, here and in OpeningDelay below; ResetWindowStack gives
+// both their start.
+struct WindowStackState {
+  // Entry 0 the whole screen, entries 1 to WindowDepth the open windows.
+  std::array<WindowDescriptor, kWindowStackSize> WindowStack;
+  int WindowDepth = 0;
+  std::array<SavedArea, kWindowStackSize> SavedAreas;  // index: the window's depth
+};
+WindowStackState Stack;
+
+}  // namespace
+
+int OpeningDelay = kDefaultOpeningDelay;
+
+namespace {
 
 // The cells a window covers: its box, and with a shadow one more row and two
 // more columns on the shadow's side. OpenWindow and CloseWindow both take it
@@ -45,33 +55,33 @@ void SetConsoleArea(const WindowDescriptor& w) {
                       w.Top + w.Height - 1 - inset);
 }
 
-WindowDescriptor& TopEntry() { return WindowStack[WindowDepth]; }
+WindowDescriptor& TopEntry() { return Stack.WindowStack[Stack.WindowDepth]; }
 
 }  // namespace
 
-void InitWindowKit() {
-  for (SavedArea& area : SavedAreas) area = {};
-  WindowDepth = 0;
-  WindowDescriptor& screen = WindowStack[0];
-  screen = {};
-  screen.WindowAttr = platform::TextAttr();
-  screen.SavedCursorX = static_cast<std::uint8_t>(platform::CursorX());
-  screen.SavedCursorY = static_cast<std::uint8_t>(platform::CursorY());
-  MenuChosen = false;
-  MenuArrowExit = false;
-  MenuDirection = 0;
+void ResetWindowStack() {
+  Stack = {};
   OpeningDelay = kDefaultOpeningDelay;
 }
 
+void InitWindowKit() {
+  ResetWindowStack();
+  WindowDescriptor& screen = Stack.WindowStack[0];
+  screen.WindowAttr = platform::TextAttr();
+  screen.SavedCursorX = static_cast<std::uint8_t>(platform::CursorX());
+  screen.SavedCursorY = static_cast<std::uint8_t>(platform::CursorY());
+  ResetBarMenu();
+}
+
 void OpenWindow(const Rect& box, const BoxLook& look) {
-  if (WindowDepth >= kMostWindows) {
+  if (Stack.WindowDepth >= kMostWindows) {
     platform::EndProgram(kExitTooManyWindows,
                          {"Quillmark: cannot open a window, 30 windows are open already"});
   }
   TopEntry().SavedCursorX = static_cast<std::uint8_t>(platform::CursorX());
   TopEntry().SavedCursorY = static_cast<std::uint8_t>(platform::CursorY());
 
-  ++WindowDepth;
+  ++Stack.WindowDepth;
   WindowDescriptor& window = TopEntry();
   window = {};
   window.Top = box.top;
@@ -83,7 +93,7 @@ void OpenWindow(const Rect& box, const BoxLook& look) {
   window.ShadowKind = look.shadowKind;
 
   const Rect saved = SavedRect(window);
-  SavedArea& area = SavedAreas[WindowDepth];
+  SavedArea& area = Stack.SavedAreas[Stack.WindowDepth];
   area.bytes = 2 * saved.height * saved.width;
   area.cells.reset(new (std::nothrow) std::uint8_t[area.bytes]());
   if (!area.cells) {
@@ -98,12 +108,12 @@ void OpenWindow(const Rect& box, const BoxLook& look) {
 }
 
 void CloseWindow() {
-  if (WindowDepth > 0) {
+  if (Stack.WindowDepth > 0) {
     const Rect saved = SavedRect(TopEntry());
-    SavedArea& area = SavedAreas[WindowDepth];
+    SavedArea& area = Stack.SavedAreas[Stack.WindowDepth];
     RestoreCells(saved, area.cells.get());
     area = {};
-    --WindowDepth;
+    --Stack.WindowDepth;
   }
   const WindowDescriptor& below = TopEntry();
   SetConsoleArea(below);
@@ -111,9 +121,11 @@ void CloseWindow() {
   platform::MoveCursor(below.SavedCursorX, below.SavedCursorY);
 }
 
+int WindowDepth() { return Stack.WindowDepth; }
+
 const WindowDescriptor& TopWindow() { return TopEntry(); }
 
-int SavedAreaBytes(int depth) { return SavedAreas[depth].bytes; }
+int SavedAreaBytes(int depth) { return Stack.SavedAreas[depth].bytes; }
 
 void WindowTitle(int position, std::uint8_t attr, std::string_view text) {
   text = ShortString(text);

@@ -8,8 +8,8 @@
 // stack is the whole screen as InitWindowKit found it.
 //
 // Each open window's saved cells are a heap buffer owned by the stack: taken
-// when the window opens, given back when it closes or when InitWindowKit
-// starts a new run. A window has a shadow, and saves its cells, when its
+// when the window opens, given back when it closes or when the stack is
+// reset (ResetWindowStack, InitWindowKit). A window has a shadow, and saves its cells, when its
 // shadow kind is 1 or more; opening and closing agree on that, so the cells
 // put back are always the cells that were saved.
 #pragma once
@@ -37,12 +37,17 @@ struct WindowDescriptor {
 };
 
 inline constexpr int kWindowStackSize = 31;  // entry 0 and up to 30 windows
-extern std::array<WindowDescriptor, kWindowStackSize> WindowStack;
-extern int WindowDepth;
-extern int OpeningDelay;  // idle turns before each opening-effect step; 500
 
-// Empty stack; entry 0 the whole screen with the console's attribute and
-// cursor; the bar menu's state reset; OpeningDelay 500.
+// Idle turns before each step of a window's opening effect: 500 from the
+// start; the program never changes it.
+extern int OpeningDelay;
+
+// An empty stack, entry 0 the whole screen in light grey on black with the
+// cursor at its first cell, every saved area given back, OpeningDelay 500:
+// the state a new process has.
+void ResetWindowStack();
+// ResetWindowStack, then entry 0 takes the console's attribute and cursor;
+// the bar menu's state reset.
 void InitWindowKit();
 
 // Opens `box` on top of the stack, painted with `look`, the opening effect
@@ -54,9 +59,11 @@ void OpenWindow(const Rect& box, const BoxLook& look);
 // With no window open, restores nothing and resets the console from entry 0.
 void CloseWindow();
 
+// The number of open windows, 0 to 30.
+int WindowDepth();
 // The top window's descriptor (entry 0 when none is open).
 const WindowDescriptor& TopWindow();
-// Bytes saved for the window at `depth` (1..WindowDepth); 0 for a depth
+// Bytes saved for the window at `depth` (1..WindowDepth()); 0 for a depth
 // with no open window. REQUIRES: 0 <= depth < kWindowStackSize.
 int SavedAreaBytes(int depth);
 

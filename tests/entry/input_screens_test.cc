@@ -222,7 +222,7 @@ TEST(InputScreens, TransferIntoTheRecord) {
   for (const TransferCase& c : kTransfers) {
     SCOPED_TRACE(c.name);
     DataRun run;
-    analysis::Company = analysis::CompanyRecord{};
+    analysis::ResetCompany();
     // A report waits for a key; without one the command runs to its end.
     EXPECT_EQ(run.Run(c.keys), c.reportShown ? platform::kExitBreak : 0);
     EXPECT_EQ(WindowRow(run.LastWait(), 1).find(kReportTitle) != std::string::npos, c.reportShown);
@@ -239,7 +239,7 @@ TEST(InputScreens, TransferIntoTheRecord) {
 TEST(InputScreens, EscOnScreenTwoClosesTheWindowWithoutReport) {
   DataRun run;
   ASSERT_EQ(run.Run({"\x1b\x1b"}), 0);
-  EXPECT_EQ(winkit::WindowDepth, 0);
+  EXPECT_EQ(winkit::WindowDepth(), 0);
   EXPECT_TRUE(ScreenIsBlank(platform::TheMachine()));
 }
 
@@ -275,7 +275,7 @@ TEST(InputScreens, WorkedExample) {
     }
   }
   // The key dismissed the report and the window gave the screen back.
-  EXPECT_EQ(winkit::WindowDepth, 0);
+  EXPECT_EQ(winkit::WindowDepth(), 0);
   EXPECT_TRUE(ScreenIsBlank(platform::TheMachine()));
 }
 

@@ -24,14 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/company.h"
-#include "entry/field_editor.h"
-#include "entry/input_screens.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/program.h"
 #include "support/headless_backend.h"
-#include "winkit/bar_menu.h"
 #include "winkit/window_stack.h"
 
 namespace {
@@ -50,8 +46,8 @@ constexpr int kMenuItems = 6;
 // The main menu window alone on the stack: the menu's own waits.
 bool AtMainMenu() {
   const auto& top = quillmark::winkit::TopWindow();
-  return quillmark::winkit::WindowDepth == 1 && top.Top == 9 && top.Left == 28 && top.Height == 9 &&
-         top.Width == 20;
+  return quillmark::winkit::WindowDepth() == 1 && top.Top == 9 && top.Left == 28 &&
+         top.Height == 9 && top.Width == 20;
 }
 
 std::vector<std::uint8_t> Page(const Machine& machine) {
@@ -95,43 +91,12 @@ class CheckingBackend : public HeadlessBackend {
   const ReferenceBackend& reference_;
 };
 
-// The program's module-level state, which lasts for a whole run. Each input
-// starts from the state a new process has, so that a run does not depend on
-// the runs before it and every finding replays alone.
-struct ProgramState {
-  quillmark::analysis::CompanyRecord company = quillmark::analysis::Company;
-  quillmark::analysis::RecordTexts companyTexts = quillmark::analysis::CompanyTexts;
-  bool companyStored = quillmark::analysis::CompanyStored;
-  decltype(quillmark::entry::EntryText) entryText = quillmark::entry::EntryText;
-  int currentField = quillmark::entry::CurrentField;
-  bool screenDone = quillmark::entry::ScreenDone;
-  bool entryCancelled = quillmark::entry::EntryCancelled;
-  quillmark::winkit::MenuRecord mainMenu = quillmark::shell::MainMenu;
-  bool quitRequested = quillmark::shell::QuitRequested;
-
-  void Restore() const {
-    quillmark::analysis::Company = company;
-    quillmark::analysis::CompanyTexts = companyTexts;
-    quillmark::analysis::CompanyStored = companyStored;
-    quillmark::entry::EntryText = entryText;
-    quillmark::entry::CurrentField = currentField;
-    quillmark::entry::ScreenDone = screenDone;
-    quillmark::entry::EntryCancelled = entryCancelled;
-    quillmark::shell::MainMenu = mainMenu;
-    quillmark::shell::QuitRequested = quitRequested;
-  }
-};
-
-const ProgramState& InitialState() {
-  static const ProgramState state;
-  return state;
-}
-
-// A fresh machine with two keys typed ahead, which end the splash and the
-// title picture at once: the fuzzer's time goes to the menus, not to the
-// start-up waits' polling.
+// The state a new process has, on a fresh machine, so that a run does not
+// depend on the runs before it and every finding replays alone. Two keys
+// typed ahead end the splash and the title picture at once: the fuzzer's time
+// goes to the menus, not to the start-up waits' polling.
 void StartMachine(HeadlessBackend& backend) {
-  InitialState().Restore();
+  quillmark::shell::ResetProgram();
   quillmark::platform::ResetMachine(quillmark::platform::AdapterModel::kVga, 3);
   backend.TypeNow(KeyPress{' ', 0});
   backend.TypeNow(KeyPress{' ', 0});
@@ -205,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int exitCode = RunInScratch(backend);
   if (exitCode == 0) {
-    if (quillmark::winkit::WindowDepth != 0) Fail("the program quit with a window open");
+    if (quillmark::winkit::WindowDepth() != 0) Fail("the program quit with a window open");
     const std::vector<std::string> farewell{std::string(quillmark::shell::kFarewellLine)};
     if (backend.linesLeft() != farewell) Fail("the program quit without leaving the farewell line");
   } else if (exitCode != quillmark::platform::kExitBreak) {

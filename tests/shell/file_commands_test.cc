@@ -14,6 +14,7 @@
 #include "analysis/company_file.h"
 #include "analysis/printed_report.h"
 #include "platform/console.h"
+#include "shell/program.h"
 #include "shell_run.h"
 #include "support/headless_backend.h"
 #include "support/headless_run.h"
@@ -127,12 +128,12 @@ struct CommandRun {
       DrawMainScreen();
       before = VisiblePage();
       const std::uint16_t shape = platform::TheMachine().cursorShape();
-      const int depth = winkit::WindowDepth;
+      const int depth = winkit::WindowDepth();
       command();
       returned = true;
       screenKept = VisiblePage() == before;
       cursorKept = platform::TheMachine().cursorShape() == shape;
-      stackKept = winkit::WindowDepth == depth;
+      stackKept = winkit::WindowDepth() == depth;
       keyLeft = platform::KeyWaiting();
     });
   }
@@ -205,12 +206,6 @@ struct RecordState {
   }
 };
 
-void ForgetCompany() {
-  analysis::Company = {};
-  analysis::CompanyTexts = {};
-  analysis::CompanyStored = false;
-}
-
 // Every test works in a scratch directory of its own, which is the working
 // directory while it runs, so relative and offered names land there.
 class FileCommandsTest : public ::testing::Test {
@@ -218,7 +213,7 @@ class FileCommandsTest : public ::testing::Test {
   void SetUp() override {
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
-    ForgetCompany();
+    ResetProgram();
   }
   void TearDown() override { std::filesystem::current_path(home_); }
 
@@ -306,7 +301,7 @@ TEST_F(FileCommandsTest, OffersNamesMadeFromTheTicker) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offered);
-    ForgetCompany();
+    ResetProgram();
     if (c.ticker != nullptr) {
       RecordTexts texts = kWorkedExample;
       texts[1] = c.ticker;

@@ -25,7 +25,7 @@ TEST(OpeningNotice, ScreenThenBlankScreen) {
                   [&] {
                     StartUp();
                     ShowOpeningNotice();
-                    depth = winkit::WindowDepth;
+                    depth = winkit::WindowDepth();
                     console = platform::CurrentWindow();
                   }),
             0);
@@ -52,7 +52,7 @@ TEST(HelpScreen, ScreenThenTheScreenBeneathAsItWas) {
                     before.assign(page, page + platform::kPageBytes);
                     ShowHelpScreen();
                     after.assign(page, page + platform::kPageBytes);
-                    EXPECT_EQ(winkit::WindowDepth, 1);
+                    EXPECT_EQ(winkit::WindowDepth(), 1);
                   }),
             0);
   ASSERT_EQ(backend.waits().size(), 1u);

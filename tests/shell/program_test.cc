@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "analysis/company.h"
+#include "entry/field_editor.h"
+#include "entry/input_screens.h"
 #include "shell_run.h"
 #include "support/headless_backend.h"
 #include "support/headless_run.h"
@@ -203,6 +207,43 @@ INSTANTIATE_TEST_SUITE_P(Keys, NoticeExtendedKeyTest,
                                            NoticeKeyCase{"Up", platform::scan::kUp},
                                            NoticeKeyCase{"F1", platform::scan::kF1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run broken off in the middle of Enter Data leaves state in every module;
+// ResetProgram gives each back its start.
+TEST(ResetProgram, GivesEveryModuleTheStateOfANewProcess) {
+  ProgramRun run({"\rAcme\r"});
+  ASSERT_EQ(run.exitCode, platform::kExitBreak);
+  ASSERT_EQ(winkit::WindowDepth(), 2);  // the menu and the data window
+  ASSERT_EQ(entry::EntryText[0], "Acme");
+  ASSERT_EQ(entry::CurrentField, 2);
+  analysis::StoreCompany(entry::EntryText);
+  entry::ScreenDone = entry::EntryCancelled = true;
+  winkit::MenuArrowExit = winkit::MenuChosen = true;
+  winkit::MenuDirection = 1;
+  winkit::OpeningDelay = 3;
+  QuitRequested = true;
+
+  ResetProgram();
+  EXPECT_TRUE(MainMenu.ItemText[0].empty());
+  EXPECT_EQ(std::tie(MainMenu.ItemCount, MainMenu.CurrentItem, MainMenu.LastItem),
+            std::make_tuple(0, 0, 0));
+  EXPECT_FALSE(QuitRequested);
+  EXPECT_FALSE(analysis::CompanyStored);
+  EXPECT_EQ(analysis::Company.CompanyName, "");
+  EXPECT_EQ(analysis::CompanyTexts, analysis::RecordTexts{});
+  EXPECT_EQ(entry::EntryText, decltype(entry::EntryText){});
+  EXPECT_EQ(std::tie(entry::CurrentField, entry::ScreenDone, entry::EntryCancelled),
+            std::make_tuple(1, false, false));
+  EXPECT_EQ(winkit::WindowDepth(), 0);
+  EXPECT_EQ(winkit::SavedAreaBytes(1), 0);
+  EXPECT_EQ(winkit::SavedAreaBytes(2), 0);
+  const winkit::WindowDescriptor& screen = winkit::TopWindow();
+  EXPECT_EQ(std::tie(screen.Top, screen.Left, screen.Height, screen.Width, screen.WindowAttr),
+            std::make_tuple(1, 1, 25, 80, std::uint8_t{0x07}));
+  EXPECT_EQ(winkit::OpeningDelay, 500);
+  EXPECT_EQ(std::tie(winkit::MenuArrowExit, winkit::MenuDirection, winkit::MenuChosen),
+            std::make_tuple(false, 0, false));
+}
 
 }  // namespace
 }  // namespace quillmark::shell

@@ -55,9 +55,9 @@ class Recorder : public quillmark::testing::HeadlessBackend {
   void ReadKeys(platform::Machine& machine, std::chrono::microseconds timeout) override {
     KeepFrame(machine);
     if (timeout.count() < 0) {
-      const bool menuOnTop = winkit::WindowDepth == 1 && winkit::TopWindow().Top == 9 &&
+      const bool menuOnTop = winkit::WindowDepth() == 1 && winkit::TopWindow().Top == 9 &&
                              winkit::TopWindow().Left == 28;
-      waits_.push_back({machine, winkit::WindowDepth, menuOnTop ? MainMenu.CurrentItem : 0});
+      waits_.push_back({machine, winkit::WindowDepth(), menuOnTop ? MainMenu.CurrentItem : 0});
     }
     HeadlessBackend::ReadKeys(machine, timeout);
   }

@@ -130,7 +130,7 @@ TEST(ShowSplash, WithoutKeysShowsSplashThenPictureThenClears) {
                     StartUp();
                     ShowSplash();
                     cursorVisible = platform::TheMachine().CursorVisible();
-                    depth = winkit::WindowDepth;
+                    depth = winkit::WindowDepth();
                     cursorX = platform::CursorX();
                     cursorY = platform::CursorY();
                   }),

@@ -107,7 +107,7 @@ TEST_F(WindowStackTest, OpenWindowSavesItsCellsAndNarrowsTheConsole) {
                   .shadowAttr = 0x08,
                   .shadowKind = c.shadowKind});
 
-      EXPECT_EQ(WindowDepth, 1);
+      EXPECT_EQ(WindowDepth(), 1);
       EXPECT_EQ(SavedAreaBytes(1), c.savedBytes);
       EXPECT_EQ(Console(), (ConsoleState{c.console, 0x1E, 1, 1}));
       EXPECT_EQ(run_.machine().cursorRow(), c.console.y1 - 1);
@@ -129,7 +129,7 @@ TEST_F(WindowStackTest, OpenWindowSavesItsCellsAndNarrowsTheConsole) {
         }
       }
       EXPECT_TRUE(PageIsBeforeWith(before, marked));
-      EXPECT_EQ(WindowDepth, 0);
+      EXPECT_EQ(WindowDepth(), 0);
       EXPECT_EQ(Console(), screen);
     });
   }
@@ -151,7 +151,7 @@ TEST_F(WindowStackTest, ClosingHandsTheConsoleBackToTheWindowBelow) {
     platform::MoveCursor(2, 2);
 
     CloseWindow();
-    EXPECT_EQ(WindowDepth, 1);
+    EXPECT_EQ(WindowDepth(), 1);
     // The first window's own attribute, not the one set while it was on top.
     EXPECT_EQ(Console(), (ConsoleState{{6, 4, 43, 13}, 0x1F, 5, 3}));
     CloseWindow();
@@ -167,7 +167,7 @@ TEST_F(WindowStackTest, CloseWithNoWindowOpenRestoresNothingButResetsTheConsole)
     platform::MoveCursor(3, 4);
     const Page before = VisiblePage();
     CloseWindow();
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(WindowDepth(), 0);
     EXPECT_TRUE(PageIsBeforeWith(before, {}));
     EXPECT_EQ(Console(), screen);
   });
@@ -256,7 +256,7 @@ TEST_F(WindowStackTest, InitWindowKitStartsAfreshAfterAnEarlierRun) {
     OpeningDelay = 3;
   });
   Run([] {
-    EXPECT_EQ(WindowDepth, 0);
+    EXPECT_EQ(WindowDepth(), 0);
     EXPECT_EQ(SavedAreaBytes(1), 0);
     EXPECT_EQ(SavedAreaBytes(2), 0);
     const WindowDescriptor& screen = TopWindow();
@@ -351,7 +351,7 @@ TEST_F(WindowStackTest, RandomStacksCloseBackToEveryScreenAndConsoleExactly) {
         ASSERT_TRUE(PageIsBeforeWith(levels[i].page, {})) << "trial " << trial << ", level " << i;
         ASSERT_EQ(Console(), levels[i].console) << "trial " << trial << ", level " << i;
       }
-      EXPECT_EQ(WindowDepth, 0);
+      EXPECT_EQ(WindowDepth(), 0);
     });
   }
 }
