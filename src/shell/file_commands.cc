@@ -11,10 +11,10 @@
 #include "analysis/company_file.h"
 #include "analysis/printed_report.h"
 #include "analysis/report.h"
-#include "entry/field_editor.h"
 #include "platform/console.h"
 #include "platform/cursor_shape.h"
 #include "platform/user_files.h"
+#include "shell/name_field.h"
 #include "shell/shell_style.h"
 #include "winkit/window_stack.h"
 
@@ -112,23 +112,13 @@ std::optional<std::string> AskFileName(std::string_view title, const std::string
   platform::MoveCursor(2, kNameRow);
   platform::WriteText(kNameLabel);
 
-  // The editor also ends on the cursor keys and when the cursor runs past
-  // the field's last cell; only Enter (which Down equals here: both move to
-  // the next field) and Esc end the question.
-  std::string name = offered;
-  entry::EntryCancelled = false;
-  do {
-    entry::CurrentField = 1;
-    name = entry::EditField(0, kNameColumn, kNameRow, kNameWidth, kNameForeground, kNameBackground,
-                            name);
-  } while (!entry::EntryCancelled && entry::CurrentField != 2);
-  const bool cancelled = entry::EntryCancelled;
-  entry::EntryCancelled = false;
-  entry::HideCursor();
+  const std::optional<std::string> name =
+      EditNameField(kNameColumn, kNameRow, kNameWidth, kNameForeground, kNameBackground, offered);
   winkit::CloseWindow();
 
-  const std::string_view trimmed = TrimBlanks(name);
-  if (cancelled || trimmed.empty()) return std::nullopt;
+  if (!name) return std::nullopt;
+  const std::string_view trimmed = TrimBlanks(*name);
+  if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
 

@@ -1,12 +1,13 @@
 // The file commands of the main menu: Retrieve File, Save File, Print File.
 //
-// Each asks for a file name in a small framed window, with the field editor
-// (Enter accepts, Esc cancels), offering a name made from the ticker. Save
+// Each asks for a file name in a small framed window, in a name field that
+// scrolls to hold a whole path (name_field.h; Enter accepts, Esc cancels),
+// offering a name made from the ticker. Save
 // File writes the company record's typed texts as a company file; Retrieve
 // File reads one, checked whole, into the record and shows its report; Print
-// File writes the printed report, dated today. Both writers replace a file
-// atomically and only after the user answered "y" to the question whether
-// to. Every fault is told in a message window naming the file and what is
+// File writes the printed report, dated today. Both writers write as
+// user_files.h says, and replace a file only after the user answered "y" to
+// the question whether to. Every fault is told in a message window naming the file and what is
 // wrong, and leaves the record and any earlier file as they were. Every
 // window a command opens is closed before it returns, and the cursor is as it
 // found it, so the main screen is back exactly as it was.

@@ -192,6 +192,31 @@ TEST(FileSizeLimit, ASaveThatDoesNotFitFailsAndTheProgramGoesOn) {
   EXPECT_TRUE(Shell(folder.path(), "test -z \"$(ls -A | grep '^\\.')\"", false));
 }
 
+// A name as long as a path the field takes, longer than the field is wide:
+// the field scrolls to show where the cursor is, and the whole name is used.
+TEST(LongName, IsTypedSeenAndUsedWhole) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  UserFolder folder;
+  const std::string first(120, 'a'), second(120, 'b');
+  std::filesystem::create_directories(folder.File(first + "/" + second));
+  const std::string name = first + "/" + second + "/" + std::string(9, 'c') + ".qmk";
+  ASSERT_EQ(name.size(), 255u);
+  ProgramPane program(folder.path());
+  ASSERT_TRUE(ToMenuWithTheExample(program));
+  program.Keys("s");
+  ASSERT_TRUE(program.Shows("File name: exc.qmk"));
+  program.Keys("C-DC");
+  program.Type(name);
+  // The field is 52 cells: the name's last 51 characters and the cursor.
+  EXPECT_TRUE(program.Shows("File name: " + name.substr(name.size() - 51) + " "));
+  program.Keys("Home");
+  EXPECT_TRUE(program.Shows("File name: " + name.substr(0, 52)));
+  program.Keys("Enter");
+  EXPECT_TRUE(program.Shows("The company was saved to " + first.substr(0, 10)));
+  ASSERT_TRUE(program.BackToMenu());
+  EXPECT_NE(ReadWhole(folder.File(name)).find("Example Corporation"), std::string::npos);
+}
+
 struct ReadCase {
   const char* what;
   std::string contents;

@@ -329,11 +329,11 @@ TEST_F(FileCommandsTest, AcceptingTheOfferedNameWritesThere) {
 
 TEST_F(FileCommandsTest, OnlyEnterAcceptsTheNameAndEscCancels) {
   analysis::StoreCompany(kWorkedExample);
-  // Up, PgUp and running off the field's end go back into the name.
+  // Up and PgUp change nothing; a name longer than the field scrolls.
   CommandRun moved(SaveFileCommand,
                    {kCtrlDel, kUp, platform::scan::kPgUp, std::string(60, 'n'), "\r", " "});
   ASSERT_TRUE(moved.LeftAllAsFound());
-  EXPECT_TRUE(std::filesystem::exists(Path(std::string(52, 'n'))));
+  EXPECT_TRUE(std::filesystem::exists(Path(std::string(60, 'n'))));
 
   for (void (*command)() : {SaveFileCommand, PrintFileCommand, RetrieveFileCommand}) {
     const RecordState before = RecordState::Now();
