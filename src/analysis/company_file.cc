@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/user_files.h"
+
 namespace quillmark::analysis {
 namespace {
 
@@ -181,6 +183,12 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
     texts[i] = value->get<std::string>();
   }
   return {std::move(texts), {}};
+}
+
+CompanyFileOutcome ReadCompanyFile(const std::string& path) {
+  platform::ReadOutcome read = platform::ReadUserFile(path, kCompanyFileMaxBytes);
+  if (!read.contents) return Fault(std::move(read.error));
+  return ParseCompanyFile(*read.contents);
 }
 
 }  // namespace quillmark::analysis

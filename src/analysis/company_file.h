@@ -55,4 +55,9 @@ struct CompanyFileOutcome {
 
 CompanyFileOutcome ParseCompanyFile(std::string_view document);
 
+// Reads the company file at `path` as a file the user names (a regular file
+// of at most kCompanyFileMaxBytes) and parses it; the error says why the file
+// could not be read or was refused.
+CompanyFileOutcome ReadCompanyFile(const std::string& path);
+
 }  // namespace quillmark::analysis

@@ -2,7 +2,8 @@
 //
 // Each is pure, takes its operands as Reals and applies the zero guard: when
 // one of its tested operands is exactly zero the result is 0 and nothing is
-// computed. The order of operations is part of each definition. An overflow
+// computed, and the result says that the guard applied, so a reader can tell
+// a guard's 0 from a true 0. The order of operations is part of each definition. An overflow
 // operand is not zero: it passes the guard and the result is the overflow
 // value, as is any result beyond the Real range and any quotient whose divisor
 // became 0 on the way (sales too small for their 360th part to be a Real).
@@ -14,29 +15,34 @@ namespace quillmark::analysis {
 
 using platform::Real;
 
-Real PriceToEarnings(Real price, Real earningsPerShare);
-Real PriceToSales(Real price, Real shares, Real sales);
-Real PriceToDividend(Real price, Real dividend);
-Real PriceToBookValue(Real price, Real bookValuePerShare);
-Real DividendYield(Real dividend, Real price);
-Real EarningsYield(Real earningsPerShare, Real price);
-Real EarningsPerShare(Real netIncome, Real shares);
-Real SalesPerShare(Real sales, Real shares);
-Real BookValuePerShare(Real equity, Real shares);
-Real DividendPayoutRatio(Real earningsPerShare, Real dividend);
-Real ProfitMargin(Real netIncome, Real sales);
-Real ReturnOnInvestments(Real netIncome, Real totalAssets);
-Real ReturnOnEquity(Real netIncome, Real equity);
-Real CurrentRatio(Real currentAssets, Real currentLiabilities);
-Real QuickRatio(Real currentAssets, Real inventory, Real currentLiabilities);
-Real AvgCollectionPeriod(Real receivables, Real sales);
-Real MarketValue(Real price, Real shares);
-Real InventoryTurnover(Real sales, Real inventory);
-Real FixedAssetTurnover(Real sales, Real fixedAssets);
-Real TotalAssetTurnover(Real sales, Real totalAssets);
-Real DebtToTotalAssets(Real totalDebt, Real totalAssets);
-Real TimesInterestEarned(Real incomeBeforeInterestAndTaxes, Real interestExpense);
-Real DebtToEquity(Real totalDebt, Real equity);
-Real ReinvestmentRate(Real earningsPerShare, Real dividend, Real bookValuePerShare);
+struct FigureResult {
+  Real value;
+  bool guarded = false;  // a tested operand was zero: value is 0, not computed
+};
+
+FigureResult PriceToEarnings(Real price, Real earningsPerShare);
+FigureResult PriceToSales(Real price, Real shares, Real sales);
+FigureResult PriceToDividend(Real price, Real dividend);
+FigureResult PriceToBookValue(Real price, Real bookValuePerShare);
+FigureResult DividendYield(Real dividend, Real price);
+FigureResult EarningsYield(Real earningsPerShare, Real price);
+FigureResult EarningsPerShare(Real netIncome, Real shares);
+FigureResult SalesPerShare(Real sales, Real shares);
+FigureResult BookValuePerShare(Real equity, Real shares);
+FigureResult DividendPayoutRatio(Real earningsPerShare, Real dividend);
+FigureResult ProfitMargin(Real netIncome, Real sales);
+FigureResult ReturnOnInvestments(Real netIncome, Real totalAssets);
+FigureResult ReturnOnEquity(Real netIncome, Real equity);
+FigureResult CurrentRatio(Real currentAssets, Real currentLiabilities);
+FigureResult QuickRatio(Real currentAssets, Real inventory, Real currentLiabilities);
+FigureResult AvgCollectionPeriod(Real receivables, Real sales);
+FigureResult MarketValue(Real price, Real shares);
+FigureResult InventoryTurnover(Real sales, Real inventory);
+FigureResult FixedAssetTurnover(Real sales, Real fixedAssets);
+FigureResult TotalAssetTurnover(Real sales, Real totalAssets);
+FigureResult DebtToTotalAssets(Real totalDebt, Real totalAssets);
+FigureResult TimesInterestEarned(Real incomeBeforeInterestAndTaxes, Real interestExpense);
+FigureResult DebtToEquity(Real totalDebt, Real equity);
+FigureResult ReinvestmentRate(Real earningsPerShare, Real dividend, Real bookValuePerShare);
 
 }  // namespace quillmark::analysis

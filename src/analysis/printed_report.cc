@@ -63,7 +63,7 @@ std::string PrintedReport(const CompanyRecord& record, std::string_view printDat
   page.Place(kDatePlace, record.DataDate);
   for (const ReportFigure& figure : kReportFigures) {
     page.Place({figure.labelColumn, figure.row}, figure.label);
-    const std::string value = FigureText(figure, record, figure.width);
+    const std::string value = FigureText(figure.compute(record).value, figure.width);
     if (figure.valueColumn == 0) {
       page.Append(figure.row, value);
     } else {

@@ -1,5 +1,7 @@
 #include "analysis/report.h"
 
+#include <cctype>
+
 #include "analysis/figures.h"
 #include "platform/console.h"
 
@@ -24,20 +26,24 @@ constexpr int kAfterLabel = 0;
 
 // The earnings and book value per share that several figures build on, as
 // their own guarded functions give them.
-Real Eps(const CompanyRecord& c) { return EarningsPerShare(c.NetIncome, c.SharesOutstanding); }
-Real Bvps(const CompanyRecord& c) {
+FigureResult EpsFigure(const CompanyRecord& c) {
+  return EarningsPerShare(c.NetIncome, c.SharesOutstanding);
+}
+FigureResult BvpsFigure(const CompanyRecord& c) {
   return BookValuePerShare(c.StockholderEquity, c.SharesOutstanding);
 }
+Real Eps(const CompanyRecord& c) { return EpsFigure(c).value; }
+Real Bvps(const CompanyRecord& c) { return BvpsFigure(c).value; }
 
 }  // namespace
 
 constinit const std::array<ReportFigure, kReportFigureCount> kReportFigures = {{
     {1, "Current Price        ", 7, kLeftLabel, kLeftValue, 4,
-     [](const CompanyRecord& c) { return c.StockPrice; }},
+     [](const CompanyRecord& c) { return FigureResult{c.StockPrice}; }},
     {2, "Price to Earnings     ", 7, kRightLabel, kRightValue, 4,
      [](const CompanyRecord& c) { return PriceToEarnings(c.StockPrice, Eps(c)); }},
     {3, "Current Dividend     ", 8, kLeftLabel, kLeftValue, 4,
-     [](const CompanyRecord& c) { return c.Dividend; }},
+     [](const CompanyRecord& c) { return FigureResult{c.Dividend}; }},
     {4, "Price to Sales        ", 8, kRightLabel, kRightValue, 4,
      [](const CompanyRecord& c) {
        return PriceToSales(c.StockPrice, c.SharesOutstanding, c.GrossIncome);
@@ -50,12 +56,10 @@ constinit const std::array<ReportFigure, kReportFigureCount> kReportFigures = {{
      [](const CompanyRecord& c) { return EarningsYield(Eps(c), c.StockPrice); }},
     {8, "Price to Book Value   ", 10, kRightLabel, kRightValue, 3,
      [](const CompanyRecord& c) { return PriceToBookValue(c.StockPrice, Bvps(c)); }},
-    {9, "Earnings per Share   ", 11, kLeftLabel, kLeftValue, 3,
-     [](const CompanyRecord& c) { return Eps(c); }},
+    {9, "Earnings per Share   ", 11, kLeftLabel, kLeftValue, 3, EpsFigure},
     {10, "Dividend Payout Ratio ", 11, kRightLabel, kRightValue, 3,
      [](const CompanyRecord& c) { return DividendPayoutRatio(Eps(c), c.Dividend); }},
-    {11, "Book Value Per Share ", 12, kLeftLabel, kLeftValue, 4,
-     [](const CompanyRecord& c) { return Bvps(c); }},
+    {11, "Book Value Per Share ", 12, kLeftLabel, kLeftValue, 4, BvpsFigure},
     {12, "Sales Per Share       ", 12, kRightLabel, kRightValue, 3,
      [](const CompanyRecord& c) { return SalesPerShare(c.GrossIncome, c.SharesOutstanding); }},
     {13, "Profit Margin        ", 15, kLeftLabel, kLeftValue, 3,
@@ -94,8 +98,20 @@ constinit const std::array<ReportFigure, kReportFigureCount> kReportFigures = {{
      [](const CompanyRecord& c) { return DebtToEquity(c.TotalDebt, c.StockholderEquity); }},
 }};
 
-std::string FigureText(const ReportFigure& figure, const CompanyRecord& record, int width) {
-  return platform::FormatFixed(figure.compute(record), width, kDecimals);
+std::string FigureText(Real value, int width) {
+  return platform::FormatFixed(value, width, kDecimals);
+}
+
+std::string_view FigureLabel(const ReportFigure& figure) {
+  return figure.label.substr(0, figure.label.find_last_not_of(' ') + 1);
+}
+
+std::string FigureName(const ReportFigure& figure) {
+  std::string name;
+  for (char c : FigureLabel(figure)) {
+    name += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
 }
 
 // The cursor moves and colour changes are exactly these; where a step sets no
@@ -131,7 +147,7 @@ void DrawReport() {
     WriteText(figure.label);
     if (figure.valueColumn != kAfterLabel) MoveCursor(figure.valueColumn, figure.row);
     SetForeground(kWhite);
-    WriteText(FigureText(figure, Company, figure.width));
+    WriteText(FigureText(figure.compute(Company).value, figure.width));
   }
 
   MoveCursor(1, 23);

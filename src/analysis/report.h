@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "analysis/company.h"
+#include "analysis/figures.h"
 
 namespace quillmark::analysis {
 
@@ -40,16 +41,21 @@ struct ReportFigure {
   std::string_view label;  // with its trailing blanks
   int row;
   int labelColumn;
-  int valueColumn;  // 0: directly after the label, no cursor move
-  int width;        // the value's field width; 2 decimals
-  Real (*compute)(const CompanyRecord&);
+  int valueColumn;                                // 0: directly after the label, no cursor move
+  int width;                                      // the value's field width; 2 decimals
+  FigureResult (*compute)(const CompanyRecord&);  // guarded for a guard's 0
 };
 inline constexpr int kReportFigureCount = 26;
 extern const std::array<ReportFigure, kReportFigureCount> kReportFigures;
 
-// The text of `figure` for `record`, as the report writes it: 2 decimals,
-// right-aligned in `width` (0: no blanks added).
-std::string FigureText(const ReportFigure& figure, const CompanyRecord& record, int width);
+// A figure's value as the report writes it: 2 decimals, right-aligned in
+// `width` (0: no blanks added), "Overflow" for an overflow.
+std::string FigureText(Real value, int width);
+// The label without its trailing blanks: "Price to Earnings".
+std::string_view FigureLabel(const ReportFigure& figure);
+// The label as a stable name for scripts, lower case with '_' for each
+// blank: "price_to_earnings".
+std::string FigureName(const ReportFigure& figure);
 
 // Clears the console window in the attribute in effect and writes the report
 // of `Company` into it; the cursor is left after the prompt.

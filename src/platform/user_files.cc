@@ -231,10 +231,12 @@ ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes) {
   } else if (static_cast<std::size_t>(status.st_size) > maxBytes) {
     outcome.error = TooLarge(maxBytes);
   } else {
-    // Read one byte past the limit, so a file that grew since fstat is caught.
-    std::string contents(maxBytes + 1, '\0');
+    // Read one byte past the size, so a file that grew since fstat is
+    // caught; only then does the buffer grow, to one byte past the limit.
+    std::string contents(static_cast<std::size_t>(status.st_size) + 1, '\0');
     std::size_t got = 0;
-    while (got < contents.size()) {
+    while (got < maxBytes + 1) {
+      if (got == contents.size()) contents.resize(maxBytes + 1, '\0');
       const ssize_t n = ::read(fd, contents.data() + got, contents.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {

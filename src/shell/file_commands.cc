@@ -194,12 +194,7 @@ void RetrieveFileCommand() {
   if (!name) return;
   const auto path = PathFor(kRetrieveTitle, "retrieve", *name);
   if (!path) return;
-  const platform::ReadOutcome read = platform::ReadUserFile(*path, analysis::kCompanyFileMaxBytes);
-  if (!read.contents) {
-    ShowFault(kRetrieveTitle, {"Could not retrieve " + *name, read.error});
-    return;
-  }
-  const analysis::CompanyFileOutcome file = analysis::ParseCompanyFile(*read.contents);
+  const analysis::CompanyFileOutcome file = analysis::ReadCompanyFile(*path);
   if (!file.texts) {
     ShowFault(kRetrieveTitle, {"Could not retrieve " + *name, file.error});
     return;

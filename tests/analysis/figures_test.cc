@@ -26,7 +26,7 @@ void ExpectClose(Real actual, double expected, const std::string& what) {
   EXPECT_NEAR(actual.ToDouble(), expected, std::abs(expected) * 1e-10) << what;
 }
 
-Real Figure(int number, const CompanyRecord& record) {
+FigureResult Figure(int number, const CompanyRecord& record) {
   return kReportFigures[number - 1].compute(record);
 }
 
@@ -37,14 +37,16 @@ TEST(ReportFigures, WorkedExample) {
   StoreCompany(WorkedExampleTexts());
   for (int i = 0; i < kReportFigureCount; ++i) {
     EXPECT_EQ(kReportFigures[i].number, i + 1);
-    ExpectClose(kReportFigures[i].compute(Company), expected[i],
+    ExpectClose(kReportFigures[i].compute(Company).value, expected[i],
                 std::string(kReportFigures[i].label));
   }
 }
 
 // One change to the worked example and what it does to the report: the
 // figures that become 0 and the ones with another value; every other figure
-// keeps its worked-example value exactly.
+// keeps its worked-example value exactly. Every figure that becomes 0 says its
+// guard applied, but the two stored values, price and dividend, which have no
+// guard.
 struct GuardCase {
   const char* name;
   RecordTexts texts;
@@ -88,14 +90,16 @@ TEST_P(ZeroGuard, ZeroesExactlyTheGuardedFigures) {
   const CompanyRecord example = Company;
   StoreCompany(GetParam().texts);
   for (int n = 1; n <= kReportFigureCount; ++n) {
-    const Real value = Figure(n, Company);
+    const FigureResult result = Figure(n, Company);
+    const Real value = result.value;
     const std::string what = std::string(kReportFigures[n - 1].label);
+    EXPECT_EQ(result.guarded, GetParam().zero.contains(n) && n != 1 && n != 3) << what;
     if (GetParam().zero.contains(n)) {
       EXPECT_TRUE(value.IsZero()) << what;
     } else if (auto changed = GetParam().changed.find(n); changed != GetParam().changed.end()) {
       ExpectClose(value, changed->second, what);
     } else {
-      EXPECT_EQ(value, Figure(n, example)) << what;
+      EXPECT_EQ(value, Figure(n, example).value) << what;
     }
   }
 }
@@ -108,7 +112,7 @@ struct GuardedFunction {
   const char* name;
   int arity;
   std::array<bool, 3> tested;
-  std::function<Real(const std::array<Real, 3>&)> call;
+  std::function<FigureResult(const std::array<Real, 3>&)> call;
 };
 
 const GuardedFunction kFunctions[] = {
@@ -155,19 +159,31 @@ const GuardedFunction kFunctions[] = {
 
 class FigureFunction : public ::testing::TestWithParam<GuardedFunction> {};
 
-TEST_P(FigureFunction, GivesZeroExactlyWhenATestedOperandIsZero) {
+TEST_P(FigureFunction, GivesAGuardedZeroExactlyWhenATestedOperandIsZero) {
   const GuardedFunction& f = GetParam();
   // 7, 3, 5: no formula gives 0 from these, and none of them from -7 either.
   const std::array<Real, 3> operands = {R(7), R(3), R(5)};
-  EXPECT_FALSE(f.call(operands).IsZero());
+  EXPECT_FALSE(f.call(operands).value.IsZero());
+  EXPECT_FALSE(f.call(operands).guarded);
   for (int i = 0; i < f.arity; ++i) {
     std::array<Real, 3> withZero = operands;
     withZero[i] = Real();
-    EXPECT_EQ(f.call(withZero).IsZero(), f.tested[i]) << "operand " << i + 1 << " zero";
+    const FigureResult zeroed = f.call(withZero);
+    EXPECT_EQ(zeroed.value.IsZero(), f.tested[i]) << "operand " << i + 1 << " zero";
+    EXPECT_EQ(zeroed.guarded, f.tested[i]) << "operand " << i + 1 << " zero";
     std::array<Real, 3> withNegative = operands;
     withNegative[i] = R(-7);
-    EXPECT_FALSE(f.call(withNegative).IsZero()) << "operand " << i + 1 << " negative";
+    EXPECT_FALSE(f.call(withNegative).value.IsZero()) << "operand " << i + 1 << " negative";
+    EXPECT_FALSE(f.call(withNegative).guarded) << "operand " << i + 1 << " negative";
   }
+}
+
+// A result that is 0 without the guard (a quotient below the smallest Real)
+// is a true 0, not a guarded one.
+TEST(FigureFunctions, ATrueZeroIsNotGuarded) {
+  const FigureResult tiny = CurrentRatio(Parsed("1E-30"), Parsed("1E30"));
+  EXPECT_TRUE(tiny.value.IsZero());
+  EXPECT_FALSE(tiny.guarded);
 }
 
 TEST_P(FigureFunction, PassesAnOverflowOperandThroughTheGuard) {
@@ -175,7 +191,8 @@ TEST_P(FigureFunction, PassesAnOverflowOperandThroughTheGuard) {
   for (int i = 0; i < f.arity; ++i) {
     std::array<Real, 3> operands = {R(7), R(3), R(5)};
     operands[i] = Real::Overflow();
-    EXPECT_TRUE(f.call(operands).IsOverflow()) << "operand " << i + 1 << " overflow";
+    EXPECT_TRUE(f.call(operands).value.IsOverflow()) << "operand " << i + 1 << " overflow";
+    EXPECT_FALSE(f.call(operands).guarded) << "operand " << i + 1 << " overflow";
   }
 }
 
@@ -187,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(All, FigureFunction, ::testing::ValuesIn(kFunctions),
 // with these operands cuts to a different Real.
 struct OrderCase {
   const char* name;
-  Real result;
+  FigureResult result;
   Real inOrder;
   Real otherOrder;
 };
@@ -218,20 +235,20 @@ TEST(FigureFunctions, KeepTheirOrderOfOperations) {
   };
   for (const OrderCase& c : cases) {
     EXPECT_NE(c.inOrder, c.otherOrder) << c.name << ": these operands do not tell the orders apart";
-    EXPECT_EQ(c.result, c.inOrder) << c.name;
+    EXPECT_EQ(c.result.value, c.inOrder) << c.name;
   }
 }
 
 TEST(FigureFunctions, DivideByASmallDivisorThatIsNotZero) {
-  ExpectClose(CurrentRatio(R(1), Parsed("1E-30")), 1e30, "CurrentRatio");
-  ExpectClose(ReinvestmentRate(R(3), R(1), Parsed("1E-30")), 2e32, "ReinvestmentRate");
+  ExpectClose(CurrentRatio(R(1), Parsed("1E-30")).value, 1e30, "CurrentRatio");
+  ExpectClose(ReinvestmentRate(R(3), R(1), Parsed("1E-30")).value, 2e32, "ReinvestmentRate");
 }
 
 TEST(FigureFunctions, GiveOverflowForAResultBeyondTheRange) {
-  EXPECT_TRUE(MarketValue(Parsed("1E20"), Parsed("1E20")).IsOverflow());
-  EXPECT_TRUE(CurrentRatio(Parsed("1E20"), Parsed("1E-20")).IsOverflow());
+  EXPECT_TRUE(MarketValue(Parsed("1E20"), Parsed("1E20")).value.IsOverflow());
+  EXPECT_TRUE(CurrentRatio(Parsed("1E20"), Parsed("1E-20")).value.IsOverflow());
   // Sales of 1E-37 make the daily sales fall below the smallest Real.
-  EXPECT_TRUE(AvgCollectionPeriod(R(1), Parsed("1E-37")).IsOverflow());
+  EXPECT_TRUE(AvgCollectionPeriod(R(1), Parsed("1E-37")).value.IsOverflow());
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(ReportFiguresVectors, EveryRecordShowsItsFigures) {
 
     for (const ReportFigure& figure : kReportFigures) {
       const std::string& expected = fields[1 + kFigureCount + figure.number - 1];
-      const Real value = figure.compute(Company);
+      const Real value = figure.compute(Company).value;
       const std::string shown = platform::FormatFixed(value, figure.width, 2);
       if (expected == kOverflowMark) {
         EXPECT_TRUE(value.IsOverflow())

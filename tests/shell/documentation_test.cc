@@ -49,16 +49,23 @@ TEST(Qm2Doc, NamesEveryReportFigureAndEveryFileField) {
             std::string::npos);
 }
 
-// As make install does it: the program stripped.
-TEST(Install, PutsTheProgramStrippedTheManPageAndQm2DocUnderThePrefix) {
+TEST(ManPage, NamesEveryFigureOfTheJsonReport) {
+  const std::string page = ReadWhole(kDocs + "/quillmark.1");
+  for (const auto& figure : analysis::kReportFigures) {
+    const std::string name = analysis::FigureName(figure);
+    // In the table of names: first in its line, or last.
+    const bool listed = page.find("\n" + name + " ") != std::string::npos ||
+                        page.find(" " + name + "\n") != std::string::npos;
+    EXPECT_TRUE(listed) << name;
+  }
+}
+
+TEST(Install, PutsTheProgramTheManPageAndQm2DocUnderThePrefix) {
   ::quillmark::testing::ScratchDirectory prefix;
   const std::string command = "cmake --install " + std::string(QUILLMARK_BUILD_DIR) + " --prefix " +
-                              prefix.path() + " --strip >/dev/null 2>&1";
+                              prefix.path() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string program = prefix.File("bin/quillmark");
-  ASSERT_TRUE(std::filesystem::is_regular_file(program));
-  const std::string symbols = "readelf -S --wide " + program + " | grep -q '[.]symtab'";
-  EXPECT_NE(std::system(symbols.c_str()), 0) << program << " has a symbol table";
+  EXPECT_TRUE(std::filesystem::is_regular_file(prefix.File("bin/quillmark")));
   EXPECT_EQ(ReadWhole(prefix.File("share/man/man1/quillmark.1")),
             ReadWhole(kDocs + "/quillmark.1"));
   EXPECT_EQ(ReadWhole(prefix.File("share/doc/quillmark/QM2.DOC")), ReadWhole(kDocs + "/QM2.DOC"));

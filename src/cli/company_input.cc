@@ -1,0 +1,43 @@
+#include "cli/company_input.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quillmark::cli {
+namespace {
+
+constexpr const char* kStandardInput = "-";
+
+analysis::CompanyFileOutcome Refused(std::string reason) { return {std::nullopt, reason}; }
+
+analysis::CompanyFileOutcome ReadStandardInput() {
+  // One byte past the limit tells a document that is too large.
+  std::string document(analysis::kCompanyFileMaxBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < document.size()) {
+    const ssize_t n = ::read(STDIN_FILENO, document.data() + got, document.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Refused(std::strerror(errno));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > analysis::kCompanyFileMaxBytes) {
+    return Refused("larger than " + std::to_string(analysis::kCompanyFileMaxBytes) + " bytes");
+  }
+  document.resize(got);
+  return analysis::ParseCompanyFile(document);
+}
+
+}  // namespace
+
+analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name) {
+  return name == kStandardInput ? ReadStandardInput() : analysis::ReadCompanyFile(name);
+}
+
+std::string InputName(const std::string& name) {
+  return name == kStandardInput ? "standard input" : name;
+}
+
+}  // namespace quillmark::cli

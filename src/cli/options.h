@@ -1,0 +1,64 @@
+// Option handling shared by the commands of the command line.
+//
+// Options are parsed with getopt_long, so they read as in any GNU program:
+// long and short forms, "--name=value" or "--name value", options and
+// operands in any order, "--" ending the options. A usage error is told in
+// one line naming the option or argument, followed by the usage, on standard
+// error, and the exit code is kExitUsage. Nothing here touches the terminal.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // an input could not be read, or the output not written
+inline constexpr int kExitUsage = 2;
+
+// The usage of the whole program, one line per command and option.
+extern const std::string_view kUsage;
+
+// One option a command takes: its long name, its one-letter form and
+// whether a value follows it.
+struct OptionSpec {
+  const char* longName;
+  char shortName;
+  bool takesValue;
+};
+
+inline constexpr OptionSpec kHelpOption{"help", 'h', false};
+inline constexpr OptionSpec kFormatOption{"format", 'f', true};
+inline constexpr OptionSpec kOutputOption{"output", 'o', true};
+
+struct ParsedOptions {
+  struct Given {
+    char shortName;
+    std::string value;  // empty for an option without a value
+  };
+  std::vector<Given> given;           // in the order given
+  std::vector<std::string> operands;  // the arguments that are not options
+  int firstOperand = 0;               // with stopAtOperand: argv index of the first operand
+  std::optional<std::string> error;   // a usage error: the line that names it
+};
+
+// Parses argv[1] to argv[argc - 1]. With `stopAtOperand` parsing ends at the
+// first operand, which is left with all after it for a command to parse.
+ParsedOptions ParseOptions(int argc, char* argv[], std::span<const OptionSpec> options,
+                           bool stopAtOperand = false);
+
+// The value of the last `shortName` option given, if any.
+std::optional<std::string> LastValue(const ParsedOptions& parsed, char shortName);
+bool WasGiven(const ParsedOptions& parsed, char shortName);
+
+// Prints the usage on standard output; returns kExitSuccess.
+int ShowUsage();
+// Prints "quillmark: <line>" and the usage on standard error; returns kExitUsage.
+int UsageError(std::string_view line);
+// Prints "quillmark: <line>" on standard error.
+void Complain(std::string_view line);
+
+}  // namespace quillmark::cli

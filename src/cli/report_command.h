@@ -1,0 +1,19 @@
+// The report command: the figures of company files, for people, scripts and
+// spreadsheets.
+//
+//   quillmark report [--format text|csv|json] [-o FILE] FILE.qmk...
+//
+// Each file is read, reported and dropped in the order given, so memory does
+// not grow with the number of files. A file that cannot be read or is
+// refused is told in one line on standard error, naming it and the reason;
+// the others are still reported. Exit code: kExitSuccess, kExitFailure when
+// any file failed or the output could not be written, kExitUsage for a usage
+// error.
+#pragma once
+
+namespace quillmark::cli {
+
+// argv[0] is the command's name; the options and files follow.
+int ReportCommand(int argc, char* argv[]);
+
+}  // namespace quillmark::cli

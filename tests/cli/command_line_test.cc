@@ -1,0 +1,220 @@
+// The command line as a script meets it: the built program run with
+// arguments, its standard output, standard error and exit code, against the
+// company files and expected outputs in tests/data.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_pane.h"
+#include "support/scratch_files.h"
+
+namespace quillmark::testing {
+namespace {
+
+const std::string kData = QUILLMARK_TEST_DATA;
+
+std::string Company(const std::string& name) { return kData + "/companies/" + name; }
+std::string Expected(const std::string& name) { return ReadWhole(kData + "/reports/" + name); }
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// The program with `arguments` (each quoted for the shell), standard input
+// from `input` (or nothing), every report dated 2026-12-24.
+Outcome Quillmark(const std::vector<std::string>& arguments,
+                  const std::string& input = "/dev/null") {
+  ScratchDirectory dir;
+  std::string command = "SOURCE_DATE_EPOCH=1798070400 " + ShellQuote(BuiltProgram());
+  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+  command += " <" + ShellQuote(input) + " >" + ShellQuote(dir.File("out")) + " 2>" +
+             ShellQuote(dir.File("err"));
+  const int status = std::system(command.c_str());
+  Outcome run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.out = ReadWhole(dir.File("out"));
+  run.err = ReadWhole(dir.File("err"));
+  return run;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    const Outcome run = Quillmark({option});
+    EXPECT_EQ(run.exitCode, 0) << option;
+    EXPECT_EQ(FirstLine(run.out), "usage: quillmark") << option;
+    EXPECT_NE(run.out.find("quillmark report [--format text|csv|json] [-o FILE] FILE.qmk..."),
+              std::string::npos);
+    EXPECT_EQ(run.err, "");
+  }
+  const Outcome report = Quillmark({"report", "--help"});
+  EXPECT_EQ(report.exitCode, 0);
+  EXPECT_EQ(report.out, Quillmark({"--help"}).out);
+}
+
+TEST(CommandLine, VersionIsOneLine) {
+  for (const char* option : {"--version", "-V"}) {
+    const Outcome run = Quillmark({option});
+    EXPECT_EQ(run.exitCode, 0) << option;
+    EXPECT_EQ(run.out, "quillmark 2.0\n") << option;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// One line naming what is wrong, then the usage, on standard error; exit 2.
+TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
+  const std::string usage = Quillmark({"--help"}).out;
+  const struct {
+    std::vector<std::string> arguments;
+    const char* line;
+  } cases[] = {
+      {{"--bogus"}, "quillmark: unknown option '--bogus'"},
+      {{"-x"}, "quillmark: unknown option '-x'"},
+      {{"stray"}, "quillmark: unknown command 'stray'"},
+      {{"--version", "stray"}, "quillmark: unexpected argument 'stray'"},
+      {{"report", "--bogus", Company("example.qmk")}, "quillmark: unknown option '--bogus'"},
+      {{"report"}, "quillmark: report: no company file named"},
+      {{"report", "--format", "xml", Company("example.qmk")},
+       "quillmark: unknown format 'xml' (text, csv or json)"},
+      {{"report", Company("example.qmk"), "-o"}, "quillmark: option '-o' needs a value"},
+      {{"report", "--format"}, "quillmark: option '--format' needs a value"},
+      {{"report", "--help=yes"}, "quillmark: option '--help' takes no value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Outcome run = Quillmark(c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, std::string(c.line) + "\n" + usage);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(ReportCommand, WorkedExampleInEveryFormat) {
+  const struct {
+    std::vector<std::string> format;
+    const char* expected;
+  } cases[] = {
+      {{}, "worked_example.txt"},
+      {{"--format", "text"}, "worked_example.txt"},
+      {{"--format=csv"}, "worked_example.csv"},
+      {{"-f", "json"}, "worked_example.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::vector<std::string> arguments = {"report"};
+    arguments.insert(arguments.end(), c.format.begin(), c.format.end());
+    arguments.push_back(Company("example.qmk"));
+    const Outcome run = Quillmark(arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Expected(c.expected));
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// The worked example, a name with a comma and quotes, a company with guarded
+// figures and one with a figure beyond the number range.
+TEST(ReportCommand, ManyCompaniesInTheOrderGiven) {
+  const std::vector<std::string> files = {Company("example.qmk"), Company("comma_quote.qmk"),
+                                          Company("guarded.qmk"), Company("overflow.qmk")};
+  for (const char* format : {"csv", "json"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> arguments = {"report", "--format", format};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const Outcome run = Quillmark(arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Expected(std::string("four_companies.") + format));
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(ReportCommand, CsvQuotesANameWithACommaAndAQuote) {
+  const Outcome run = Quillmark({"report", "--format", "csv", Company("comma_quote.qmk")});
+  EXPECT_NE(run.out.find("\r\n\"Barnes, \"\"B\"\" & Co\",BBC,6/30/90,50.00,"), std::string::npos)
+      << run.out;
+}
+
+TEST(ReportCommand, GuardedFiguresAreEmptyInCsvAndNullInJson) {
+  // No dividend and no inventory: dividend yield, price to dividend, payout
+  // ratio, quick ratio and inventory turnover are guarded; the dividend
+  // itself is a true 0.
+  const Outcome csv = Quillmark({"report", "--format", "csv", Company("guarded.qmk")});
+  EXPECT_NE(csv.out.find("\r\nNo Dividend Ltd,NODIV,12/31/89,50.00,20.00,0.00,2.50,,,5.00,2.00,"
+                         "2.50,,25.00,20.00,12.50,6.25,2.00,10.00,,64.80,1.11,0.50,500.00,10.00,,"
+                         "5.00,25.00,40.00\r\n"),
+            std::string::npos)
+      << csv.out;
+  const Outcome json = Quillmark({"report", "--format", "json", Company("guarded.qmk")});
+  for (const char* figure : {"dividend_yield", "price_to_dividend", "dividend_payout_ratio",
+                             "quick_ratio", "inventory_turnover"}) {
+    EXPECT_NE(json.out.find("\"" + std::string(figure) + "\": null"), std::string::npos) << figure;
+  }
+  EXPECT_NE(json.out.find("\"current_dividend\": 0.00,"), std::string::npos);
+}
+
+TEST(ReportCommand, ABadFileIsToldAndTheOthersAreStillReported) {
+  const Outcome good =
+      Quillmark({"report", "--format", "csv", Company("example.qmk"), Company("guarded.qmk")});
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {Company("truncated.qmk"), "not valid JSON (error at byte 89)"},
+      {Company("missing.qmk"), "No such file or directory"},
+      {kData + "/companies", "is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Outcome run = Quillmark(
+        {"report", "--format", "csv", Company("example.qmk"), c.file, Company("guarded.qmk")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "quillmark: " + c.file + ": " + c.reason + "\n");
+    EXPECT_EQ(run.out, good.out);
+  }
+}
+
+TEST(ReportCommand, DashReadsStandardInput) {
+  const Outcome run = Quillmark({"report", "-"}, Company("example.qmk"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, Expected("worked_example.txt"));
+  const Outcome bad = Quillmark({"report", "-"}, Company("truncated.qmk"));
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.err, "quillmark: standard input: not valid JSON (error at byte 89)\n");
+}
+
+TEST(ReportCommand, TextReportsAreSeparatedByAFormFeed) {
+  const Outcome run = Quillmark({"report", Company("example.qmk"), Company("wide_pe.qmk")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, Expected("worked_example.txt") + "\f" + Expected("wide_pe.txt"));
+}
+
+TEST(ReportCommand, OutputFileIsReplacedWhole) {
+  ScratchDirectory dir;
+  const std::string target = dir.File("figures.csv");
+  WriteWhole(target, "an older table\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  const Outcome run =
+      Quillmark({"report", "--format", "csv", "-o", target, Company("example.qmk")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadWhole(target), Expected("worked_example.csv"));
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+  const Outcome refused =
+      Quillmark({"report", "-o", dir.File("no/such/dir.txt"), Company("example.qmk")});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "quillmark: cannot write " + dir.File("no/such/dir.txt") +
+                             ": No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace quillmark::testing
