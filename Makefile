@@ -1,35 +1,53 @@
-# Front door: make build, make run, make test. Each first installs what is missing.
+# Front door: make build, make run, make test. Each first installs what is missing:
+# build, run and install what the program needs, the others the test and tool
+# packages too.
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: build run test deps sanitize fuzz clean install
+.PHONY: build run test deps test-deps sanitize fuzz deb clean install
 
 deps:
 	@scripts/install-deps.sh
 
-$(BUILD_DIR)/build.ninja: | deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+test-deps:
+	@scripts/install-deps.sh --test
 
-build: deps $(BUILD_DIR)/build.ninja
+# The project's own builds treat warnings as errors. A new build folder is
+# configured without the tests; make test turns them on in it for good.
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUILLMARK_WERROR=ON $(CMAKE_FLAGS)
+configured = grep -qs '^$(1)$$' $(BUILD_DIR)/CMakeCache.txt
+
+build: deps
+	@$(call configured,QUILLMARK_WERROR:BOOL=ON) || $(CONFIGURE) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_DIR)
 
 run: build
 	@$(BUILD_DIR)/quillmark
 
-test: build
+test: test-deps
+	@$(call configured,QUILLMARK_WERROR:BOOL=ON) && $(call configured,BUILD_TESTING:BOOL=ON) || \
+	  $(CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$$(nproc)
 
-# The program, its man page and QM2.DOC under PREFIX (DESTDIR is honoured).
+# The program, stripped, its man page and QM2.DOC under PREFIX (DESTDIR is honoured).
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	$(MAKE) test BUILD_DIR=build-sanitize CMAKE_FLAGS=-DQUILLMARK_SANITIZE=ON
 
+# The Debian package, built by the Debian tools from a copy of the tree in
+# build-deb/ (they write beside the tree they build), then checked by lintian.
+deb: test-deps
+	scripts/build-deb.sh build-deb
+	lintian --fail-on error,warning build-deb/quillmark_*.changes
+
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-deb
 
 # The libFuzzer targets (clang), each after its seed corpus is replayed: the
 # whole program fed keys for FUZZ_SECONDS, then the company file reader fed
@@ -41,9 +59,9 @@ FUZZ_SECONDS ?= 120
 PART_FUZZ_SECONDS ?= 20
 FUZZERS = program company_file key_decoder
 FUZZ_FLAGS = -timeout=10 -rss_limit_mb=1024 -print_final_stats=1
-fuzz: deps
+fuzz: test-deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_FUZZ=ON
+	  -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_WERROR=ON -DQUILLMARK_FUZZ=ON
 	cmake --build build-fuzz --target $(FUZZERS:%=%_fuzzer)
 	set -e; for f in $(FUZZERS); do \
 	  mkdir -p build-fuzz/$${f}_corpus; build-fuzz/$${f}_fuzzer -runs=0 tests/fuzz/$${f}_corpus; \

@@ -2,8 +2,9 @@
 // full-screen input box (dialog --inputbox): per typed character the time
 // from the key written to the reply being complete and the bytes of the reply;
 // and for Quillmark alone its CPU and wakeups while it waits for a key, its
-// CPU during the start-up waits, the time to its first frame, its peak
-// memory and the bytes of a full-screen window opening and closing.
+// CPU during the start-up waits, the time to its first frame, the bytes of a
+// full-screen window opening and closing, and its memory at the main menu next
+// to the peer's with its box drawn.
 //
 //   keystroke_bench PROGRAM [--quick]
 // --quick shortens the idle and start-up measurements (a smoke run for CI).
@@ -90,6 +91,12 @@ int main(int argc, char** argv) {
   const int rounds = quick ? 1 : 10;
   const std::string ctrlDel = "\x1b[3;5~";  // empties the field for the next round
 
+  // The peer, started first and left waiting with its box drawn, so that the
+  // memory of both is taken at one moment: a page of a library both map is
+  // then shared, not counted against whichever ran alone.
+  qb::PtySession dialog({"dialog", "--inputbox", "Name of Company", "8", "50"});
+  dialog.Drain(300ms);
+
   // Start-up: first frame, CPU through the splash and the title picture.
   qb::PtySession quillmark({program});
   if (!Require(quillmark.WaitFor("Quillmark Version 2.0", 5s), "no splash")) return 1;
@@ -115,6 +122,8 @@ int main(int argc, char** argv) {
   // A full-screen window opening and closing: the help page.
   quillmark.Type(" ", kQuiet);  // the notice
   if (!Require(quillmark.WaitFor("Main Menu", 5s), "no main menu")) return 1;
+  const qb::ProcessStats atMenu = quillmark.Stats();
+  const qb::ProcessStats atInputBox = dialog.Stats();
   const std::size_t helpOpen = quillmark.Type("I", kQuiet).bytes.size();
   const std::size_t helpClose = quillmark.Type(" ", kQuiet).bytes.size();
 
@@ -128,8 +137,6 @@ int main(int argc, char** argv) {
   const qb::ProcessStats idleEnd = quillmark.Stats();
 
   // The peer, typed into the same way.
-  qb::PtySession dialog({"dialog", "--inputbox", "Name of Company", "8", "50"});
-  dialog.Drain(300ms);
   const Typing dialogTyping = TypeEach(dialog, kTyped, rounds, "");
 
   const double leastMean = LeastBytesPerKey(quillmarkTyping.bytes.size());
@@ -150,7 +157,12 @@ int main(int argc, char** argv) {
                     (startupSeconds * 1e6));
   }
   std::printf("first frame after %.1f ms (target < 20 ms)\n", firstFrameMs);
-  std::printf("peak resident memory %ld KiB (target <= 4096 KiB)\n", idleEnd.peakResidentKiB);
+  std::printf(
+      "private memory: quillmark %ld KiB at the main menu, dialog %ld KiB with its box"
+      " (target: no more than dialog)\n",
+      atMenu.privateKiB, atInputBox.privateKiB);
+  std::printf("peak resident memory: quillmark %ld KiB, dialog %ld KiB\n", idleEnd.peakResidentKiB,
+              atInputBox.peakResidentKiB);
   std::printf("full-screen window: %zu bytes to open, %zu to close\n", helpOpen, helpClose);
   return 0;
 }

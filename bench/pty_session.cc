@@ -116,6 +116,12 @@ ProcessStats PtySession::Stats() const {
     if (line.rfind("nonvoluntary_ctxt_switches", 0) == 0) stats.contextSwitches += value();
     if (line.rfind("VmHWM", 0) == 0) stats.peakResidentKiB = value();
   }
+  std::ifstream rollup("/proc/" + std::to_string(pid_) + "/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);) {
+    if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
+      stats.privateKiB += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
   return stats;
 }
 

@@ -3,7 +3,7 @@
 // The harness writes keys to the terminal's master side and reads everything
 // the program sends back, with timestamps, so a benchmark can tell how long a
 // keystroke took to be answered and how many bytes the answer cost. The
-// process's CPU time, context switches and peak memory are read from /proc.
+// process's CPU time, context switches and memory are read from /proc.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +20,7 @@ struct ProcessStats {
   std::chrono::microseconds cpu{0};  // user + system
   long contextSwitches = 0;          // voluntary + involuntary: the process's wakeups
   long peakResidentKiB = 0;
+  long privateKiB = 0;  // Private_Clean + Private_Dirty: the memory no other process shares
 };
 
 struct Reply {

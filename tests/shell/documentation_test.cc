@@ -60,12 +60,16 @@ TEST(ManPage, NamesEveryFigureOfTheJsonReport) {
   }
 }
 
-TEST(Install, PutsTheProgramTheManPageAndQm2DocUnderThePrefix) {
+// As make install does it: the program stripped.
+TEST(Install, PutsTheProgramStrippedTheManPageAndQm2DocUnderThePrefix) {
   ::quillmark::testing::ScratchDirectory prefix;
   const std::string command = "cmake --install " + std::string(QUILLMARK_BUILD_DIR) + " --prefix " +
-                              prefix.path() + " >/dev/null 2>&1";
+                              prefix.path() + " --strip >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_TRUE(std::filesystem::is_regular_file(prefix.File("bin/quillmark")));
+  const std::string program = prefix.File("bin/quillmark");
+  ASSERT_TRUE(std::filesystem::is_regular_file(program));
+  const std::string symbols = "readelf -S --wide " + program + " | grep -q '[.]symtab'";
+  EXPECT_NE(std::system(symbols.c_str()), 0) << program << " has a symbol table";
   EXPECT_EQ(ReadWhole(prefix.File("share/man/man1/quillmark.1")),
             ReadWhole(kDocs + "/quillmark.1"));
   EXPECT_EQ(ReadWhole(prefix.File("share/doc/quillmark/QM2.DOC")), ReadWhole(kDocs + "/QM2.DOC"));

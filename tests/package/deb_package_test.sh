@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built by the Debian tools into OUT,
+# unpacked into a scratch root there, its program run and its man page read.
+#
+#   deb_package_test.sh OUT
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: $0 OUT" >&2; exit 2; }
+out=$1
+for tool in dpkg-buildpackage dh man readelf; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir -p "$out"
+"$(dirname "$0")/../../scripts/build-deb.sh" "$out" >"$out/build.log" 2>&1 ||
+  { cat "$out/build.log"; fail "the package did not build"; }
+
+root=$out/root
+rm -rf "$root"
+dpkg -x "$out"/quillmark_*_*.deb "$root"
+program=$root/usr/bin/quillmark
+page=$root/usr/share/man/man1/quillmark.1.gz
+
+[ -x "$program" ] || fail "no program at usr/bin/quillmark"
+readelf -S --wide "$program" | grep -q '\.symtab' && fail "the program is not stripped"
+readelf -d "$program" | grep -q 'NEEDED.*libstdc++' || fail "the program does not use the shared C++ runtime"
+
+# Without a terminal the program starts, finds its libraries and refuses.
+set +e
+refusal=$("$program" </dev/null 2>&1 >/dev/null)
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "exit status $status without a terminal, not 1"
+[ "$refusal" = "quillmark: standard input and output must be a terminal" ] ||
+  fail "without a terminal it said: $refusal"
+
+[ -f "$page" ] || fail "no man page at usr/share/man/man1/quillmark.1.gz"
+rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$out/man.err") || fail "man -l failed"
+[ -s "$out/man.err" ] && { cat "$out/man.err"; fail "the man page renders with warnings"; }
+grep -qx "       quillmark - fundamental analysis of one company's stock, full screen" <<<"$rendered" ||
+  { echo "$rendered"; fail "the man page has no NAME line"; }
+
+for doc in copyright changelog.gz changelog.Debian.gz QM2.DOC.gz; do
+  [ -f "$root/usr/share/doc/quillmark/$doc" ] || fail "no usr/share/doc/quillmark/$doc"
+done
+echo "the package installs a stripped program that runs, its man page and its documents"
