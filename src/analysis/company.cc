@@ -25,11 +25,13 @@ constinit const std::array<FigureField, kFigureCount> kFigureFields = {{
 CompanyRecord Company;
 RecordTexts CompanyTexts;
 bool CompanyStored = false;
+bool CompanyUnsaved = false;
 
 void ResetCompany() {
   Company = {};
   CompanyTexts = {};
   CompanyStored = false;
+  CompanyUnsaved = false;
 }
 
 namespace {

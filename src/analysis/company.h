@@ -66,7 +66,12 @@ CompanyRecord RecordFromTexts(const RecordTexts& texts);
 void StoreCompany(const RecordTexts& texts);
 extern RecordTexts CompanyTexts;  // the texts of the last StoreCompany
 extern bool CompanyStored;        // true once StoreCompany has run
-// An empty record, no texts, CompanyStored false: the state a new process has.
+// True while the record holds typed data that no company file has: data
+// entry that changes the record sets it; saving the record, or retrieving
+// one, clears it.
+extern bool CompanyUnsaved;
+// An empty record, no texts, CompanyStored and CompanyUnsaved false: the
+// state a new process has.
 void ResetCompany();
 
 }  // namespace quillmark::analysis

@@ -135,12 +135,12 @@ void PaintField(int column, int row, int width, int foreground, int background,
 }
 
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
-                      int background, std::string text) {
+                      int background, std::string text, std::optional<int> cursor) {
   Editor editor{pageDownBase, width, std::move(text)};
   ScreenDone = false;
   platform::SetForeground(foreground);
   platform::SetBackground(background);
-  editor.position = std::min(editor.length(), width - 1);
+  editor.position = std::min(cursor.value_or(editor.length()), width - 1);
   do {
     // Hidden while the field is rewritten, so it never runs across the field.
     HideCursor();

@@ -6,6 +6,7 @@
 // window-relative console columns and rows.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,10 +37,13 @@ void PaintField(int column, int row, int width, int foreground, int background,
 // what was typed. Enter and Down add 1 to CurrentField, Up subtracts 1, PgUp
 // sets 0 and PgDn pageDownBase + 1; Esc sets ScreenDone and EntryCancelled.
 // Every call begins in insert mode; Ins toggles overwrite mode for the call.
+// The cursor starts `cursor` cells from the left, by default at the end of
+// the text, and never past the last cell.
 // Leaves the colours light grey on black, and the cursor hidden when it left
 // the field's last cell.
-// REQUIRES: 1 <= width <= 80 and the field lies on one row of the window.
+// REQUIRES: 1 <= width <= 80 and the field lies on one row of the window;
+// cursor, when given, >= 0.
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
-                      int background, std::string text);
+                      int background, std::string text, std::optional<int> cursor = std::nullopt);
 
 }  // namespace quillmark::entry

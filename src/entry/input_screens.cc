@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "analysis/company.h"
 #include "analysis/report.h"
 #include "entry/field_editor.h"
+#include "entry/figure_text.h"
 #include "platform/console.h"
 #include "winkit/screen.h"
 #include "winkit/window_stack.h"
@@ -44,6 +46,12 @@ constexpr int kPageDownBase = 3;
 
 constexpr int kPromptRow = 23;
 constexpr std::string_view kPrompt = "Is Everything OK ? (y/n) ";
+// A message in the prompt's place stops short of the window's last cell,
+// whose writing would scroll the window.
+constexpr std::size_t kMessageWidth = 77;
+
+// Entry texts from this index on are figures; before it, name, ticker, date.
+constexpr int kFirstFigureText = analysis::kRecordTexts - analysis::kFigureCount;
 
 constexpr std::array<InputField, 10> kScreenOneFields{{
     {"Name of Company", 3, 25, 20, 0},
@@ -90,23 +98,62 @@ void PaintScreen(const InputScreen& screen) {
   }
 }
 
-// Asks for confirmation. "Y" or "y" ends the screen; "N" or "n" erases the
-// prompt and goes back to the screen's first field; any other key is read
-// whole (an extended key is never "y") and the prompt keeps waiting.
-void Confirm() {
+// The first figure text of `screen` that is not a number: its field (1 for
+// the screen's first) and what is wrong with it.
+struct FieldFault {
+  int field;
+  NumberFault fault;
+};
+std::optional<FieldFault> FirstFieldFault(const InputScreen& screen) {
+  for (std::size_t i = 0; i < screen.fields.size(); ++i) {
+    const int entryText = screen.firstEntryText + static_cast<int>(i);
+    if (entryText < kFirstFigureText) continue;
+    if (const auto fault = FindNumberFault(EntryText[entryText])) {
+      return FieldFault{static_cast<int>(i) + 1, *fault};
+    }
+  }
+  return std::nullopt;
+}
+
+void WriteAtPrompt(std::string_view text) {
   platform::MoveCursor(1, kPromptRow);
-  platform::WriteText(kPrompt);
+  platform::WriteText(text);
+}
+
+// Shows `fault` in the prompt's place until a key is pressed, then erases it.
+void TellFault(const InputScreen& screen, const FieldFault& fault) {
+  const std::string message = NumberFaultMessage(screen.fields[fault.field - 1].label,
+                                                 EntryText[screen.firstEntryText + fault.field - 1],
+                                                 fault.fault, kMessageWidth);
+  WriteAtPrompt(std::string(kPrompt.size(), ' '));
+  WriteAtPrompt(message);
+  platform::GetWholeKey();
+  WriteAtPrompt(std::string(message.size(), ' '));
+}
+
+// Asks for confirmation. "Y" or "y" ends the screen when every figure text on
+// it is a number; when one is not, the user is told so and goes back to that
+// field, and the result is where its cursor starts: where the number's scan
+// stopped. "N" or "n" erases the prompt and goes back to the screen's first
+// field; any other key, an extended key included, is read and the prompt
+// keeps waiting.
+std::optional<int> Confirm(const InputScreen& screen) {
+  WriteAtPrompt(kPrompt);
   for (;;) {
     const std::uint8_t key = platform::GetWholeKey().character;
     if (key == 'Y' || key == 'y') {
+      if (const auto fault = FirstFieldFault(screen)) {
+        TellFault(screen, *fault);
+        CurrentField = fault->field;
+        return fault->fault.position - 1;
+      }
       ScreenDone = true;
-      return;
+      return std::nullopt;
     }
     if (key == 'N' || key == 'n') {
-      platform::MoveCursor(1, kPromptRow);
-      platform::WriteText(std::string(kPrompt.size(), ' '));
+      WriteAtPrompt(std::string(kPrompt.size(), ' '));
       CurrentField = 1;
-      return;
+      return std::nullopt;
     }
   }
 }
@@ -116,6 +163,7 @@ void Confirm() {
 void RunFieldLoop(const InputScreen& screen) {
   const int fieldCount = static_cast<int>(screen.fields.size());
   CurrentField = 1;
+  std::optional<int> cursor;  // where the next field edited starts, when not at its end
   do {
     if (CurrentField == 0) {
       CurrentField = 1;
@@ -123,9 +171,10 @@ void RunFieldLoop(const InputScreen& screen) {
       const InputField& field = screen.fields[CurrentField - 1];
       std::string& text = EntryText[screen.firstEntryText + CurrentField - 1];
       text = EditField(kPageDownBase, screen.fieldColumn, field.row, field.editedWidth,
-                       kEditForeground, kFieldBackground, text);
+                       kEditForeground, kFieldBackground, text, cursor);
+      cursor.reset();
     } else {
-      Confirm();
+      cursor = Confirm(screen);
     }
   } while (!ScreenDone);
 }
@@ -153,6 +202,9 @@ void RunInputScreens() {
   PaintScreen(kScreenTwo);
   RunFieldLoop(kScreenTwo);
 
+  if (!analysis::CompanyStored || analysis::CompanyTexts != EntryText) {
+    analysis::CompanyUnsaved = true;
+  }
   analysis::StoreCompany(EntryText);
   if (!EntryCancelled) analysis::ShowReport();
 }

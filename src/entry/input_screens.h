@@ -23,8 +23,13 @@ void ResetEntryTexts();
 void EnterDataCommand();
 // Both input screens, the transfer into the company record, and the report
 // unless screen two was left with Esc. At a screen's confirmation prompt "Y"
-// or "y" ends the screen, "N" or "n" erases the prompt and goes back to the
-// screen's first field, and any other key is read and ignored.
+// or "y" ends the screen, unless a figure text on it is not a number (a blank
+// one is 0): then a line in the prompt's place names the field and what is
+// wrong until a key is pressed, and editing goes on in that field with the
+// cursor where the number went wrong. "N" or "n" erases the prompt and goes
+// back to the screen's first field, and any other key is read and ignored.
+// Esc ends a screen without that check; a text that is not a number then
+// gives 0.
 // REQUIRES: the console window is the interior of a full-screen window.
 void RunInputScreens();
 

@@ -136,26 +136,27 @@ std::optional<std::string> PathFor(std::string_view title, std::string_view verb
 
 // Writes `contents` to the file the user names, asking first before an
 // existing file is replaced (also one that appears while it is written),
-// and tells the user how it went.
-void WriteUserFile(std::string_view title, std::string_view verb, const std::string& offered,
+// and tells the user how it went; true when the file was written.
+bool WriteUserFile(std::string_view title, std::string_view verb, const std::string& offered,
                    const std::function<std::string()>& contents, std::string_view doneText) {
   const auto name = AskFileName(title, offered);
-  if (!name) return;
+  if (!name) return false;
   const auto path = PathFor(title, verb, *name);
-  if (!path) return;
+  if (!path) return false;
   const std::string text = contents();
   using Result = platform::WriteOutcome::Result;
   platform::WriteOutcome outcome =
       platform::WriteFileAtomically(*path, text, platform::IfExists::kKeep);
   while (outcome.result == Result::kExists) {
-    if (!AskYes(title, {*name + " already exists.", "Replace it? (y/n)"})) return;
+    if (!AskYes(title, {*name + " already exists.", "Replace it? (y/n)"})) return false;
     outcome = platform::WriteFileAtomically(*path, text, platform::IfExists::kReplace);
   }
   if (outcome.result == Result::kFailed) {
     ShowFault(title, {"Could not " + std::string(verb) + " " + *name, outcome.error});
-    return;
+    return false;
   }
   ShowInfo(title, {std::string(doneText) + *name});
+  return true;
 }
 
 std::string OfferedName(std::string_view suffix, std::string_view fallback) {
@@ -200,6 +201,7 @@ void RetrieveFileCommand() {
     return;
   }
   analysis::StoreCompany(*file.texts);
+  analysis::CompanyUnsaved = false;
   InReportWindow(analysis::ShowReport);
 }
 
@@ -209,10 +211,11 @@ void SaveFileCommand() {
     ShowInfo(kSaveTitle, {"There is nothing to save: no data was entered yet."});
     return;
   }
-  WriteUserFile(
+  const bool saved = WriteUserFile(
       kSaveTitle, "save", OfferedName(".qmk", "company.qmk"),
       [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
       "The company was saved to ");
+  if (saved) analysis::CompanyUnsaved = false;
 }
 
 void PrintFileCommand() {

@@ -2,15 +2,16 @@
 //
 // Each asks for a file name in a small framed window, in a name field that
 // scrolls to hold a whole path (name_field.h; Enter accepts, Esc cancels),
-// offering a name made from the ticker. Save
-// File writes the company record's typed texts as a company file; Retrieve
-// File reads one, checked whole, into the record and shows its report; Print
-// File writes the printed report, dated today. Both writers write as
-// user_files.h says, and replace a file only after the user answered "y" to
-// the question whether to. Every fault is told in a message window naming the file and what is
-// wrong, and leaves the record and any earlier file as they were. Every
-// window a command opens is closed before it returns, and the cursor is as it
-// found it, so the main screen is back exactly as it was.
+// offering a name made from the ticker. Save File writes the company
+// record's typed texts as a company file; Retrieve File reads one, checked
+// whole, into the record and shows its report; Print File writes the printed
+// report, dated today. After a save or a retrieve the record counts as saved.
+// Both writers write as user_files.h says, and replace a file only after the
+// user answered "y" to the question whether to. Every fault is told in a
+// message window naming the file and what is wrong, and leaves the record and
+// any earlier file as they were. Every window a command opens is closed
+// before it returns, and the cursor is as it found it, so the main screen is
+// back exactly as it was.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include "entry/field_editor.h"
 #include "entry/input_screens.h"
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/file_commands.h"
 #include "shell/info_screens.h"
@@ -20,9 +21,35 @@ namespace {
 
 constexpr int kMarkerLeftOfText = 3;
 
+// The question before a company that was not saved is lost, in a window
+// just wide enough, across the middle of the menu window.
+constexpr std::string_view kUnsavedQuestion = "The company has not been saved. Quit anyway? (y/n)";
+constexpr int kQuestionTop = 11;
+constexpr int kQuestionHeight = 5;
+constexpr int kQuestionWidth = static_cast<int>(kUnsavedQuestion.size()) + 4;
+
+// True when the user answers "y" or "Y".
+bool QuitAnyway() {
+  winkit::OpenWindow({.top = kQuestionTop,
+                      .left = (platform::kScreenColumns - kQuestionWidth) / 2 + 1,
+                      .height = kQuestionHeight,
+                      .width = kQuestionWidth},
+                     {.fillAttr = kWhiteOnBlue, .borderAttr = kYellowOnBlue, .borderStyle = 1});
+  winkit::WriteInWindow(2, 2, kUnsavedQuestion);
+  const std::uint8_t key = platform::GetWholeKey().character;
+  winkit::CloseWindow();
+  return key == 'y' || key == 'Y';
+}
+
 // The last entry, and the fate of every menu result that selects no other
-// entry (Esc gives 0): the menu window closes and the loop ends.
+// entry (Esc gives 0): the menu window closes and the loop ends. With a
+// company that was not saved, only when the user says so; otherwise the menu
+// comes back with the marker where it stood.
 void QuitCommand() {
+  if (analysis::CompanyUnsaved && !QuitAnyway()) {
+    MainMenu.CurrentItem = MainMenu.BarItem;
+    return;
+  }
   winkit::CloseWindow();
   QuitRequested = true;
 }

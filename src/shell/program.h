@@ -4,9 +4,11 @@
 // the splash, the title picture and the opening notice, draws the main screen
 // and runs the main menu until the user quits; it then clears the screen,
 // writes the farewell line and ends the run with exit code 0, leaving that
-// line on the user's terminal. Each pass of the menu loop fills MainMenu from
-// the command table and runs the handler of the chosen entry; every handler
-// returns to the loop with the main screen as it found it.
+// line on the user's terminal. While the company was not saved, quitting
+// asks first, and any answer but "y" goes back to the menu. Each pass of the
+// menu loop fills MainMenu from the command table and runs the handler of the
+// chosen entry; every handler returns to the loop with the main screen as it
+// found it.
 #pragma once
 
 #include <array>

@@ -137,6 +137,7 @@ class Menu {
       ClearBar();
       record_.CurrentItem = k;
       record_.LastItem = k;
+      record_.BarItem = k;
       DrawBar();
       matched = true;
     }
@@ -152,6 +153,7 @@ class Menu {
 
     for (;;) {
       DrawBar();
+      record_.BarItem = current;
       const std::uint8_t key = platform::GetKey();
       if (key == 0) {
         const std::uint8_t scanCode = platform::GetKey();

@@ -26,6 +26,9 @@ struct MenuRecord {
   std::uint8_t DimAttr = 0;
   int BarStyle = 1;  // 1 bar across, 2 bar over the text, 3 marker left of it
   bool HotLetters = false;
+  // Out: the item the bar stands on when the menu ends, whichever way it
+  // ends (after Esc CurrentItem is 0, and this says where the bar was).
+  int BarItem = 0;
 };
 
 // The bar menu's state between calls, all of it.

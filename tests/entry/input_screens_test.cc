@@ -208,8 +208,10 @@ const TransferCase kTransfers[] = {
      "",
      "",
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-    {"the failure rules, then Esc on screen two",
-     {"Acme Corp\rAC\r1/1/90\r  25\r25 \r1,000\r-5\r12x\r+7\r\r", "y", "1.5e2\r\r4", scan::kHome,
+    // Esc ends a screen unchecked, so a text that is not a number still
+    // reaches the record as 0.
+    {"the failure rules, each screen left with Esc",
+     {"Acme Corp\rAC\r1/1/90\r  25\r25 \r1,000\r-5\r12x\r+7\r\x1b", "1.5e2\r\r4", scan::kHome,
       "-", "\x1b"},
      false,
      "Acme Corp",

@@ -1,0 +1,45 @@
+#include "entry/figure_text.h"
+
+#include "platform/real.h"
+
+namespace quillmark::entry {
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::optional<NumberFault> FindNumberFault(std::string_view text) {
+  if (TrimBlanks(text).empty()) return std::nullopt;
+  const int position = platform::ParseReal(text).position;
+  if (position == 0) return std::nullopt;
+  if (position > static_cast<int>(text.size())) {
+    // The scan ran out: either the text stops short of a number (a sign, or
+    // an exponent mark with no digits after it), which one more digit
+    // completes, or it is a whole number beyond the range.
+    const bool cutShort = platform::ParseReal(std::string(text) + "0").position == 0;
+    return NumberFault{position, cutShort ? "the number is incomplete" : "out of range"};
+  }
+  switch (text[static_cast<std::size_t>(position - 1)]) {
+    case ',': return NumberFault{position, "no thousands separators"};
+    case ' ': return NumberFault{position, "a blank after the number"};
+    default: return NumberFault{position, "a character that is not part of a number"};
+  }
+}
+
+std::string NumberFaultMessage(std::string_view label, std::string_view text,
+                               const NumberFault& fault, std::size_t width) {
+  const std::string name(TrimBlanks(label));
+  const std::string reason = " is not a number (" + std::string(fault.reason) + ")";
+  for (const std::string& line :
+       {name + ": " + std::string(TrimBlanks(text)) + reason, name + reason}) {
+    if (line.size() <= width) return line;
+  }
+  return name + ": " + std::string(fault.reason);
+}
+
+}  // namespace quillmark::entry

@@ -1,0 +1,34 @@
+// What is wrong with a figure text that is not a number.
+//
+// The input screens convert each figure text with ParseReal, and a text it
+// rejects would become 0. Before a screen is confirmed, FindNumberFault tells
+// which texts would, where the scan stopped and why, and NumberFaultMessage
+// puts that into one line for the user. An empty or all-blank text means 0 and
+// is no fault.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmark::entry {
+
+struct NumberFault {
+  int position;             // 1-based, where ParseReal stopped
+  std::string_view reason;  // what is wrong, in a user's words
+};
+
+// Nothing for a text that is blank or that ParseReal accepts; otherwise
+// where the scan stopped and the reason: a comma there, a blank there, the
+// text ending before the number is complete, a number out of range, or any
+// other character.
+std::optional<NumberFault> FindNumberFault(std::string_view text);
+
+// "<label>: <text> is not a number (<reason>)", label and text without their
+// edge blanks. When that is longer than `width`, the text is left out, and
+// when that is still too long, the line is "<label>: <reason>".
+std::string NumberFaultMessage(std::string_view label, std::string_view text,
+                               const NumberFault& fault, std::size_t width);
+
+}  // namespace quillmark::entry
