@@ -222,6 +222,39 @@ TEST(EditField, KeyTable) {
   }
 }
 
+// Where the cursor starts when the caller says: at that cell, in the blanks
+// after the text too, but never past the last cell.
+TEST(EditField, StartsWithTheCursorWhereTold) {
+  struct Case {
+    std::string start;
+    int width;
+    int cursor;
+    KeyScript keys;
+    std::string text;
+    int position;
+  };
+  const Case cases[] = {
+      {"25,000,000", 20, 2, {scan::kDel, "\r"}, "25000,000", 2},
+      {"ab", 8, 5, {"\r"}, "ab", 5},
+      {"abc", 3, 7, {"\r"}, "abc", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    quillmark::testing::HeadlessRun run;
+    testing::TypeScript(run.keys(), c.keys);
+    std::string result;
+    int cursorX = 0;
+    ASSERT_EQ(run.Run([&] {
+      StartDataWindow();
+      result = EditField(kPageDownBase, kColumn, kRow, c.width, 14, 1, c.start, c.cursor);
+      cursorX = platform::CursorX();
+    }),
+              0);
+    EXPECT_EQ(result, c.text);
+    EXPECT_EQ(cursorX - kColumn, c.position);
+  }
+}
+
 TEST(EditField, NeverClearsEntryCancelled) {
   quillmark::testing::HeadlessRun run;
   run.keys().Type("x\r");

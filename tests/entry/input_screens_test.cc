@@ -126,6 +126,26 @@ const NavigationCase kNavigation[] = {
     {"Enter in the last field of screen two asks", {"\x1b", Enters(9)}, kScreenTwoTitle, 23, 26},
     {"n on screen two goes back to its field 1", {"\x1b", Enters(9), "n"}, kScreenTwoTitle, 3, 32},
     {"after Esc on screen one the report follows", {"\x1b", Enters(9), "y"}, kReportTitle, -1, -1},
+    {"y with a figure that is not a number goes back to it, on the comma",
+     {Enters(5), "25,000,000", Enters(5), "y", " "},
+     kScreenOneTitle,
+     13,
+     22},
+    {"the same on screen two, on the blank",
+     {"\x1b", Enters(6), "1 ", Enters(3), "y", scan::kDown},
+     kScreenTwoTitle,
+     15,
+     33},
+    {"y with every figure a number ends the screen",
+     {Enters(5), "25000000", Enters(5), "y"},
+     kScreenTwoTitle,
+     3,
+     32},
+    {"name, ticker and date are not figures",
+     {"Acme, Inc.\rA B\r1/1/90\r", Enters(7), "y"},
+     kScreenTwoTitle,
+     3,
+     32},
 };
 
 TEST(InputScreens, Navigation) {
@@ -156,6 +176,49 @@ TEST(InputScreens, ScreenTwoAsItOpens) {
   DataRun run;
   ASSERT_EQ(run.Run({"Acme\r", Enters(9), "y"}), platform::kExitBreak);
   EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run.LastWait(), "input_screen_two"));
+}
+
+TEST(InputScreens, AFigureThatIsNotANumberIsNamedInThePromptsPlace) {
+  DataRun run;
+  ASSERT_EQ(run.Run({Enters(5), "25,000,000", Enters(5), "y"}), platform::kExitBreak);
+  EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run.LastWait(), "not_a_number_message"));
+}
+
+TEST(InputScreens, TheFirstFigureThatIsNotANumberIsNamed) {
+  struct Case {
+    KeyScript keys;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{Enters(3), "12a", Enters(3), "1,0", Enters(4), "y"},
+       "Stock Price: 12a is not a number (a character that is not part of a number)"},
+      {{"\x1b", Enters(6), "1 ", Enters(3), "y"},
+       "Income Before Interest & Taxes: 1 is not a number (a blank after the number)"},
+      {{"\x1b", "2E38", Enters(9), "y"},
+       "Current Liabilities: 2E38 is not a number (out of range)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    DataRun run;
+    ASSERT_EQ(run.Run(c.keys), platform::kExitBreak);
+    EXPECT_EQ(WindowRow(run.LastWait(), 23), c.message + std::string(78 - c.message.size(), ' '));
+  }
+}
+
+// Data entry that changes the record leaves it unsaved; typing the record
+// that is already there again does not.
+TEST(InputScreens, ARunThatChangesTheRecordLeavesItUnsaved) {
+  analysis::CompanyStored = false;
+  analysis::CompanyUnsaved = false;
+  DataRun run;
+  ASSERT_EQ(run.Run({"\x1b\x1b"}), 0);
+  EXPECT_TRUE(analysis::CompanyUnsaved);
+
+  analysis::CompanyUnsaved = false;  // as a save leaves it
+  ASSERT_EQ(run.Run({"\x1b\x1b"}), 0);
+  EXPECT_FALSE(analysis::CompanyUnsaved);
+  ASSERT_EQ(run.Run({"Acme\x1b\x1b"}), 0);
+  EXPECT_TRUE(analysis::CompanyUnsaved);
 }
 
 TEST(InputScreens, NameBoxTakesTwentyCharacters) {
@@ -211,13 +274,21 @@ const TransferCase kTransfers[] = {
     // Esc ends a screen unchecked, so a text that is not a number still
     // reaches the record as 0.
     {"the failure rules, each screen left with Esc",
-     {"Acme Corp\rAC\r1/1/90\r  25\r25 \r1,000\r-5\r12x\r+7\r\x1b", "1.5e2\r\r4", scan::kHome,
-      "-", "\x1b"},
+     {"Acme Corp\rAC\r1/1/90\r  25\r25 \r1,000\r-5\r12x\r+7\r\x1b", "1.5e2\r\r4", scan::kHome, "-",
+      "\x1b"},
      false,
      "Acme Corp",
      "AC",
      "1/1/90",
      {25, 0, 0, -5, 0, 7, 0, 150, 0, -4, 0, 0, 0, 0, 0, 1}},
+    {"a figure refused at the prompt, then corrected",
+     {Enters(5), "25,000,000", Enters(2), "50000000", Enters(3), "y", " ", scan::kCtrlDel,
+      "25000000", Enters(5), "y", Enters(9), "y"},
+     true,
+     "",
+     "",
+     "",
+     {0, 0, 25000000, 0, 50000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
 };
 
 TEST(InputScreens, TransferIntoTheRecord) {

@@ -348,6 +348,37 @@ TEST_F(FileCommandsTest, OnlyEnterAcceptsTheNameAndEscCancels) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
 }
 
+// A save that wrote the file, and a retrieve that read one, leave the
+// company saved; a cancelled or failed one, and printing, change nothing.
+TEST_F(FileCommandsTest, SavingOrRetrievingLeavesTheCompanySaved) {
+  struct Case {
+    const char* name;
+    void (*command)();
+    std::vector<KeyStep> keys;
+    const char* shows;  // at the command's last wait
+    bool unsavedAfter;
+  };
+  const Case cases[] = {
+      {"save cancelled", SaveFileCommand, {"\x1b"}, "File name:", true},
+      {"save that fails", SaveFileCommand, Then(Name("no/such/dir.qmk"), {" "}), "Could not save",
+       true},
+      {"print", PrintFileCommand, Then(Name("report.txt"), {" "}), "printed to", true},
+      {"save", SaveFileCommand, Then(Name("saved.qmk"), {" "}), "saved to", false},
+      {"retrieve that fails", RetrieveFileCommand, Then(Name("missing.qmk"), {" "}),
+       "Could not retrieve", true},
+      {"retrieve", RetrieveFileCommand, Then(Name("saved.qmk"), {" "}), "Press Any Key", false},
+  };
+  analysis::StoreCompany(kWorkedExample);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    analysis::CompanyUnsaved = true;
+    CommandRun run(c.command, c.keys);
+    ASSERT_TRUE(run.LeftAllAsFound()) << Joined(run.LastRows());
+    EXPECT_TRUE(run.LastShows(c.shows)) << Joined(run.LastRows());
+    EXPECT_EQ(analysis::CompanyUnsaved, c.unsavedAfter);
+  }
+}
+
 TEST_F(FileCommandsTest, AnExistingFileIsReplacedOnlyAfterY) {
   analysis::StoreCompany(kWorkedExample);
   WriteWhole(Path("exc.qmk"), "old");

@@ -36,6 +36,7 @@ const std::vector<std::string> kFarewell = {"Thanks For Using Quillmark Version 
 // A script that does not quit ends with the break key (exit code 130).
 struct ProgramRun {
   explicit ProgramRun(const std::vector<KeyStep>& keys) {
+    ResetProgram();
     SkipSplash(backend);
     backend.Type(" ");
     TypeScript(backend, keys);
@@ -179,6 +180,60 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"EscAfterCommands", {"i ", "s\x1b", kDown, "\x1b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Keys that change the company record and leave it unsaved.
+const std::vector<KeyStep> kUnsavedEntry = {"e\x1b\x1b"};
+
+std::vector<KeyStep> AfterUnsavedEntry(const std::vector<KeyStep>& keys) {
+  std::vector<KeyStep> all = kUnsavedEntry;
+  all.insert(all.end(), keys.begin(), keys.end());
+  return all;
+}
+
+TEST(QuitUnsaved, AsksInAWindowOverTheMenu) {
+  ProgramRun run(AfterUnsavedEntry({"q"}));
+  const Wait& question = run.backend.waits().back();
+  EXPECT_EQ(question.windowDepth, 2);
+  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(question.machine, "quit_question"));
+}
+
+// "y" or "Y" quits as ever, whichever way the user asked to quit.
+TEST(QuitUnsaved, YesQuitsWithTheFarewell) {
+  for (const std::vector<KeyStep>& keys : std::vector<std::vector<KeyStep>>{
+           {"q", "y"}, {"Q", "Y"}, {"\x1b", "y"}, {kEnd, "\r", "Y"}}) {
+    ProgramRun run(AfterUnsavedEntry(keys));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.backend.linesLeft(), kFarewell);
+    EXPECT_TRUE(run.backend.ScriptEmpty());
+  }
+}
+
+// Any other answer, an extended key taken whole, goes back to the menu with
+// the marker where it stood and the main screen as it was.
+TEST(QuitUnsaved, AnyOtherKeyGoesBackToTheMenu) {
+  struct Case {
+    const char* name;
+    std::vector<KeyStep> keys;
+    int item;
+  };
+  const Case cases[] = {
+      {"q, then n", {"q", "n"}, 6},
+      {"Quit To DOS, then Esc", {kUp, "\r", "\x1b"}, 6},
+      {"Esc on Save File, then N", {kDown, kDown, "\x1b", "N"}, 3},
+      {"Esc, then an extended key", {"\x1b", kDown}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run(AfterUnsavedEntry(c.keys));
+    EXPECT_EQ(run.exitCode, platform::kExitBreak);
+    const Wait& back = run.backend.waits().back();
+    ASSERT_TRUE(back.AtMainMenu());
+    EXPECT_EQ(back.menuItem, c.item);
+    EXPECT_EQ(PageOf(back), MainScreenOn(c.item));
+  }
+}
+
+// An extended key on the opening notice: the notice takes the 0, the menu
+// reads the scan code as an ordinary character, a hot letter or not.
 // An extended key on the opening notice is taken whole: the menu then waits
 // as it first does, whatever letter the scan code would be (81 is "Q", 80
 // "P", 73 "I").
@@ -217,6 +272,7 @@ TEST(ResetProgram, GivesEveryModuleTheStateOfANewProcess) {
   ASSERT_EQ(entry::EntryText[0], "Acme");
   ASSERT_EQ(entry::CurrentField, 2);
   analysis::StoreCompany(entry::EntryText);
+  analysis::CompanyUnsaved = true;
   entry::ScreenDone = entry::EntryCancelled = true;
   winkit::MenuArrowExit = winkit::MenuChosen = true;
   winkit::MenuDirection = 1;
@@ -229,6 +285,7 @@ TEST(ResetProgram, GivesEveryModuleTheStateOfANewProcess) {
             std::make_tuple(0, 0, 0));
   EXPECT_FALSE(QuitRequested);
   EXPECT_FALSE(analysis::CompanyStored);
+  EXPECT_FALSE(analysis::CompanyUnsaved);
   EXPECT_EQ(analysis::Company.CompanyName, "");
   EXPECT_EQ(analysis::CompanyTexts, analysis::RecordTexts{});
   EXPECT_EQ(entry::EntryText, decltype(entry::EntryText){});

@@ -156,5 +156,45 @@ TEST(ProgramInTerminal, KeypadKeysTypeAndMoveInAField) {
   EXPECT_TRUE(program.Shows(FieldRow("Stock Price", "7")));
 }
 
+// A company typed and not saved is not lost to one key at the menu.
+TEST(ProgramInTerminal, QuittingAsksWhileTheCompanyIsNotSaved) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  ProgramPane program(dir.path());
+  ASSERT_TRUE(program.ToMainMenu());
+  ASSERT_TRUE(program.EnterWorkedExample());
+  ASSERT_TRUE(program.BackToMenu());
+
+  program.Keys("Escape");
+  ASSERT_TRUE(program.Shows("The company has not been saved. Quit anyway? (y/n)"));
+  // "n": the menu again, the marker on Enter Data, where it stood.
+  program.Keys("n");
+  program.Keys("Down");
+  ASSERT_TRUE(program.Shows("\u2550\u25BARetrieve File"));
+  EXPECT_EQ(program.Screen().find("Quit anyway?"), std::string::npos) << program.Screen();
+
+  program.Keys("q");
+  ASSERT_TRUE(program.Shows("The company has not been saved. Quit anyway? (y/n)"));
+  program.Keys("y");
+  EXPECT_EQ(program.Exit(), 0);
+  EXPECT_TRUE(program.Shows("Thanks For Using Quillmark Version 2.0"));
+}
+
+TEST(ProgramInTerminal, QuittingAfterSaveFileDoesNotAsk) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  ProgramPane program(dir.path());
+  ASSERT_TRUE(program.ToMainMenu());
+  ASSERT_TRUE(program.EnterWorkedExample());
+  ASSERT_TRUE(program.BackToMenu());
+  ASSERT_TRUE(program.FileCommand("s", "exc.qmk"));
+  ASSERT_TRUE(program.Shows("The company was saved to exc.qmk"));
+  ASSERT_TRUE(program.BackToMenu());
+
+  program.Keys("q");
+  EXPECT_EQ(program.Exit(), 0);
+  EXPECT_EQ(program.Screen().find("Quit anyway?"), std::string::npos) << program.Screen();
+}
+
 }  // namespace
 }  // namespace quillmark::testing

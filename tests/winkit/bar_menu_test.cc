@@ -151,6 +151,28 @@ TEST_F(BarMenuTest, FirstLettersChooseAvailableItemsAtOnceWhenHotLettersAreOn) {
   }
 }
 
+// Whichever way the menu ends, BarItem says where the bar stood.
+TEST_F(BarMenuTest, BarItemIsWhereTheBarStoodAtTheEnd) {
+  struct Case {
+    const char* name;
+    std::vector<KeyPress> keys;
+    bool arrowExit;
+    int barItem;
+  };
+  const std::vector<Case> cases = {
+      {"Enter", {Ext(scan::kDown), kEnter}, false, 3},
+      {"a letter", {Key('e')}, false, 5},
+      {"Esc", {Ext(scan::kDown), Ext(scan::kDown), kEsc}, false, 4},
+      {"Left", {Ext(scan::kUp), Ext(scan::kLeft)}, true, 1},
+  };
+  for (const Case& c : cases) {
+    MenuRecord menu = Record(kFruit);
+    menu.CurrentItem = 2;
+    ASSERT_EQ(RunMenu(menu, c.keys, c.arrowExit), 0) << c.name;
+    EXPECT_EQ(menu.BarItem, c.barItem) << c.name;
+  }
+}
+
 TEST_F(BarMenuTest, ALetterSharedByTwoItemsChoosesTheLaterOne) {
   MenuRecord menu = Record({"Save", "Quit", "Sort", "Print"});
   ASSERT_EQ(RunMenu(menu, {Key('s')}), 0);

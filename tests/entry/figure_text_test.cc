@@ -1,0 +1,89 @@
+#include "entry/figure_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillmark::entry {
+namespace {
+
+struct FaultCase {
+  const char* text;
+  int position;        // 0: no fault
+  const char* reason;  // when there is one
+};
+
+const FaultCase kFaults[] = {
+    // Numbers, and the blank texts that mean 0.
+    {"", 0, ""},
+    {"    ", 0, ""},
+    {"25000000", 0, ""},
+    {"  25", 0, ""},
+    {"-5", 0, ""},
+    {"+7", 0, ""},
+    {"1.5e2", 0, ""},
+    {".", 0, ""},
+    {"1e$1F", 0, ""},
+    // Texts that are not.
+    {"25,000,000", 3, "no thousands separators"},
+    {"1,5", 2, "no thousands separators"},
+    {"1 ", 2, "a blank after the number"},
+    {"  12  ", 5, "a blank after the number"},
+    {"12a", 3, "a character that is not part of a number"},
+    {"1.5%", 4, "a character that is not part of a number"},
+    {"$5", 1, "a character that is not part of a number"},
+    {"1.2.3", 4, "a character that is not part of a number"},
+    {"-", 2, "the number is incomplete"},
+    {"1e", 3, "the number is incomplete"},
+    {"1e+", 4, "the number is incomplete"},
+    {"1e$", 4, "the number is incomplete"},
+    {"2E38", 5, "out of range"},
+    {"1e64", 5, "out of range"},
+    {"1e-99", 6, "out of range"},
+};
+
+TEST(FindNumberFault, WhereTheScanStoppedAndWhy) {
+  for (const FaultCase& c : kFaults) {
+    SCOPED_TRACE(c.text);
+    const auto fault = FindNumberFault(c.text);
+    if (c.position == 0) {
+      EXPECT_FALSE(fault.has_value());
+      continue;
+    }
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->position, c.position);
+    EXPECT_EQ(fault->reason, c.reason);
+  }
+}
+
+TEST(NumberFaultMessage, NamesTheFieldAndTheTextAsFarAsTheLineHoldsThem) {
+  struct Case {
+    const char* label;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Share Outstanding", "25,000,000",
+       "Share Outstanding: 25,000,000 is not a number (no thousands separators)"},
+      // Edge blanks of the label and of the text are not shown.
+      {"Stockholder Equity ", "  1  ",
+       "Stockholder Equity: 1 is not a number (a blank after the number)"},
+      // Too long with the text: the text is left out.
+      {"Income Before Interest & Taxes", "1,000,000,000,000",
+       "Income Before Interest & Taxes is not a number (no thousands separators)"},
+      // Still too long: the label and the reason.
+      {"Income Before Interest & Taxes", "12x",
+       "Income Before Interest & Taxes: a character that is not part of a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto fault = FindNumberFault(c.text);
+    ASSERT_TRUE(fault.has_value());
+    const std::string message = NumberFaultMessage(c.label, c.text, *fault, 77);
+    EXPECT_EQ(message, c.message);
+    EXPECT_LE(message.size(), 77u);
+  }
+}
+
+}  // namespace
+}  // namespace quillmark::entry
