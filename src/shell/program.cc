@@ -96,6 +96,7 @@ void ResetProgram() {
   entry::ResetNavigation();
   winkit::ResetWindowStack();
   winkit::ResetBarMenu();
+  winkit::ResetLastVideoMode();
 }
 
 void RunProgram() {

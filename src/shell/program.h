@@ -38,8 +38,8 @@ extern winkit::MenuRecord MainMenu;
 extern bool QuitRequested;
 
 // Returns the program to the state a new process has: this module's, the
-// company record, the entry texts and navigation, the window stack and the
-// bar menu, each reset by its own module. The machine and the console are
+// company record, the entry texts and navigation, the window stack, the bar
+// menu and the last video mode read, each reset by its own module. The machine and the console are
 // the run's: ResetMachine and StartConsole set them afresh.
 void ResetProgram();
 

@@ -136,6 +136,8 @@ std::uint8_t CurrentVideoMode() {
 
 std::uint8_t LastVideoMode() { return LatestVideoMode; }
 
+void ResetLastVideoMode() { LatestVideoMode = 0; }
+
 std::uint8_t DetectAdapter() {
   constexpr std::uint8_t kMono = 0, kCga = 1, kEga = 2, kMcga = 3, kVga = 4;
   CurrentVideoMode();

@@ -67,7 +67,10 @@ void CursorOn();
 
 // The BIOS video mode now in effect; also stored in LastVideoMode().
 std::uint8_t CurrentVideoMode();
+// The module's state: the mode the latest CurrentVideoMode or DetectAdapter
+// read; 0 in a new process, and again after ResetLastVideoMode.
 std::uint8_t LastVideoMode();
+void ResetLastVideoMode();
 // 0 MONO, 1 CGA, 2 EGA, 3 MCGA, 4 VGA, found by probing the video BIOS.
 std::uint8_t DetectAdapter();
 

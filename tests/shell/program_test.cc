@@ -271,6 +271,7 @@ TEST(ResetProgram, GivesEveryModuleTheStateOfANewProcess) {
   ASSERT_EQ(winkit::WindowDepth(), 2);  // the menu and the data window
   ASSERT_EQ(entry::EntryText[0], "Acme");
   ASSERT_EQ(entry::CurrentField, 2);
+  ASSERT_EQ(winkit::LastVideoMode(), 3);  // read by the splash
   analysis::StoreCompany(entry::EntryText);
   analysis::CompanyUnsaved = true;
   entry::ScreenDone = entry::EntryCancelled = true;
@@ -300,6 +301,7 @@ TEST(ResetProgram, GivesEveryModuleTheStateOfANewProcess) {
   EXPECT_EQ(winkit::OpeningDelay, 500);
   EXPECT_EQ(std::tie(winkit::MenuArrowExit, winkit::MenuDirection, winkit::MenuChosen),
             std::make_tuple(false, 0, false));
+  EXPECT_EQ(winkit::LastVideoMode(), 0);
 }
 
 }  // namespace
