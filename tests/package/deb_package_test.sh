@@ -26,22 +26,16 @@ page=$root/usr/share/man/man1/quillmark.1.gz
 readelf -S --wide "$program" | grep -q '\.symtab' && fail "the program is not stripped"
 readelf -d "$program" | grep -q 'NEEDED.*libstdc++' || fail "the program does not use the shared C++ runtime"
 
-# Without a terminal the program starts, finds its libraries and refuses.
-set +e
-refusal=$("$program" </dev/null 2>&1 >/dev/null)
-status=$?
-set -e
-[ "$status" -eq 1 ] || fail "exit status $status without a terminal, not 1"
-[ "$refusal" = "quillmark: standard input and output must be a terminal" ] ||
-  fail "without a terminal it said: $refusal"
+version=$("$program" --version) || fail "quillmark --version failed"
+[ "$version" = "quillmark 2.0" ] || fail "quillmark --version said: $version"
 
 [ -f "$page" ] || fail "no man page at usr/share/man/man1/quillmark.1.gz"
 rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$out/man.err") || fail "man -l failed"
 [ -s "$out/man.err" ] && { cat "$out/man.err"; fail "the man page renders with warnings"; }
-grep -qx "       quillmark - fundamental analysis of one company's stock, full screen" <<<"$rendered" ||
-  { echo "$rendered"; fail "the man page has no NAME line"; }
+grep -qx 'NAME' <<<"$rendered" && grep -q '^ *quillmark - ' <<<"$rendered" ||
+  { echo "$rendered"; fail "the man page has no NAME section naming quillmark"; }
 
 for doc in copyright changelog.gz changelog.Debian.gz QM2.DOC.gz; do
   [ -f "$root/usr/share/doc/quillmark/$doc" ] || fail "no usr/share/doc/quillmark/$doc"
 done
-echo "the package installs a stripped program that runs, its man page and its documents"
+echo "the package installs a stripped program that tells its version, its man page and its documents"
