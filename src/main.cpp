@@ -1,10 +1,15 @@
 // No arguments: the full-screen program on the terminal. Arguments: the
-// command line, which never touches the terminal.
+// command line, which never touches the terminal. Either way a write past
+// the file-size limit fails with an error the program reports ("File too
+// large"), instead of SIGXFSZ ending the process half-way.
+#include <csignal>
+
 #include "cli/command_line.h"
 #include "shell/program.h"
 #include "terminal/terminal_backend.h"
 
 int main(int argc, char* argv[]) {
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1) return quillmark::cli::RunCommandLine(argc, argv);
   return quillmark::terminal::RunInTerminal(quillmark::shell::RunProgram);
 }

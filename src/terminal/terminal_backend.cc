@@ -42,8 +42,8 @@ namespace {
 constexpr int kTerminateSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Every other signal whose default action ends the process, crashes among
 // them, and then the real-time signals: each resets the terminal at once and
-// ends the process by its own default action. SIGXFSZ is ignored instead, so
-// a write past the file-size limit fails with an error the program shows.
+// ends the process by its own default action. (SIGXFSZ is not among them:
+// the program ignores it, so that a write too large fails instead.)
 constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
                                  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT,
                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
@@ -278,7 +278,6 @@ void TerminalBackend::Session::InstallSignals() {
   };
   for (int signo : kTerminateSignals) install(signo, OnTerminate, 0);
   install(SIGCONT, OnContinue, 0);
-  install(SIGXFSZ, SIG_IGN, 0);
   stack_t signalStack{};
   signalStack.ss_sp = SignalStackMemory;
   signalStack.ss_size = sizeof SignalStackMemory;

@@ -18,10 +18,8 @@
 // process (a crash, SIGQUIT, SIGUSR1, SIGALRM, a real-time signal, ...) resets
 // the terminal at once, at any screen, and then ends the process by that
 // default action, so it dies of the signal; its handler runs on a stack of
-// its own, so even a stack overflow gives the terminal back. SIGXFSZ is
-// ignored while the backend is open: a write past the file-size limit fails
-// with EFBIG instead of ending the program. The program runs in the terminal's alternate screen;
-// Close leaves it and prints the lines left on the normal screen.
+// its own, so even a stack overflow gives the terminal back. The program runs in the terminal's
+// alternate screen; Close leaves it and prints the lines left on the normal screen.
 //
 // One terminal backend exists at a time: it owns the process's curses screen
 // and signal handlers.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,26 @@ TEST(ReportCommand, OutputFileIsReplacedWhole) {
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err, "quillmark: cannot write " + dir.File("no/such/dir.txt") +
                              ": No such file or directory\n");
+}
+
+// Under a file-size limit (512 bytes here) smaller than the report, the
+// write fails with the system's reason; the old file stays and no temporary
+// file is left.
+TEST(ReportCommand, AFileSizeLimitIsAnErrorAndTheOldFileStays) {
+  ScratchDirectory dir;
+  const std::string target = dir.File("report.txt");
+  WriteWhole(target, "an older report\n");
+  ASSERT_GT(Expected("worked_example.txt").size(), 512u);
+  const std::string command = "cd " + ShellQuote(dir.path()) +
+                              " && sh -c 'ulimit -f 1; exec \"$0\" \"$@\"' " +
+                              ShellQuote(BuiltProgram()) + " report -o report.txt " +
+                              ShellQuote(Company("example.qmk")) + " 2>err";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadWhole(dir.File("err")), "quillmark: cannot write report.txt: File too large\n");
+  EXPECT_EQ(ReadWhole(target), "an older report\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // and err
 }
 
 }  // namespace
