@@ -158,9 +158,9 @@ int main(int argc, char** argv) {
   }
   std::printf("first frame after %.1f ms (target < 20 ms)\n", firstFrameMs);
   std::printf(
-      "private memory: quillmark %ld KiB at the main menu, dialog %ld KiB with its box"
-      " (target: no more than dialog)\n",
-      atMenu.privateKiB, atInputBox.privateKiB);
+      "private memory: quillmark %ld KiB (%ld dirty) at the main menu, dialog %ld KiB"
+      " (%ld dirty) with its box (target: no more than dialog)\n",
+      atMenu.privateKiB, atMenu.privateDirtyKiB, atInputBox.privateKiB, atInputBox.privateDirtyKiB);
   std::printf("peak resident memory: quillmark %ld KiB, dialog %ld KiB\n", idleEnd.peakResidentKiB,
               atInputBox.peakResidentKiB);
   std::printf("full-screen window: %zu bytes to open, %zu to close\n", helpOpen, helpClose);

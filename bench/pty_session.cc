@@ -118,9 +118,11 @@ ProcessStats PtySession::Stats() const {
   }
   std::ifstream rollup("/proc/" + std::to_string(pid_) + "/smaps_rollup");
   for (std::string line; std::getline(rollup, line);) {
-    if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
-      stats.privateKiB += std::stol(line.substr(line.find(':') + 1));
-    }
+    const bool dirty = line.rfind("Private_Dirty:", 0) == 0;
+    if (!dirty && line.rfind("Private_Clean:", 0) != 0) continue;
+    const long kib = std::stol(line.substr(line.find(':') + 1));
+    stats.privateKiB += kib;
+    if (dirty) stats.privateDirtyKiB += kib;
   }
   return stats;
 }

@@ -20,7 +20,11 @@ struct ProcessStats {
   std::chrono::microseconds cpu{0};  // user + system
   long contextSwitches = 0;          // voluntary + involuntary: the process's wakeups
   long peakResidentKiB = 0;
-  long privateKiB = 0;  // Private_Clean + Private_Dirty: the memory no other process shares
+  // The memory no other process shares: Private_Clean + Private_Dirty. The
+  // clean part is pages of files (the program's code) that no other process
+  // maps at the moment, so another instance running makes it shared.
+  long privateKiB = 0;
+  long privateDirtyKiB = 0;
 };
 
 struct Reply {
