@@ -201,6 +201,18 @@ WriteOutcome WriteFileAtomically(const std::string& path, std::string_view conte
   int error = 0;
   if (::fchmod(fd, mode) != 0 || !WriteAll(fd, contents) || ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ifExists == IfExists::kReplace) {
+    // What the name leads to is looked at again just before it is replaced:
+    // it may have become something else while the text was written.
+    const WriteTarget now = FindWriteTarget(path);
+    const std::string changed = !now.error.empty()        ? now.error
+                                : now.path != target.path ? "changed while it was written"
+                                                          : "";
+    if (!changed.empty()) {
+      ::unlink(temporary.c_str());
+      return {Result::kFailed, changed};
+    }
+  }
   if (error == 0) {
     // Told to replace, the rename replaces; otherwise a file that appeared
     // meanwhile is kept, and reported.

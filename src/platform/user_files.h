@@ -12,7 +12,9 @@
 // other hard link (replacing it would split the links; the user is told to
 // save under another name instead) and only when the caller says so: a file
 // that exists, even one made by another program a moment before the write
-// ends, is otherwise left alone and reported. The text goes into a temporary
+// ends, is otherwise left alone and reported. What the name leads to is
+// checked again just before it is replaced, so a name that became a pipe or
+// a link meanwhile is not replaced either. The text goes into a temporary
 // file beside the target, named after it (".exc.qmk.XXXXXX"), is flushed to
 // the disk and only then renamed over the target, and the directory itself
 // is flushed so that the rename lasts. Any failure removes the temporary file

@@ -15,23 +15,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/scratch_files.h"
 
-// The seams of two tests: this binary's own rename() stands in front of the
-// system's, and kills the process instead of renaming while KillAtRename is
-// set, as a crash or a power cut between the write and the rename would; its
-// renameat2() first makes a file of the target's name while
-// AppearsAtRename is set, as another program could just then.
+// The seams of three tests: this binary's own rename() stands in front of
+// the system's, and kills the process instead of renaming while KillAtRename
+// is set, as a crash or a power cut between the write and the rename would;
+// its renameat2() first makes a file of the target's name while
+// AppearsAtRename is set, and its fsync() first runs ChangeAtFlush once, as
+// another program could just then.
 namespace {
 bool KillAtRename = false;
 bool AppearsAtRename = false;
+std::function<void()> ChangeAtFlush;
 }  // namespace
+
+extern "C" int fsync(int fd) noexcept {
+  if (ChangeAtFlush) std::exchange(ChangeAtFlush, nullptr)();  // once: the file's flush
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 extern "C" int rename(const char* from, const char* to) noexcept {
   if (KillAtRename) ::raise(SIGKILL);
@@ -195,6 +204,44 @@ TEST(WriteFileAtomically, AFileMadeByAnotherProgramDuringTheWriteIsKept) {
   EXPECT_EQ(outcome, "exists");
   EXPECT_EQ(ReadWhole(dir.File("exc.qmk")), "theirs");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"exc.qmk"});
+}
+
+TEST(WriteFileAtomically, ANameThatChangesDuringTheWriteIntoWhatMustNotBeReplacedIsKept) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& target)> change;
+    const char* outcome;
+    const char* after;  // Describe() of the target
+  };
+  const Case cases[] = {
+      {"a pipe",
+       [](const std::string& t) {
+         ::unlink(t.c_str());
+         ::mkfifo(t.c_str(), 0644);
+       },
+       "is a named pipe (FIFO)", "p"},
+      {"a link",
+       [](const std::string& t) {
+         ::unlink(t.c_str());
+         ::symlink("elsewhere", t.c_str());
+       },
+       "changed while it was written", "-> elsewhere"},
+      {"a second link", [](const std::string& t) { ::link(t.c_str(), (t + "-twin").c_str()); },
+       "has other links; save under another name", "f old"},
+      {"gone", [](const std::string& t) { ::unlink(t.c_str()); }, "written", "f new"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    const std::string target = dir.File("exc.qmk");
+    WriteWhole(target, "old");
+    ChangeAtFlush = [&] { c.change(target); };
+    const std::string outcome = Write(target, "new");
+    EXPECT_EQ(outcome, c.outcome) << c.what;
+    EXPECT_EQ(Describe(target), c.after) << c.what;
+    for (const std::string& name : Entries(dir.path())) {
+      EXPECT_FALSE(name.starts_with(".")) << c.what << ": " << name << " left behind";
+    }
+  }
 }
 
 TEST(WriteFileAtomically, ANewFileFollowsTheUmaskAReplacedOneKeepsItsModeWithoutSetIdBits) {
