@@ -5,8 +5,8 @@
 // characters, in blue on black:
 //   '#' full block (DBh)   '^' upper half (DFh)   'v' lower half (DCh)
 //   '[' left half (DDh)
-// Every other row holds plain text, in red on black. Blanks are blanks in
-// light grey on black.
+// Every other row holds plain text, in red on black, the blanks between its
+// words too. Other blanks are blanks in light grey on black.
 #include <string_view>
 
 #include "shell/splash.h"
@@ -71,12 +71,18 @@ consteval std::array<std::uint8_t, kPageBytes> BuildTitlePicture() {
   for (int row = 1; row <= kScreenRows; ++row) {
     const std::string_view line = kTitleArt[row - 1];
     if (line.size() != kScreenColumns) throw "a row of the title art is not 80 columns wide";
+    // The columns of a text row's text, from its first character to its last.
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::size_t last = line.find_last_not_of(' ');
     for (int col = 1; col <= kScreenColumns; ++col) {
       const char c = line[col - 1];
       const int at = ((row - 1) * kScreenColumns + (col - 1)) * 2;
       if (c == ' ') {
+        const auto index = static_cast<std::size_t>(col - 1);
+        const bool inText = !IsLetteringRow(row) && first != std::string_view::npos &&
+                            index > first && index < last;
         cells[at] = ' ';
-        cells[at + 1] = kBlankAttr;
+        cells[at + 1] = inText ? kTextAttr : kBlankAttr;
       } else if (IsLetteringRow(row)) {
         cells[at] = BlockFor(c);
         cells[at + 1] = kLetteringAttr;
