@@ -56,11 +56,15 @@ constexpr char kDefaultCursorShape[] = "\x1b[0 q";
 // the terminal at most once in this interval; a timed or blocking wait always
 // reads it and wakes on a key at once, so no key waits longer than this.
 constexpr std::chrono::microseconds kPollInterval{1000};
+// Byte 26 in raw mode: suspends where a shell has job control, else it is
+// the PC's Ctrl-Z, which the program ignores.
+constexpr KeyPress kCtrlZ{26, 0};
 
 // What the signal handlers share with the key wait. The fatal handler's
 // reset string and terminal modes are prepared before it is installed.
 volatile std::sig_atomic_t TerminateSignal = 0;
 volatile std::sig_atomic_t Continued = 0;
+volatile std::sig_atomic_t StopRequested = 0;
 char ResetString[256];
 std::size_t ResetLength = 0;
 int ResetFd = -1;     // the terminal's output
@@ -73,6 +77,8 @@ void OnTerminate(int signo) {
 }
 
 void OnContinue(int) { Continued = 1; }
+
+void OnStop(int) { StopRequested = 1; }
 
 void OnFatal(int signo) {
   // Only async-signal-safe calls; the disposition is back at its default
@@ -173,6 +179,17 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// A shell with job control runs the program as a job: a process group of its
+// own, in the terminal's foreground. Without one (the group is the session
+// leader's, as under a plain "sh -c", or SIGTSTP was ignored at the start)
+// nobody would take the terminal back.
+bool UnderJobControl(int terminalFd) {
+  struct sigaction stop {};
+  if (sigaction(SIGTSTP, nullptr, &stop) != 0 || stop.sa_handler == SIG_IGN) return false;
+  const pid_t group = getpgrp();
+  return group != getsid(0) && tcgetpgrp(terminalFd) == group;
+}
+
 // The first key code above the library's own that no key sequence uses.
 int UnusedKeyCode() {
   for (int code = KEY_MAX + 1;; ++code) {
@@ -197,6 +214,7 @@ struct TerminalBackend::Session {
   DisplayKind display = DisplayKind::kMonochrome;
   KeyDecoder keys;
   std::string underlineCursor;  // empty when the terminal cannot set the shape
+  bool jobControl = false;      // Ctrl-Z and SIGTSTP suspend
   bool closed = false;
 
   // Frames are built here and go out in one write; curses draws nothing.
@@ -223,9 +241,20 @@ struct TerminalBackend::Session {
   void RestoreSignals();
 
   void Draw(const Machine& machine);
+  // The size message shows: keys do nothing but break (and suspend).
+  bool TooSmall() const { return terminalRows < kScreenRows || terminalColumns < kScreenColumns; }
   // Reads what has arrived; returns the number of keys added to the machine.
   int ReadAvailable(Machine& machine);
+  // Acts on the keys decoded and empties `decoded`; returns the number added.
+  int Take(std::vector<KeyInput>& decoded, Machine& machine);
   void ActOnSignals(Machine& machine);
+  // The terminal as the shell had it: attributes off, the cursor shown in
+  // the user's shape, the normal screen and the shell's modes.
+  void HandBack();
+  // Hands the terminal back, stops the job as the terminal's own Ctrl-Z
+  // would, and once continued takes the terminal again, the whole screen
+  // sent anew.
+  void Suspend(Machine& machine);
 };
 
 void TerminalBackend::Session::SetUpKeys() {
@@ -278,6 +307,7 @@ void TerminalBackend::Session::InstallSignals() {
   };
   for (int signo : kTerminateSignals) install(signo, OnTerminate, 0);
   install(SIGCONT, OnContinue, 0);
+  if (jobControl) install(SIGTSTP, OnStop, 0);
   stack_t signalStack{};
   signalStack.ss_sp = SignalStackMemory;
   signalStack.ss_size = sizeof SignalStackMemory;
@@ -291,11 +321,13 @@ void TerminalBackend::Session::InstallSignals() {
   sigemptyset(&blocked);
   for (int signo : kTerminateSignals) sigaddset(&blocked, signo);
   sigaddset(&blocked, SIGCONT);
+  sigaddset(&blocked, SIGTSTP);
   sigaddset(&blocked, SIGWINCH);
   sigprocmask(SIG_BLOCK, &blocked, &savedMask);
   waitMask = savedMask;
   for (int signo : kTerminateSignals) sigdelset(&waitMask, signo);
   sigdelset(&waitMask, SIGCONT);
+  sigdelset(&waitMask, SIGTSTP);
   sigdelset(&waitMask, SIGWINCH);
 }
 
@@ -322,6 +354,7 @@ void TerminalBackend::Session::Draw(const Machine& machine) {
 
 int TerminalBackend::Session::ReadAvailable(Machine& machine) {
   int inputs = 0;
+  int added = 0;
   std::vector<KeyInput> decoded;
   for (int input; (input = getch()) != ERR;) {
     ++inputs;
@@ -332,26 +365,37 @@ int TerminalBackend::Session::ReadAvailable(Machine& machine) {
       Draw(machine);
     } else {
       keys.Decode(input, input >= KEY_MIN, decoded);
+      added += Take(decoded, machine);
     }
   }
   keys.EndOfInput(decoded);
+  added += Take(decoded, machine);
   // Input was ready, yet nothing could be read: the end of the input.
   if (inputReady && inputs == 0) EndProgram(kExitTerminalLost);
   inputReady = false;
+  return added;
+}
+
+int TerminalBackend::Session::Take(std::vector<KeyInput>& decoded, Machine& machine) {
   int added = 0;
   for (const KeyInput& key : decoded) {
+    if (machine.breakRequested) break;  // nothing after the break key counts
     if (key.kind == KeyInput::Kind::kBreak) {
       machine.breakRequested = true;
-      break;
+    } else if (key.key == kCtrlZ && jobControl) {
+      Suspend(machine);
+    } else if (!TooSmall()) {  // a key typed while the screen cannot be seen does nothing
+      machine.keyboard().push_back(key.key);
+      ++added;
     }
-    machine.keyboard().push_back(key.key);
-    ++added;
   }
+  decoded.clear();
   return added;
 }
 
 void TerminalBackend::Session::ActOnSignals(Machine& machine) {
   if (TerminateSignal != 0) EndProgram(128 + TerminateSignal);
+  if (StopRequested != 0) Suspend(machine);
   if (Continued != 0) {
     // Back from a stop: whatever ran meanwhile may have changed the
     // terminal's modes, screen and cursor shape.
@@ -360,6 +404,48 @@ void TerminalBackend::Session::ActOnSignals(Machine& machine) {
     renderer->Invalidate();
     Draw(machine);
   }
+}
+
+void TerminalBackend::Session::HandBack() {
+  // The terminal keeps the attributes of the last frame: off before leaving.
+  frame.clear();
+  renderer->Reset(frame);
+  WriteAll(outputFd, frame);
+  endwin();  // back to the normal screen and the shell's modes
+  if (!underlineCursor.empty()) std::fputs(kDefaultCursorShape, output);
+  std::fflush(output);
+}
+
+void TerminalBackend::Session::Suspend(Machine& machine) {
+  StopRequested = 0;
+  HandBack();
+  // The whole job stops, by the signal's default action, when it is
+  // unblocked here; fg continues the program at this point.
+  struct sigaction standard {};
+  struct sigaction ours {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &ours);
+  kill(0, SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // The SIGCONT that continued it waits, blocked: taken here, as this is
+  // the return it announces.
+  sigset_t continued;
+  sigemptyset(&continued);
+  sigaddset(&continued, SIGCONT);
+  const timespec now{};
+  while (sigtimedwait(&continued, nullptr, &now) < 0 && errno == EINTR) {}
+  Continued = 0;
+  // The library's refresh after endwin puts its modes, keypad and the
+  // alternate screen back; the shell has used the terminal meanwhile.
+  refresh();
+  renderer->Invalidate();
+  Draw(machine);
 }
 
 TerminalBackend::TerminalBackend(std::unique_ptr<Session> session) : session_(std::move(session)) {}
@@ -391,12 +477,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, s
     error = std::string("a terminal of type \"") + type + "\" cannot place the cursor";
     return nullptr;
   }
+  // Looked at before the library may catch SIGTSTP itself.
+  const bool jobControl = UnderJobControl(fileno(options.input));
   SCREEN* screen = newterm(type, options.output, options.input);
   if (screen == nullptr) {
     error = unknown;
     return nullptr;
   }
   auto session = std::make_unique<Session>();
+  session->jobControl = jobControl;
   session->screen = screen;
   session->output = options.output;
   session->outputFd = fileno(options.output);
@@ -480,12 +569,7 @@ void TerminalBackend::Close(const std::vector<std::string>& linesLeft) {
   Session& s = *session_;
   if (s.closed) return;
   s.closed = true;
-  // The terminal keeps the attributes of the last frame: off before leaving.
-  s.frame.clear();
-  s.renderer->Reset(s.frame);
-  WriteAll(s.outputFd, s.frame);
-  endwin();  // back to the normal screen and the shell's modes
-  if (!s.underlineCursor.empty()) std::fputs(kDefaultCursorShape, s.output);
+  s.HandBack();
   for (const std::string& line : linesLeft) {
     std::fputs(line.c_str(), s.output);
     std::fputc('\n', s.output);

@@ -8,18 +8,25 @@
 // The 80x25 screen is drawn centred in the terminal, each cell as its code
 // page 437 glyph in its PC colours (or, on a monochrome adapter, with the
 // attribute rules of a monochrome display); a terminal smaller than 80x25
-// shows a message naming the size needed until it is large enough again.
+// shows a message naming the size needed until it is large enough again, and
+// keys typed meanwhile are dropped, the break key and Ctrl-Z aside.
 // Frames go out only when the platform presents one, and then only the cells
 // that changed since the last frame; a frame without changes sends nothing.
 // Terminal input is decoded to PC key presses (key_decoder.h); Ctrl-C is the
-// break key. SIGINT, SIGTERM and SIGHUP end the run with exit code 128 + the
-// signal number at the next key wait (which they wake); a lost terminal ends
-// it with kExitTerminalLost. Every other signal whose default action ends the
-// process (a crash, SIGQUIT, SIGUSR1, SIGALRM, a real-time signal, ...) resets
-// the terminal at once, at any screen, and then ends the process by that
-// default action, so it dies of the signal; its handler runs on a stack of
-// its own, so even a stack overflow gives the terminal back. The program runs in the terminal's
-// alternate screen; Close leaves it and prints the lines left on the normal screen.
+// break key. Where a shell has job control (the program is a job of its own
+// in the terminal's foreground), Ctrl-Z and SIGTSTP suspend: the terminal is
+// given back (modes, normal screen, cursor), the job stops, and once
+// continued the whole screen is sent again and the wait goes on; without job
+// control Ctrl-Z is the PC's key 26, which the program ignores. SIGINT,
+// SIGTERM and SIGHUP end the run with exit code 128 + the signal number at
+// the next key wait (which they wake); a lost terminal ends it with
+// kExitTerminalLost. Every other signal whose default action ends the
+// process (a crash, SIGQUIT, SIGUSR1, SIGALRM, a real-time signal, ...)
+// resets the terminal at once, at any screen, and then ends the process by
+// that default action, so it dies of the signal; its handler runs on a stack
+// of its own, so even a stack overflow gives the terminal back. The program
+// runs in the terminal's alternate screen; Close leaves it and prints the
+// lines left on the normal screen.
 //
 // One terminal backend exists at a time: it owns the process's curses screen
 // and signal handlers.

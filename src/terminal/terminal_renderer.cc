@@ -146,7 +146,8 @@ void TerminalRenderer::ClearScreen(std::string& out) {
 void TerminalRenderer::DrawMessage(std::string& out) {
   ClearScreen(out);
   const std::string message = "This program needs a terminal of at least 80x25; this one is " +
-                              std::to_string(columns_) + "x" + std::to_string(rows_) + ".";
+                              std::to_string(columns_) + "x" + std::to_string(rows_) +
+                              ". Keys do nothing until it is large enough; Ctrl-C quits.";
   // Word by word, so that the size stays readable in a narrow terminal.
   std::vector<std::string> lines(1);
   for (std::size_t start = 0; start < message.size();) {

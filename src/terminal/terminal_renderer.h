@@ -14,7 +14,9 @@
 // current background, a long run of blanks is erased rather than written.
 // Then the cursor is put on its cell, and its visibility and shape are sent
 // only when they change. A frame without changes is empty. A terminal
-// smaller than the screen shows a message naming the size needed instead.
+// smaller than the screen shows a message naming the size needed instead,
+// and saying that keys do nothing meanwhile (the backend's promise) but
+// Ctrl-C, which quits.
 //
 // Everything here is pure: the terminal's control strings come in
 // TerminalControls, the bytes go out in a string the caller writes.

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "support/pane_cells.h"
 #include "support/program_pane.h"
 #include "support/scratch_files.h"
 #include "support/tmux_session.h"
@@ -104,7 +105,9 @@ TEST(ProgramInTerminal, AnyKeyIsTakenWhole) {
   EXPECT_FALSE(program.CursorShown()) << "a cursor at the menu";
 }
 
-TEST(ProgramInTerminal, AltKeysChangeNothing) {
+// Without a shell's job control (the pane runs the program under a plain
+// sh), Ctrl-Z is a key the program does not use.
+TEST(ProgramInTerminal, AltKeysAndCtrlZWithoutAShellChangeNothing) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   ScratchDirectory dir;
   ProgramPane program(dir.path());
@@ -112,6 +115,7 @@ TEST(ProgramInTerminal, AltKeysChangeNothing) {
   // As Esc then a letter, Alt+E would quit and Alt+X would end the screen.
   program.Keys("M-e");
   program.Keys("M-x");
+  program.Keys("C-z");
   program.Keys("Down");
   ASSERT_TRUE(program.Shows("\u2550\u25BARetrieve File"));
   program.Keys("Up");
@@ -194,6 +198,83 @@ TEST(ProgramInTerminal, QuittingAfterSaveFileDoesNotAsk) {
   program.Keys("q");
   EXPECT_EQ(program.Exit(), 0);
   EXPECT_EQ(program.Screen().find("Quit anyway?"), std::string::npos) << program.Screen();
+}
+
+// Polls until the pane looks as `expected` does, cell for cell; the first
+// cell that differs otherwise.
+::testing::AssertionResult LooksAs(const TmuxSession& pane, const PaneScreen& expected) {
+  std::string difference;
+  for (auto deadline = std::chrono::steady_clock::now() + 5s;
+       std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    const PaneScreen shown = ParsePane(pane.Capture(true));
+    difference = shown.size() == expected.size() ? "" : "a different number of rows";
+    for (std::size_t row = 0; row < shown.size() && difference.empty(); ++row) {
+      for (std::size_t column = 0; column < shown[row].size() && column < expected[row].size();
+           ++column) {
+        if (!LookSame(shown[row][column], expected[row][column])) {
+          difference = "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
+          break;
+        }
+      }
+    }
+    if (difference.empty()) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "differs at " << difference << ":\n"
+                                       << pane.CaptureText();
+}
+
+// In a shell with job control Ctrl-Z stops the program and gives the
+// terminal back; fg brings the screen back as it was, and the menu goes on.
+TEST(ProgramInTerminal, CtrlZSuspendsAndFgRestoresTheScreen) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession shell("exec env PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(shell.WaitFor("$")) << shell.CaptureText();
+  shell.SendKeys(ShellQuote(kProgram), true);
+  shell.SendKeys("Enter");
+  for (const char* screen : {"monitor in video mode", "VERSION 2.0", "Welcome to Quillmark"}) {
+    ASSERT_TRUE(shell.WaitFor(screen)) << shell.CaptureText();
+    shell.SendKeys("Space");
+  }
+  shell.SendKeys("Down");
+  ASSERT_TRUE(shell.WaitFor("\u2550\u25BARetrieve File")) << shell.CaptureText();
+  const PaneScreen menu = ParsePane(shell.Capture(true));
+
+  shell.SendKeys("C-z");
+  ASSERT_TRUE(shell.WaitFor("Stopped")) << shell.CaptureText();
+  EXPECT_EQ(shell.Format("alternate_on"), "0");
+  EXPECT_EQ(shell.Format("cursor_flag"), "1");
+  EXPECT_EQ(shell.CaptureText().find("Main Menu"), std::string::npos) << shell.CaptureText();
+
+  shell.SendKeys("fg", true);
+  shell.SendKeys("Enter");
+  EXPECT_TRUE(LooksAs(shell, menu));
+  EXPECT_EQ(shell.Format("cursor_flag"), "0");
+  shell.SendKeys("Down");
+  EXPECT_TRUE(shell.WaitFor("\u2550\u25BASave File")) << shell.CaptureText();
+  shell.SendKeys("q");
+  EXPECT_TRUE(shell.WaitFor("Thanks For Using Quillmark Version 2.0")) << shell.CaptureText();
+}
+
+// While the terminal is too small for the screen, keys do nothing but the
+// break key; the message says so.
+TEST(ProgramInTerminal, KeysTypedWhileTooSmallDoNothing) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  ProgramPane program(dir.path());
+  ASSERT_TRUE(program.ToMainMenu());
+  const std::string menu = program.Screen();
+  program.Resize(70, 20);
+  ASSERT_TRUE(program.Shows("this one is 70x20."));
+  ASSERT_TRUE(program.Shows("Keys do nothing until it is large enough; Ctrl-C quits."));
+  program.Keys("i");  // Info & Help
+  program.Keys("q");  // and Quit, were they acted on
+  program.Resize(71, 20);
+  ASSERT_TRUE(program.Shows("this one is 71x20."));
+  program.Resize(80, 25);
+  ASSERT_TRUE(program.Shows("Main Menu"));
+  EXPECT_EQ(program.Screen(), menu);
+  program.Keys("Down");
+  EXPECT_TRUE(program.Shows("\u2550\u25BARetrieve File"));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class ProgramPane {
   void TypeKeyByKey(const std::string& text);
   ::testing::AssertionResult Shows(const std::string& text);
   std::string Screen() const { return pane_.CaptureText(); }
+  void Resize(int columns, int rows) { pane_.Resize(columns, rows); }
   // Whether the terminal shows its cursor.
   bool CursorShown() const { return pane_.Format("cursor_flag") == "1"; }
   std::optional<int> Exit() { return pane_.WaitForExit(patience_); }

@@ -210,12 +210,13 @@ TEST_F(TerminalRendererTest, ASmallTerminalShowsTheSizeNeeded) {
   renderer->Resize(20, 60);
   EXPECT_EQ(Frame(),
             "\x1b[m\x1b[H\x1b[2J"
-            "This program needs a terminal of at least 80x25; this one is\x1b[2;1H60x20.\x1b[?25l");
+            "This program needs a terminal of at least 80x25; this one is\x1b[2;1H60x20. Keys do "
+            "nothing until it is large enough; Ctrl-C\x1b[3;1Hquits.\x1b[?25l");
   EXPECT_EQ(Frame(), "");
   renderer->Resize(5, 20);
   EXPECT_EQ(Frame(),
             "\x1b[m\x1b[H\x1b[2JThis program needs a\x1b[2;1Hterminal of at least\x1b[3;1H"
-            "80x25; this one is\x1b[4;1H20x5.");
+            "80x25; this one is\x1b[4;1H20x5. Keys do\x1b[5;1Hnothing until it is");
   renderer->Resize(25, 80);
   EXPECT_EQ(Frame(), "\x1b[m\x1b[H\x1b[2J" + firstFrame);
 }

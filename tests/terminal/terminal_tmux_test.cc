@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/pane_cells.h"
 #include "support/tmux_session.h"
 #include "terminal/terminal_colors.h"
 
@@ -32,90 +33,8 @@ using namespace std::chrono_literals;
 const std::string kDemo = std::string(QUILLMARK_BUILD_DIR) + "/terminal_demo";
 constexpr char kReady[] = "Type keys;";
 
-// One cell of the pane as capture-pane -e shows it.
-struct Cell {
-  std::string glyph;
-  int foreground = -1, background = -1;  // -1: the terminal's default
-  bool bold = false, blink = false, underline = false, reverse = false;
-};
-using Screen = std::vector<std::vector<Cell>>;
-
-void ApplySgr(const std::string& parameters, Cell& state) {
-  std::vector<int> codes;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = parameters.find(';', start);
-    codes.push_back(std::atoi(parameters.substr(start, end - start).c_str()));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const int code = codes[i];
-    if (code == 0) {
-      state = Cell{};
-    } else if (code == 1) {
-      state.bold = true;
-    } else if (code == 4) {
-      state.underline = true;
-    } else if (code == 5) {
-      state.blink = true;
-    } else if (code == 7) {
-      state.reverse = true;
-    } else if (code == 22) {
-      state.bold = false;
-    } else if (code == 24) {
-      state.underline = false;
-    } else if (code == 25) {
-      state.blink = false;
-    } else if (code == 27) {
-      state.reverse = false;
-    } else if (code >= 30 && code <= 37) {
-      state.foreground = code - 30;
-    } else if (code >= 90 && code <= 97) {
-      state.foreground = code - 90 + 8;
-    } else if (code == 39) {
-      state.foreground = -1;
-    } else if (code >= 40 && code <= 47) {
-      state.background = code - 40;
-    } else if (code >= 100 && code <= 107) {
-      state.background = code - 100 + 8;
-    } else if (code == 49) {
-      state.background = -1;
-    } else if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
-      (code == 38 ? state.foreground : state.background) = codes[i + 2];
-      i += 2;
-    }
-  }
-}
-
-// The pane's cells: the escapes of capture-pane -e carry on from row to row.
-// Rows are filled up with blanks to `columns`, as the pane leaves out the
-// blanks at their ends.
-Screen Parse(const std::vector<std::string>& rows, int columns = 80) {
-  Screen screen;
-  Cell state;
-  for (const std::string& row : rows) {
-    std::vector<Cell>& cells = screen.emplace_back();
-    for (std::size_t i = 0; i < row.size();) {
-      const auto byte = static_cast<unsigned char>(row[i]);
-      if (byte == 0x1b && i + 1 < row.size() && row[i + 1] == '[') {
-        const std::size_t end = row.find_first_of("m", i + 2);
-        ApplySgr(row.substr(i + 2, end - i - 2), state);
-        i = end + 1;
-      } else if (byte < 0x20) {
-        ++i;  // SO and SI around line-drawing characters
-      } else {
-        const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-        Cell cell = state;
-        cell.glyph = row.substr(i, length);
-        cells.push_back(cell);
-        i += length;
-      }
-    }
-    while (static_cast<int>(cells.size()) < columns) cells.push_back(Cell{" "});
-  }
-  return screen;
-}
+using Cell = PaneCell;
+using Screen = PaneScreen;
 
 // `row` is `text`, or `text` and then blanks.
 bool RowIs(const std::string& row, const std::string& text) {
@@ -151,7 +70,7 @@ class Demo {
   ~Demo() { std::remove(pidFile_.c_str()); }
 
   TmuxSession& pane() { return pane_; }
-  Screen Cells() { return Parse(pane_.Capture(true)); }
+  Screen Cells() { return ParsePane(pane_.Capture(true)); }
 
   pid_t Pid() const {
     std::ifstream in(pidFile_);
@@ -437,8 +356,8 @@ TEST_F(TerminalTmuxTest, ResizingBelowAndAbove80x25) {
 
   demo.pane().Resize(100, 30);  // centred: 10 columns and 2 rows in
   ASSERT_TRUE(demo.pane().WaitFor(kReady)) << demo.pane().CaptureText();
-  const Screen larger = Parse(demo.pane().Capture(true), 100);
-  EXPECT_EQ(Glyphs(larger, 2 + 2, 10, 32), Glyphs(Parse(before), 2, 0, 32));
+  const Screen larger = ParsePane(demo.pane().Capture(true), 100);
+  EXPECT_EQ(Glyphs(larger, 2 + 2, 10, 32), Glyphs(ParsePane(before), 2, 0, 32));
   EXPECT_EQ(Glyphs(larger, 2 + 23, 10, 9), "Key 1: 97");
   EXPECT_EQ(Glyphs(larger, 0, 0, 10), std::string(10, ' '));
 
