@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/backend.h"
-#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 
@@ -33,7 +33,7 @@ void PlaceCursor(int screenX, int screenY) {
 
 // A cell of the page the current video mode shows.
 std::uint8_t* CellAt(int screenX, int screenY) {
-  return TheMachine().VisiblePage() + ((screenY - 1) * kScreenColumns + (screenX - 1)) * 2;
+  return TheMachine().VisiblePage().Cell(screenY, screenX);
 }
 
 void BlankRow(int screenY) {
@@ -194,15 +194,12 @@ bool KeyWaiting() {
 }
 
 std::vector<std::string> ScreenLinesAboveCursor() {
-  const std::uint8_t* page = TheMachine().VisiblePage();
+  const ConstPageView page = TheMachine().VisiblePage();
   std::vector<std::string> lines;
-  for (int row = 0; row < std::min(TheMachine().cursorRow(), kScreenRows); ++row) {
-    std::string text;
-    for (int column = 0; column < kScreenColumns; ++column) {
-      text.push_back(static_cast<char>(page[(row * kScreenColumns + column) * 2]));
-    }
-    text.erase(text.find_last_not_of(std::string_view(" \0", 2)) + 1);
-    lines.push_back(Cp437ToUtf8(text));
+  for (int row = 1; row <= std::min(TheMachine().cursorRow(), kScreenRows); ++row) {
+    std::string text = page.RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(std::move(text));
   }
   return lines;
 }

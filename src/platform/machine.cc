@@ -45,10 +45,13 @@ std::uint16_t SegmentOfMode(std::uint8_t mode) {
   return mode == kMonoMode ? kMonoSegment : kColorSegment;
 }
 
-void BlankPage(std::uint8_t* page) {
-  for (int cell = 0; cell < kPageBytes; cell += 2) {
-    page[cell] = kBlank;
-    page[cell + 1] = kLightGreyOnBlack;
+void BlankPage(PageView page) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      std::uint8_t* cell = page.Cell(row, column);
+      cell[0] = kBlank;
+      cell[1] = kLightGreyOnBlack;
+    }
   }
 }
 
@@ -62,8 +65,8 @@ Machine& MachineOfRun() {
 }  // namespace
 
 Machine::Machine(AdapterModel model, std::uint8_t mode) : model_(model) {
-  BlankPage(colorPage_.data());
-  BlankPage(monoPage_.data());
+  BlankPage(Segment(kColorSegment));
+  BlankPage(Segment(kMonoSegment));
   const std::uint16_t equipment = DrivesMonoDisplay(model) ? kEquipmentMono : kEquipmentColor80;
   biosData_[kBiosEquipmentWord] = equipment & 0xFF;
   biosData_[kBiosEquipmentWord + 1] = equipment >> 8;
@@ -72,19 +75,19 @@ Machine::Machine(AdapterModel model, std::uint8_t mode) : model_(model) {
   cursorShape_ = DrivesMonoDisplay(model) ? kMonoUnderline : kColorUnderline;
 }
 
-std::uint8_t* Machine::Segment(std::uint16_t segment) {
-  return segment == kMonoSegment ? monoPage_.data() : colorPage_.data();
+PageView Machine::Segment(std::uint16_t segment) {
+  return PageView(segment == kMonoSegment ? monoPage_.data() : colorPage_.data());
 }
 
-const std::uint8_t* Machine::Segment(std::uint16_t segment) const {
-  return segment == kMonoSegment ? monoPage_.data() : colorPage_.data();
+ConstPageView Machine::Segment(std::uint16_t segment) const {
+  return ConstPageView(segment == kMonoSegment ? monoPage_.data() : colorPage_.data());
 }
 
-const std::uint8_t* Machine::VisiblePage() const {
+PageView Machine::VisiblePage() { return Segment(SegmentOfMode(biosData_[kBiosVideoMode])); }
+
+ConstPageView Machine::VisiblePage() const {
   return Segment(SegmentOfMode(biosData_[kBiosVideoMode]));
 }
-
-std::uint8_t* Machine::VisiblePage() { return Segment(SegmentOfMode(biosData_[kBiosVideoMode])); }
 
 std::uint16_t Machine::EquipmentWord() const {
   return static_cast<std::uint16_t>(biosData_[kBiosEquipmentWord] |

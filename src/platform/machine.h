@@ -22,12 +22,58 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
+
+#include "platform/cp437.h"
 
 namespace quillmark::platform {
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kPageBytes = kScreenRows * kScreenColumns * 2;  // 4000
+
+// A view of one screen page: 25 rows of 80 cells, each the character byte
+// (code page 437) then the attribute byte, row after row. Rows and columns
+// count from 1, row first. The cells of a row follow those of the row above,
+// so a column past 80 names a cell of a later row, as it does in screen
+// memory. A view is a pointer: it is cheap to copy and does not own the page.
+template <typename Byte>  // std::uint8_t, or const std::uint8_t for reading
+class BasicPageView {
+ public:
+  constexpr explicit BasicPageView(Byte* bytes) : bytes_(bytes) {}
+  // A writable view is also a view for reading.
+  constexpr operator BasicPageView<const std::uint8_t>() const {
+    return BasicPageView<const std::uint8_t>(bytes_);
+  }
+
+  // Whether the cell lies on the page (the columns running on into later rows).
+  static constexpr bool Contains(int row, int column) {
+    const long index = Index(row, column);
+    return index >= 0 && index < kScreenRows * kScreenColumns;
+  }
+  // The cell's character byte; its attribute byte is the next one.
+  // REQUIRES: Contains(row, column).
+  constexpr Byte* Cell(int row, int column) const { return bytes_ + 2 * Index(row, column); }
+  // The 80 glyphs of a row as UTF-8, trailing blanks kept (code 00h shows as
+  // a blank). REQUIRES: 1 <= row <= 25.
+  std::string RowText(int row) const {
+    std::string codes;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      codes.push_back(static_cast<char>(*Cell(row, column)));
+    }
+    return Cp437ToUtf8(codes);
+  }
+  // The page's kPageBytes bytes.
+  constexpr Byte* bytes() const { return bytes_; }
+
+ private:
+  static constexpr long Index(int row, int column) {
+    return (row - 1L) * kScreenColumns + (column - 1L);
+  }
+  Byte* bytes_;
+};
+using PageView = BasicPageView<std::uint8_t>;
+using ConstPageView = BasicPageView<const std::uint8_t>;
 
 inline constexpr std::uint16_t kColorSegment = 0xB800;
 inline constexpr std::uint16_t kMonoSegment = 0xB000;
@@ -96,12 +142,13 @@ class Machine {
 
   AdapterModel model() const { return model_; }
 
-  // The 4000 bytes of a screen page. REQUIRES: segment is kColorSegment or kMonoSegment.
-  std::uint8_t* Segment(std::uint16_t segment);
-  const std::uint8_t* Segment(std::uint16_t segment) const;
-  // The page the display shows: monochrome in mode 7, colour otherwise.
-  const std::uint8_t* VisiblePage() const;
-  std::uint8_t* VisiblePage();
+  // A screen page. REQUIRES: segment is kColorSegment or kMonoSegment.
+  PageView Segment(std::uint16_t segment);
+  ConstPageView Segment(std::uint16_t segment) const;
+  // The page the display shows, as the video mode byte selects it:
+  // monochrome in mode 7, colour otherwise.
+  PageView VisiblePage();
+  ConstPageView VisiblePage() const;
 
   std::uint8_t BiosByte(std::uint16_t offset) const { return biosData_[offset]; }
   void SetBiosByte(std::uint16_t offset, std::uint8_t value) { biosData_[offset] = value; }

@@ -68,6 +68,7 @@ consteval std::uint8_t BlockFor(char marker) {
 
 consteval std::array<std::uint8_t, kPageBytes> BuildTitlePicture() {
   std::array<std::uint8_t, kPageBytes> cells{};
+  const platform::PageView page(cells.data());
   for (int row = 1; row <= kScreenRows; ++row) {
     const std::string_view line = kTitleArt[row - 1];
     if (line.size() != kScreenColumns) throw "a row of the title art is not 80 columns wide";
@@ -76,19 +77,19 @@ consteval std::array<std::uint8_t, kPageBytes> BuildTitlePicture() {
     const std::size_t last = line.find_last_not_of(' ');
     for (int col = 1; col <= kScreenColumns; ++col) {
       const char c = line[col - 1];
-      const int at = ((row - 1) * kScreenColumns + (col - 1)) * 2;
+      std::uint8_t* cell = page.Cell(row, col);
       if (c == ' ') {
         const auto index = static_cast<std::size_t>(col - 1);
         const bool inText = !IsLetteringRow(row) && first != std::string_view::npos &&
                             index > first && index < last;
-        cells[at] = ' ';
-        cells[at + 1] = inText ? kTextAttr : kBlankAttr;
+        cell[0] = ' ';
+        cell[1] = inText ? kTextAttr : kBlankAttr;
       } else if (IsLetteringRow(row)) {
-        cells[at] = BlockFor(c);
-        cells[at + 1] = kLetteringAttr;
+        cell[0] = BlockFor(c);
+        cell[1] = kLetteringAttr;
       } else {
-        cells[at] = static_cast<std::uint8_t>(c);
-        cells[at + 1] = kTextAttr;
+        cell[0] = static_cast<std::uint8_t>(c);
+        cell[1] = kTextAttr;
       }
     }
   }

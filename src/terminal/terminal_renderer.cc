@@ -43,6 +43,15 @@ char Vt100Letter(LineGlyph glyph) {
 
 constexpr int kRowBytes = kScreenColumns * 2;
 
+// The terminal counts rows and columns from 0; so does the renderer for the
+// screen's cells.
+const std::uint8_t* CellAt(platform::ConstPageView page, int row, int column) {
+  return page.Cell(row + 1, column + 1);
+}
+std::uint8_t* CellAt(platform::PageView page, int row, int column) {
+  return page.Cell(row + 1, column + 1);
+}
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(TerminalControls controls, DisplayKind display, bool unicode,
@@ -205,7 +214,7 @@ std::optional<std::string> TerminalRenderer::GlyphsOver(int column, std::size_t 
   }
   std::string glyphs;
   for (int at = column_; at < column; ++at) {
-    const std::uint8_t* cell = &front_[((row_ - top_) * kScreenColumns + (at - left_)) * 2];
+    const std::uint8_t* cell = CellAt(Front(), row_ - top_, at - left_);
     if (!LooksSame(cell)) return std::nullopt;
     glyphs += GlyphOf(cell).bytes;
     if (glyphs.size() >= limit) return std::nullopt;
@@ -271,20 +280,19 @@ void TerminalRenderer::SetCharset(bool lineDrawing, std::string& out) {
   charset_ = wanted;
 }
 
-int TerminalRenderer::EraseBlanks(int row, int column, const std::uint8_t* cells,
+int TerminalRenderer::EraseBlanks(platform::ConstPageView page, int row, int column,
                                   std::string& out) {
-  const std::uint8_t* first = cells + column * 2;
+  const std::uint8_t* first = CellAt(page, row, column);
   const short background = looks_[first[1]].background;
   // Erased cells have the background and no other attribute.
   auto sameBlank = [&](int at) {
-    const std::uint8_t* cell = cells + at * 2;
+    const std::uint8_t* cell = CellAt(page, row, at);
     const CellStyle& look = looks_[cell[1]];
     return Blank(cell) && look.background == background && !look.bold && !look.blink;
   };
   if (!controls_.erasesInBackground || !sameBlank(column)) return 0;
-  const std::uint8_t* shown = front_.data() + row * kRowBytes;
   auto changed = [&](int at) {
-    return !frontShown_ || std::memcmp(cells + at * 2, shown + at * 2, 2) != 0;
+    return !frontShown_ || std::memcmp(CellAt(page, row, at), CellAt(Front(), row, at), 2) != 0;
   };
   int run = 0;  // the changed blanks from `column`, a byte each when written
   while (column + run < kScreenColumns && changed(column + run) && sameBlank(column + run)) ++run;
@@ -308,12 +316,12 @@ int TerminalRenderer::EraseBlanks(int row, int column, const std::uint8_t* cells
   MoveTo(top_ + row, left_ + column, out);
   SetAttributes(first, out);
   out += erase;
-  std::memcpy(front_.data() + (row * kScreenColumns + column) * 2, first, count * 2);
+  std::memcpy(CellAt(Front(), row, column), first, static_cast<std::size_t>(count) * 2);
   return count;
 }
 
 void TerminalRenderer::DrawCell(int row, int column, const std::uint8_t* cell, std::string& out) {
-  std::memcpy(&front_[(row * kScreenColumns + column) * 2], cell, 2);
+  std::memcpy(CellAt(Front(), row, column), cell, 2);
   const int terminalRow = top_ + row, terminalColumn = left_ + column;
   const bool scrolls =
       controls_.lastCellScrolls && terminalRow == rows_ - 1 && terminalColumn == columns_ - 1;
@@ -346,7 +354,7 @@ void TerminalRenderer::ShowCursor(const Cursor& cursor, std::string& out) {
   cursorVisible_ = cursor.visible;
 }
 
-void TerminalRenderer::Frame(const std::uint8_t* page, const Cursor& cursor, std::string& out) {
+void TerminalRenderer::Frame(platform::ConstPageView page, const Cursor& cursor, std::string& out) {
   if (rows_ < kScreenRows || columns_ < kScreenColumns) {
     if (!messageShown_) DrawMessage(out);
     return;
@@ -354,13 +362,13 @@ void TerminalRenderer::Frame(const std::uint8_t* page, const Cursor& cursor, std
   if (!frontShown_ && !cleared_) ClearScreen(out);
   cleared_ = false;
   for (int row = 0; row < kScreenRows; ++row) {
-    const std::uint8_t* cells = page + row * kRowBytes;
-    const std::uint8_t* shown = front_.data() + row * kRowBytes;
-    if (frontShown_ && std::memcmp(cells, shown, kRowBytes) == 0) continue;
+    if (frontShown_ && std::memcmp(CellAt(page, row, 0), CellAt(Front(), row, 0), kRowBytes) == 0) {
+      continue;
+    }
     for (int column = 0; column < kScreenColumns; ++column) {
-      const std::uint8_t* cell = cells + column * 2;
-      if (frontShown_ && cell[0] == shown[column * 2] && cell[1] == shown[column * 2 + 1]) continue;
-      const int erased = Blank(cell) ? EraseBlanks(row, column, cells, out) : 0;
+      const std::uint8_t* cell = CellAt(page, row, column);
+      if (frontShown_ && std::memcmp(cell, CellAt(Front(), row, column), 2) == 0) continue;
+      const int erased = Blank(cell) ? EraseBlanks(page, row, column, out) : 0;
       if (erased > 0) {
         column += erased - 1;
       } else {

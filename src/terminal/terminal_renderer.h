@@ -85,7 +85,7 @@ class TerminalRenderer {
   // Appends to `out` what shows `page` (the 80x25 cells, character then
   // attribute) centred in the terminal, with `cursor`.
   // REQUIRES: cursor is on the screen.
-  void Frame(const std::uint8_t* page, const Cursor& cursor, std::string& out);
+  void Frame(platform::ConstPageView page, const Cursor& cursor, std::string& out);
 
   // Appends to `out` what turns every attribute off, puts the terminal's own
   // colours and character set back and shows the cursor, for leaving the
@@ -119,10 +119,10 @@ class TerminalRenderer {
   void AfterReset();
   // Draws one cell of the screen (0-based).
   void DrawCell(int row, int column, const std::uint8_t* cell, std::string& out);
-  // Erases the changed blank at `column` of `cells` (a row of the screen)
-  // and the like blanks after it, where that is shorter than writing them;
+  // Erases the changed blank at `row` and `column` of `page` and the like
+  // blanks after it in its row, where that is shorter than writing them;
   // returns the number of cells erased, 0 if none.
-  int EraseBlanks(int row, int column, const std::uint8_t* cells, std::string& out);
+  int EraseBlanks(platform::ConstPageView page, int row, int column, std::string& out);
   void ShowCursor(const Cursor& cursor, std::string& out);
   const Glyph& GlyphOf(const std::uint8_t* cell) const;
   // A cell that shows only its background: a blank glyph, neither
@@ -144,6 +144,8 @@ class TerminalRenderer {
   // What the terminal shows and is in now. Cells go into the front page as
   // they are drawn, so during a frame it holds what the terminal shows.
   std::array<std::uint8_t, platform::kPageBytes> front_{};
+  platform::PageView Front() { return platform::PageView(front_.data()); }
+  platform::ConstPageView Front() const { return platform::ConstPageView(front_.data()); }
   bool frontShown_ = false;
   bool messageShown_ = false;
   bool cleared_ = true;       // blank, cursor home, attributes off

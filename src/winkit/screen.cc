@@ -10,38 +10,19 @@ using platform::TheMachine;
 
 constexpr std::uint8_t kMonoMode = 7;
 
-// Where the screen is for the mode in force: found afresh by every operation,
+// Calls visit(cell, index) for each cell of the rectangle on the page the
+// video mode shows, row by row from the top; `index` counts every cell, also
+// those off the page, so a cell buffer keeps the same layout whatever part of
+// the rectangle is visible. The page is looked up afresh by every operation,
 // so a mode change between two calls is followed at once.
-struct ScreenLocation {
-  std::uint8_t* page;
-  long rowBytes;  // the BIOS column count x 2
-
-  long OffsetOf(int row, int col) const { return (row - 1L) * rowBytes + (col - 1L) * 2; }
-  // The cell at `offset`, or nullptr when it lies outside the page.
-  std::uint8_t* CellAt(long offset) const {
-    return offset >= 0 && offset + 1 < platform::kPageBytes ? page + offset : nullptr;
-  }
-};
-
-ScreenLocation LocateScreen() {
-  platform::Machine& machine = TheMachine();
-  const std::uint8_t mode = machine.BiosByte(platform::kBiosVideoMode);
-  const std::uint16_t segment =
-      mode == kMonoMode ? platform::kMonoSegment : platform::kColorSegment;
-  return {machine.Segment(segment), 2L * machine.BiosByte(platform::kBiosColumns)};
-}
-
-// Calls visit(cell, index) for each cell of the rectangle, row by row from
-// the top; `index` counts every cell, also those off the page, so a cell
-// buffer keeps the same layout whatever part of the rectangle is visible.
 template <typename Visit>
 void ForEachCell(const Rect& area, Visit visit) {
-  const ScreenLocation screen = LocateScreen();
+  const platform::PageView page = TheMachine().VisiblePage();
   long index = 0;
   for (int r = 0; r < area.height; ++r) {
-    const long start = screen.OffsetOf(area.top + r, area.left);
     for (int c = 0; c < area.width; ++c, ++index) {
-      if (std::uint8_t* cell = screen.CellAt(start + 2L * c)) visit(cell, index);
+      const int row = area.top + r, column = area.left + c;
+      if (page.Contains(row, column)) visit(page.Cell(row, column), index);
     }
   }
 }
@@ -52,13 +33,13 @@ void WriteDirect(int row, int col, std::string_view text, std::uint8_t attr) {
   text = ShortString(text);
   // A text running past the right edge goes on at the start of the next row:
   // the cells of consecutive rows follow each other in screen memory.
-  const ScreenLocation screen = LocateScreen();
-  const long start = screen.OffsetOf(row, col);
+  const platform::PageView page = TheMachine().VisiblePage();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (std::uint8_t* cell = screen.CellAt(start + 2L * static_cast<long>(i))) {
-      cell[0] = static_cast<std::uint8_t>(text[i]);
-      cell[1] = attr;
-    }
+    const int column = col + static_cast<int>(i);
+    if (!page.Contains(row, column)) continue;
+    std::uint8_t* cell = page.Cell(row, column);
+    cell[0] = static_cast<std::uint8_t>(text[i]);
+    cell[1] = attr;
   }
 }
 

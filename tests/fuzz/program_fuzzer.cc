@@ -51,7 +51,7 @@ bool AtMainMenu() {
 }
 
 std::vector<std::uint8_t> Page(const Machine& machine) {
-  const std::uint8_t* page = machine.VisiblePage();
+  const std::uint8_t* page = machine.VisiblePage().bytes();
   return {page, page + quillmark::platform::kPageBytes};
 }
 

@@ -15,9 +15,7 @@ namespace {
 using ::quillmark::testing::HeadlessRun;
 
 // The character at 1-based screen column x and row y of the visible page.
-std::uint8_t CharAt(int x, int y) {
-  return TheMachine().VisiblePage()[((y - 1) * kScreenColumns + (x - 1)) * 2];
-}
+std::uint8_t CharAt(int x, int y) { return *TheMachine().VisiblePage().Cell(y, x); }
 
 // A screen row as 80 characters, with `text` from column x on a blank row.
 std::string RowWith(int x, const std::string& text) {
@@ -51,7 +49,7 @@ TEST_F(ConsoleTest, StartsWithTheWholeScreenAndTheAttributeUnderTheCursor) {
   // The cell under the cursor blinks yellow on blue; the console takes its
   // colours without the blink.
   TheMachine().SetCursorPosition(4, 9);
-  TheMachine().Segment(kColorSegment)[(4 * 80 + 9) * 2 + 1] = 0x9E;
+  TheMachine().Segment(kColorSegment).Cell(5, 10)[1] = 0x9E;
   RunStarted([] {
     const ConsoleWindow w = CurrentWindow();
     EXPECT_EQ(w.x1, 1);
@@ -80,7 +78,7 @@ TEST(ConsoleStart, SwitchesModesAboveThreeButSevenToThree) {
     SCOPED_TRACE(::testing::Message() << "mode " << int{c.mode});
     HeadlessRun run(c.model, c.mode);
     // A mark in the page the start mode shows: a mode switch clears it.
-    std::uint8_t* page = run.machine().Segment(c.mode == 7 ? kMonoSegment : kColorSegment);
+    std::uint8_t* page = run.machine().VisiblePage().Cell(1, 1);
     page[0] = 'X';
     page[1] = 0x4F;
     StartConsole();
@@ -315,8 +313,8 @@ TEST(ConsoleMono, WritesGoToTheMonochromePageInModeSeven) {
     StartConsole();
     WriteText("mono");
   });
-  const std::uint8_t* mono = run.machine().Segment(kMonoSegment);
-  const std::uint8_t* color = run.machine().Segment(kColorSegment);
+  const std::uint8_t* mono = run.machine().Segment(kMonoSegment).Cell(1, 1);
+  const std::uint8_t* color = run.machine().Segment(kColorSegment).Cell(1, 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(mono), 8), "m\x07o\x07n\x07o\x07");
   EXPECT_EQ(color[0], ' ');
   EXPECT_EQ(run.TextRows()[0], RowWith(1, "mono"));

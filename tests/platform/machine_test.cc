@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace quillmark::platform {
@@ -27,9 +30,12 @@ const char* NameOf(AdapterModel model) {
   return "?";
 }
 
-bool PageIsBlank(const std::uint8_t* page) {
-  for (int i = 0; i < kPageBytes; i += 2) {
-    if (page[i] != ' ' || page[i + 1] != 0x07) return false;
+bool PageIsBlank(ConstPageView page) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const std::uint8_t* cell = page.Cell(row, column);
+      if (cell[0] != ' ' || cell[1] != 0x07) return false;
+    }
   }
   return true;
 }
@@ -58,7 +64,7 @@ TEST(Machine, StartsAsAfterTheShellClearedTheScreen) {
     EXPECT_EQ(machine.BiosByte(kBiosColumns), 80);
     EXPECT_TRUE(PageIsBlank(machine.Segment(kColorSegment)));
     EXPECT_TRUE(PageIsBlank(machine.Segment(kMonoSegment)));
-    EXPECT_EQ(machine.VisiblePage(), machine.Segment(c.visibleSegment));
+    EXPECT_EQ(machine.VisiblePage().bytes(), machine.Segment(c.visibleSegment).bytes());
     EXPECT_EQ(machine.cursorRow(), 0);
     EXPECT_EQ(machine.cursorColumn(), 0);
     EXPECT_EQ(machine.cursorShape(), c.cursorShape);
@@ -75,13 +81,34 @@ TEST(Machine, EquipmentWordIsTheBiosDataAreaWord) {
   EXPECT_EQ(machine.EquipmentWord(), 0x1234);
 }
 
+TEST(PageView, CellsLieRowAfterRowFromOneAndRowsReadAsUtf8) {
+  std::array<std::uint8_t, kPageBytes> bytes{};
+  const PageView page(bytes.data());
+  EXPECT_EQ(page.Cell(1, 1), bytes.data());
+  EXPECT_EQ(page.Cell(1, 2), bytes.data() + 2);
+  EXPECT_EQ(page.Cell(2, 1), bytes.data() + 160);
+  EXPECT_EQ(page.Cell(25, 80), bytes.data() + kPageBytes - 2);
+  EXPECT_EQ(page.Cell(1, 81), page.Cell(2, 1));  // a column past 80 runs on into the next row
+  EXPECT_TRUE(PageView::Contains(1, 1));
+  EXPECT_TRUE(PageView::Contains(25, 80));
+  EXPECT_FALSE(PageView::Contains(25, 81));
+  EXPECT_FALSE(PageView::Contains(1, 0));
+  EXPECT_FALSE(PageView::Contains(26, 1));
+
+  const std::uint8_t row[] = {0xC9, 0x1F, 'A', 0x07, 0x00, 0x07, 0x10, 0x07};
+  std::copy(std::begin(row), std::end(row), page.Cell(3, 1));
+  const ConstPageView reading = page;
+  EXPECT_EQ(reading.RowText(3), "\u2554A \u25BA" + std::string(76, ' '));
+  EXPECT_EQ(reading.RowText(4), std::string(80, ' '));  // code 00h shows as a blank
+}
+
 TEST(Machine, VisiblePageFollowsTheModeByte) {
   Machine machine(kVga, 3);
   machine.SetBiosByte(kBiosVideoMode, 7);
-  EXPECT_EQ(machine.VisiblePage(), machine.Segment(kMonoSegment));
+  EXPECT_EQ(machine.VisiblePage().bytes(), machine.Segment(kMonoSegment).bytes());
   machine.SetBiosByte(kBiosVideoMode, 2);
-  EXPECT_EQ(machine.VisiblePage(), machine.Segment(kColorSegment));
-  EXPECT_NE(machine.Segment(kColorSegment), machine.Segment(kMonoSegment));
+  EXPECT_EQ(machine.VisiblePage().bytes(), machine.Segment(kColorSegment).bytes());
+  EXPECT_NE(machine.Segment(kColorSegment).bytes(), machine.Segment(kMonoSegment).bytes());
 }
 
 Registers Regs(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx = 0) {
@@ -185,18 +212,19 @@ TEST(VideoBios, SetModeSetsOnlyModesTheAdapterHas) {
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << NameOf(c.model) << " AL=" << std::hex << int{c.al});
     Machine machine(c.model, c.startMode);
-    machine.Segment(kColorSegment)[0] = 'C';
-    machine.Segment(kMonoSegment)[0] = 'M';
+    *machine.Segment(kColorSegment).Cell(1, 1) = 'C';
+    *machine.Segment(kMonoSegment).Cell(1, 1) = 'M';
     machine.SetCursorPosition(10, 20);
     Registers r = Regs(c.al, 0, 0);
     machine.VideoBios(r);
     EXPECT_EQ(machine.BiosByte(kBiosVideoMode), c.modeAfter);
     EXPECT_EQ(machine.BiosByte(kBiosColumns), 80);
     const bool accepted = (c.al & 0x7F) == c.modeAfter;
-    const std::uint8_t* shown = machine.VisiblePage();
+    const std::uint8_t* shown = machine.VisiblePage().Cell(1, 1);
     EXPECT_EQ(shown[0] == ' ', c.cleared);
     // The page the new mode does not show keeps its text.
-    const std::uint8_t* other = machine.Segment(c.modeAfter == 7 ? kColorSegment : kMonoSegment);
+    const std::uint8_t* other =
+        machine.Segment(c.modeAfter == 7 ? kColorSegment : kMonoSegment).Cell(1, 1);
     EXPECT_NE(other[0], ' ');
     EXPECT_EQ(machine.cursorRow(), accepted ? 0 : 10);
     EXPECT_EQ(machine.cursorColumn(), accepted ? 0 : 20);
@@ -217,7 +245,7 @@ TEST(TheMachine, ResetGivesAFreshMachineBehindTheSameReference) {
   ResetMachine(kVga, 3);
   machine.keyboard().push_back({'a', 0});
   machine.breakRequested = true;
-  machine.Segment(kColorSegment)[0] = 'X';
+  *machine.Segment(kColorSegment).Cell(1, 1) = 'X';
   ResetMachine(kMda, 7);
   EXPECT_EQ(&TheMachine(), &machine);
   EXPECT_EQ(machine.model(), kMda);

@@ -114,8 +114,7 @@ std::vector<KeyStep> Then(std::vector<KeyStep> keys, const std::vector<KeyStep>&
 }
 
 std::vector<std::uint8_t> VisiblePage() {
-  const std::uint8_t* page = platform::TheMachine().VisiblePage();
-  return {page, page + platform::kPageBytes};
+  return quillmark::testing::PageBytes(platform::TheMachine().VisiblePage());
 }
 
 // One file command run over the main screen with a key script. A script

@@ -12,6 +12,7 @@
 namespace quillmark::shell {
 namespace {
 
+using testing::PageBytes;
 using testing::Recorder;
 using testing::RunOn;
 using testing::StartUp;
@@ -48,10 +49,9 @@ TEST(HelpScreen, ScreenThenTheScreenBeneathAsItWas) {
                   [&] {
                     StartUp();
                     DrawMainScreen();
-                    const std::uint8_t* page = platform::TheMachine().VisiblePage();
-                    before.assign(page, page + platform::kPageBytes);
+                    before = PageBytes(platform::TheMachine().VisiblePage());
                     ShowHelpScreen();
-                    after.assign(page, page + platform::kPageBytes);
+                    after = PageBytes(platform::TheMachine().VisiblePage());
                     EXPECT_EQ(winkit::WindowDepth(), 1);
                   }),
             0);
@@ -94,10 +94,8 @@ TEST_P(InfoPageTest, OpeningEffectOnlyOnTheNotice) {
   // notice the growing box.
   const auto& frames = backend.frames();
   ASSERT_EQ(backend.waits().size(), 1u);
-  const std::uint8_t* page = backend.waits()[0].machine.VisiblePage();
-  const auto finished = std::find_if(frames.begin(), frames.end(), [&](const auto& frame) {
-    return std::equal(page, page + platform::kPageBytes, frame.begin());
-  });
+  const std::vector<std::uint8_t> page = PageBytes(backend.waits()[0].machine.VisiblePage());
+  const auto finished = std::find(frames.begin(), frames.end(), page);
   ASSERT_NE(finished, frames.end());
   const auto before = finished - frames.begin();
   if (GetParam().opensGradually) {

@@ -22,6 +22,7 @@ using platform::scan::kHome;
 using platform::scan::kUp;
 using testing::CellText;
 using testing::MarkerRow;
+using testing::PageBytes;
 using testing::Recorder;
 using testing::RunOn;
 using testing::SkipSplash;
@@ -52,15 +53,11 @@ struct ProgramRun {
 std::vector<std::uint8_t> MainScreenOn(int item) {
   ProgramRun run(std::vector<KeyStep>(static_cast<std::size_t>(item - 1), KeyStep{kDown}));
   const auto waits = run.MenuWaits();
-  const std::uint8_t* page = waits.back().machine.VisiblePage();
   EXPECT_EQ(waits.back().menuItem, item);
-  return {page, page + platform::kPageBytes};
+  return PageBytes(waits.back().machine.VisiblePage());
 }
 
-std::vector<std::uint8_t> PageOf(const Wait& wait) {
-  const std::uint8_t* page = wait.machine.VisiblePage();
-  return {page, page + platform::kPageBytes};
-}
+std::vector<std::uint8_t> PageOf(const Wait& wait) { return PageBytes(wait.machine.VisiblePage()); }
 
 TEST(MainScreen, FirstShownWithTheMarkerOnEnterData) {
   ProgramRun run({});

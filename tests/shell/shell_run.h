@@ -23,6 +23,8 @@
 
 namespace quillmark::shell::testing {
 
+using quillmark::testing::PageBytes;
+
 // The program at one blocking key read.
 struct Wait {
   platform::Machine machine;
@@ -64,10 +66,8 @@ class Recorder : public quillmark::testing::HeadlessBackend {
 
  private:
   void KeepFrame(const platform::Machine& machine) {
-    const std::uint8_t* page = machine.VisiblePage();
-    if (frames_.empty() || !std::equal(page, page + platform::kPageBytes, frames_.back().begin())) {
-      frames_.emplace_back(page, page + platform::kPageBytes);
-    }
+    std::vector<std::uint8_t> page = PageBytes(machine.VisiblePage());
+    if (frames_.empty() || page != frames_.back()) frames_.push_back(std::move(page));
   }
 
   std::vector<Wait> waits_;
@@ -101,9 +101,12 @@ using quillmark::testing::CellText;
 
 // True when every cell of the visible page is a blank in `attr`.
 inline bool AllBlank(const platform::Machine& machine, std::uint8_t attr) {
-  const std::uint8_t* page = machine.VisiblePage();
-  for (int i = 0; i < platform::kPageBytes; i += 2) {
-    if (page[i] != ' ' || page[i + 1] != attr) return false;
+  const platform::ConstPageView page = machine.VisiblePage();
+  for (int row = 1; row <= platform::kScreenRows; ++row) {
+    for (int column = 1; column <= platform::kScreenColumns; ++column) {
+      const std::uint8_t* cell = page.Cell(row, column);
+      if (cell[0] != ' ' || cell[1] != attr) return false;
+    }
   }
   return true;
 }

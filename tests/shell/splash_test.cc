@@ -23,10 +23,10 @@ constexpr KeyPress kSpace{' ', 0};
 
 // The cell of the title picture at 1-based row and column.
 std::uint8_t PictureChar(int row, int col) {
-  return TitlePicture[((row - 1) * 80 + (col - 1)) * 2];
+  return platform::ConstPageView(TitlePicture.data()).Cell(row, col)[0];
 }
 std::uint8_t PictureAttr(int row, int col) {
-  return TitlePicture[((row - 1) * 80 + (col - 1)) * 2 + 1];
+  return platform::ConstPageView(TitlePicture.data()).Cell(row, col)[1];
 }
 
 std::string PictureText(int row, int col, int count) {
@@ -138,9 +138,11 @@ TEST(ShowSplash, WithoutKeysShowsSplashThenPictureThenClears) {
   const auto& frames = backend.frames();
   ASSERT_GE(frames.size(), 2u);
   platform::Machine shown;
-  std::copy(frames.front().begin(), frames.front().end(), shown.Segment(platform::kColorSegment));
+  std::copy(frames.front().begin(), frames.front().end(),
+            shown.Segment(platform::kColorSegment).bytes());
   EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(shown, "splash"));
-  std::copy(frames.back().begin(), frames.back().end(), shown.Segment(platform::kColorSegment));
+  std::copy(frames.back().begin(), frames.back().end(),
+            shown.Segment(platform::kColorSegment).bytes());
   EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(shown, "title_picture"));
   EXPECT_TRUE(std::equal(TitlePicture.begin(), TitlePicture.end(), frames.back().begin()));
 
@@ -222,8 +224,10 @@ TEST_P(SplashAdapterTest, AdapterLineAndVisiblePicture) {
   ASSERT_FALSE(frames.empty());
   const std::string line = c.line;
   const int start = 40 - static_cast<int>(line.size()) / 2;
-  EXPECT_EQ(CellText(frames.front().data(), 8, start, static_cast<int>(line.size())), line);
-  EXPECT_EQ(CellText(frames.front().data(), 8, start - 1, 1), " ");
+  EXPECT_EQ(CellText(platform::ConstPageView(frames.front().data()), 8, start,
+                     static_cast<int>(line.size())),
+            line);
+  EXPECT_EQ(CellText(platform::ConstPageView(frames.front().data()), 8, start - 1, 1), " ");
   EXPECT_TRUE(std::equal(TitlePicture.begin(), TitlePicture.end(), frames.back().begin()));
 }
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp437.h"
 #include "platform/program_end.h"
 
 namespace quillmark::testing {
 
-using platform::Cp437ToUtf8;
 using platform::EndProgram;
 using platform::kExitBreak;
 using platform::KeyPress;
@@ -82,26 +80,20 @@ void HeadlessBackend::Close(const std::vector<std::string>& linesLeft) {
 }
 
 std::vector<std::string> ScreenTextRows(const Machine& machine) {
-  const std::uint8_t* page = machine.VisiblePage();
+  const platform::ConstPageView page = machine.VisiblePage();
   std::vector<std::string> rows;
-  for (int row = 0; row < kScreenRows; ++row) {
-    std::string codes;
-    for (int column = 0; column < kScreenColumns; ++column) {
-      codes.push_back(static_cast<char>(page[(row * kScreenColumns + column) * 2]));
-    }
-    rows.push_back(Cp437ToUtf8(codes));
-  }
+  for (int row = 1; row <= kScreenRows; ++row) rows.push_back(page.RowText(row));
   return rows;
 }
 
 std::vector<std::string> ScreenAttrRows(const Machine& machine) {
-  const std::uint8_t* page = machine.VisiblePage();
+  const platform::ConstPageView page = machine.VisiblePage();
   std::vector<std::string> rows;
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (int row = 1; row <= kScreenRows; ++row) {
     std::string hex;
-    for (int column = 0; column < kScreenColumns; ++column) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
       char digits[3];
-      std::snprintf(digits, sizeof digits, "%02X", page[(row * kScreenColumns + column) * 2 + 1]);
+      std::snprintf(digits, sizeof digits, "%02X", page.Cell(row, column)[1]);
       hex += digits;
     }
     rows.push_back(hex);

@@ -157,12 +157,12 @@ TEST(HeadlessBackend, AProgramThatIgnoresTheBreakKeyIsEnded) {
 
 TEST(ScreenRows, TextAsGlyphsAndAttributesAsHexOfTheVisiblePage) {
   Machine machine(AdapterModel::kVga, 3);
-  std::uint8_t* page = machine.Segment(kColorSegment);
+  const PageView page = machine.Segment(kColorSegment);
   const std::uint8_t cells[] = {0xC9, 0x1F, 'A', 0x9E, 0x00, 0x70, 0x01, 0x0F};
-  std::copy(std::begin(cells), std::end(cells), page);
-  page[kPageBytes - 2] = 0xDB;
-  page[kPageBytes - 1] = 0x4C;
-  machine.Segment(kMonoSegment)[0] = 'M';
+  std::copy(std::begin(cells), std::end(cells), page.Cell(1, 1));
+  page.Cell(25, 80)[0] = 0xDB;
+  page.Cell(25, 80)[1] = 0x4C;
+  *machine.Segment(kMonoSegment).Cell(1, 1) = 'M';
 
   const std::vector<std::string> text = ScreenTextRows(machine);
   const std::vector<std::string> attrs = ScreenAttrRows(machine);

@@ -34,11 +34,13 @@ void TypeScript(testing::HeadlessBackend& backend, const KeyScript& script) {
   }
 }
 
-std::string CellText(const std::uint8_t* page, int row, int column, int count) {
+std::vector<std::uint8_t> PageBytes(platform::ConstPageView page) {
+  return {page.bytes(), page.bytes() + platform::kPageBytes};
+}
+
+std::string CellText(platform::ConstPageView page, int row, int column, int count) {
   std::string text;
-  for (int c = column; c < column + count; ++c) {
-    text += static_cast<char>(page[((row - 1) * platform::kScreenColumns + (c - 1)) * 2]);
-  }
+  for (int c = column; c < column + count; ++c) text += static_cast<char>(*page.Cell(row, c));
   return text;
 }
 
@@ -47,7 +49,7 @@ std::string CellText(const platform::Machine& machine, int row, int column, int 
 }
 
 std::uint8_t CellAttr(const platform::Machine& machine, int row, int column) {
-  return machine.VisiblePage()[((row - 1) * platform::kScreenColumns + (column - 1)) * 2 + 1];
+  return machine.VisiblePage().Cell(row, column)[1];
 }
 
 std::string ScreenDump(const platform::Machine& machine) {

@@ -59,9 +59,12 @@ class WaitRecorder : public testing::HeadlessBackend {
   std::vector<platform::Machine> waits_;
 };
 
-// `count` code page 437 characters of a screen page (4000 bytes, as in screen
-// memory) from 1-based row and column; the attribute of one cell.
-std::string CellText(const std::uint8_t* page, int row, int column, int count);
+// The 4000 bytes of a screen page, to keep or compare.
+std::vector<std::uint8_t> PageBytes(platform::ConstPageView page);
+
+// `count` code page 437 characters of a screen page from 1-based row and
+// column; the attribute of one cell.
+std::string CellText(platform::ConstPageView page, int row, int column, int count);
 std::string CellText(const platform::Machine& machine, int row, int column, int count);
 std::uint8_t CellAttr(const platform::Machine& machine, int row, int column);
 

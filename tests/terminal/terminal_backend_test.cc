@@ -53,7 +53,8 @@ class TerminalBackendTest : public ::testing::Test {
   }
 
   void SetCell(int row, int column, char code, std::uint8_t attribute) {
-    std::uint8_t* cell = machine_.Segment(kColorSegment) + (row * kScreenColumns + column) * 2;
+    // 0-based, as the terminal counts.
+    std::uint8_t* cell = machine_.Segment(kColorSegment).Cell(row + 1, column + 1);
     cell[0] = static_cast<std::uint8_t>(code);
     cell[1] = attribute;
   }

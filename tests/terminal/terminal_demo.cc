@@ -44,12 +44,9 @@ constexpr std::uint8_t kMonochromeAttributes[] = {0x00, 0x07, 0x0F, 0x01, 0x09, 
 // Writes one cell of the visible page, 1-based, past the console: the
 // console's text output would act on the control codes.
 void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
-  Machine& machine = TheMachine();
-  const bool monochrome = machine.BiosByte(kBiosVideoMode) == 7;
-  std::uint8_t* page = machine.Segment(monochrome ? kMonoSegment : kColorSegment);
-  const int offset = ((row - 1) * kScreenColumns + (column - 1)) * 2;
-  page[offset] = code;
-  page[offset + 1] = attribute;
+  std::uint8_t* cell = TheMachine().VisiblePage().Cell(row, column);
+  cell[0] = code;
+  cell[1] = attribute;
 }
 
 void WriteAt(int column, int row, std::uint8_t attribute, const std::string& text) {

@@ -68,26 +68,26 @@ class TerminalRendererTest : public ::testing::Test {
   void Start(TerminalControls controls = XtermControls(),
              DisplayKind display = DisplayKind::kColor16, bool unicode = true) {
     renderer.emplace(std::move(controls), display, unicode, 25, 80);
-    for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
-      page[cell * 2] = ' ';
-      page[cell * 2 + 1] = 0x07;
-    }
+    for (int row = 0; row < kScreenRows; ++row)
+      Write(row, 0, std::string(kScreenColumns, ' '), 0x07);
     Write(5, 10, "Hello", 0x1E);
     cursor = {5, 15, true};
     firstFrame = Frame();
   }
 
+  // From 0-based `row` and `column`, as the terminal counts.
   void Write(int row, int column, const std::string& text, std::uint8_t attribute) {
+    const platform::PageView view(page.data());
     for (char c : text) {
-      page[(row * kScreenColumns + column) * 2] = static_cast<std::uint8_t>(c);
-      page[(row * kScreenColumns + column) * 2 + 1] = attribute;
-      ++column;
+      std::uint8_t* cell = view.Cell(row + 1, ++column);
+      cell[0] = static_cast<std::uint8_t>(c);
+      cell[1] = attribute;
     }
   }
 
   std::string Frame() {
     std::string out;
-    renderer->Frame(page.data(), cursor, out);
+    renderer->Frame(platform::ConstPageView(page.data()), cursor, out);
     return out;
   }
 

@@ -125,7 +125,7 @@ TEST_F(FramesTest, ShadowsFallOneRowDownAndTwoColumnsToTheirSide) {
       for (int row = kBox.t + 1; row <= kBox.b + 1; ++row) {
         for (int col = kBox.l + shift; col <= kBox.r + shift; ++col) {
           if (row <= kBox.b && col >= kBox.l && col <= kBox.r) continue;  // the box itself
-          const std::uint8_t kept = testing::CellOf(before.data(), row, col).ch;
+          const std::uint8_t kept = testing::CellOf(before, row, col).ch;
           cells.push_back({row, col, {kind <= 2 ? kept : shade[kind], kShadowAttr}});
         }
       }
@@ -138,7 +138,7 @@ TEST_F(FramesTest, ShadowsFallOneRowDownAndTwoColumnsToTheirSide) {
 class RecordingBackend : public quillmark::testing::HeadlessBackend {
  public:
   void Present(const platform::Machine& machine) override {
-    frames.emplace_back(machine.VisiblePage(), machine.VisiblePage() + platform::kPageBytes);
+    frames.push_back(testing::PageBytes(machine.VisiblePage()));
     HeadlessBackend::Present(machine);
   }
   std::vector<Page> frames;
@@ -146,12 +146,8 @@ class RecordingBackend : public quillmark::testing::HeadlessBackend {
 
 // Whether `frame` is `before` with just the box `s` painted on it.
 ::testing::AssertionResult FrameShowsBox(const Page& frame, const Page& before, const Span& s) {
-  Page expected = before;
-  for (const PlacedCell& c : BoxCells(s, BorderChars[1], 0x1F, 0x1E)) {
-    expected[testing::CellOffset(c.row, c.col)] = c.cell.ch;
-    expected[testing::CellOffset(c.row, c.col) + 1] = c.cell.attr;
-  }
-  if (frame == expected) return ::testing::AssertionSuccess();
+  if (frame == testing::PageWith(before, BoxCells(s, BorderChars[1], 0x1F, 0x1E)))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "the box is not rows " << s.t << "-" << s.b << ", columns " << s.l << "-" << s.r;
 }

@@ -96,7 +96,7 @@ TEST_F(ScreenTest, RectanglesFillPaintAndComeBackExactly) {
   std::vector<PlacedCell> painted;
   for (int row = 4; row <= 6; ++row) {
     for (int col = 70; col <= 80; ++col) {
-      painted.push_back({row, col, {testing::CellOf(before.data(), row, col).ch, 0x4E}});
+      painted.push_back({row, col, {testing::CellOf(before, row, col).ch, 0x4E}});
     }
   }
   EXPECT_TRUE(PageIsBeforeWith(before, painted));
@@ -107,16 +107,15 @@ TEST_F(ScreenTest, RectanglesFillPaintAndComeBackExactly) {
   const Rect saved{.top = 8, .left = 30, .height = 5, .width = 17};
   SaveCells(saved, buffer.data());
   // The buffer holds the rectangle row by row, character then attribute.
-  EXPECT_EQ(buffer[0], before[testing::CellOffset(8, 30)]);
-  EXPECT_EQ(buffer[2 * 17 + 1], before[testing::CellOffset(9, 30) + 1]);
-  EXPECT_EQ(buffer[2 * (4 * 17 + 16)], before[testing::CellOffset(12, 46)]);
+  EXPECT_EQ(buffer[0], testing::CellOf(before, 8, 30).ch);
+  EXPECT_EQ(buffer[2 * 17 + 1], testing::CellOf(before, 9, 30).attr);
+  EXPECT_EQ(buffer[2 * (4 * 17 + 16)], testing::CellOf(before, 12, 46).ch);
   FillCells(kWholeScreen, 0xB1, 0x1F);
   WriteDirect(10, 35, "over the saved rectangle", 0x4F);
   RestoreCells(saved, buffer.data());
   for (int row = 8; row <= 12; ++row) {
     for (int col = 30; col <= 46; ++col) {
-      ASSERT_EQ(ScreenCell(row, col), testing::CellOf(before.data(), row, col))
-          << row << "," << col;
+      ASSERT_EQ(ScreenCell(row, col), testing::CellOf(before, row, col)) << row << "," << col;
     }
   }
   EXPECT_EQ(ScreenCell(7, 30), (Cell{0xB1, 0x1F}));
@@ -132,7 +131,7 @@ TEST_F(ScreenTest, CellsOffThePageAreLeftAloneAndNothingBeyondItIsTouched) {
   PutCell(26, 1, '!', 0x07);
   std::vector<PlacedCell> cells;
   for (int col = 1; col <= 80; ++col) {
-    cells.push_back({1, col, {testing::CellOf(before.data(), 1, col).ch, 0x12}});
+    cells.push_back({1, col, {testing::CellOf(before, 1, col).ch, 0x12}});
     cells.push_back({24, col, {'#', 0x70}});
     cells.push_back({25, col, {'#', 0x70}});
   }
@@ -142,13 +141,12 @@ TEST_F(ScreenTest, CellsOffThePageAreLeftAloneAndNothingBeyondItIsTouched) {
 TEST(ScreenMemoryTest, TheModeInForceChoosesThePageOnEveryCall) {
   HeadlessRun run(AdapterModel::kMda, 7);
   platform::Machine& machine = run.machine();
-  const testing::Page colour(machine.Segment(platform::kColorSegment),
-                             machine.Segment(platform::kColorSegment) + platform::kPageBytes);
+  const testing::Page colour = testing::PageBytes(machine.Segment(platform::kColorSegment));
   WriteDirect(2, 3, "mono", 0x0F);
   PutCell(3, 3, 'M', 0x70);
   EXPECT_EQ(testing::CellOf(machine.Segment(platform::kMonoSegment), 2, 4), (Cell{'o', 0x0F}));
   EXPECT_EQ(testing::CellOf(machine.Segment(platform::kMonoSegment), 3, 3), (Cell{'M', 0x70}));
-  EXPECT_TRUE(std::equal(colour.begin(), colour.end(), machine.Segment(platform::kColorSegment)));
+  EXPECT_EQ(testing::PageBytes(machine.Segment(platform::kColorSegment)), colour);
 
   // A mode change between two calls is followed at once.
   machine.SetBiosByte(platform::kBiosVideoMode, 3);

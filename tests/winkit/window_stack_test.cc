@@ -288,8 +288,7 @@ TEST(WindowStackMonoTest, WindowsOnAMonochromeScreenUseItsPage) {
   testing::RunOnConsole(run, [&] {
     InitWindowKit();
     platform::Machine& machine = run.machine();
-    const Page colour(machine.Segment(platform::kColorSegment),
-                      machine.Segment(platform::kColorSegment) + platform::kPageBytes);
+    const Page colour = testing::PageBytes(machine.Segment(platform::kColorSegment));
     OpenWindow({.top = 5, .left = 10, .height = 6, .width = 30}, {.fillAttr = 0x70,
                                                                   .borderAttr = 0x0F,
                                                                   .borderStyle = 2,
@@ -298,7 +297,7 @@ TEST(WindowStackMonoTest, WindowsOnAMonochromeScreenUseItsPage) {
     EXPECT_EQ(testing::CellOf(machine.Segment(platform::kMonoSegment), 5, 10), (Cell{0xC9, 0x0F}));
     CloseWindow();
     EXPECT_EQ(ScreenCell(5, 10), (Cell{' ', 0x07}));
-    EXPECT_TRUE(std::equal(colour.begin(), colour.end(), machine.Segment(platform::kColorSegment)));
+    EXPECT_EQ(testing::PageBytes(machine.Segment(platform::kColorSegment)), colour);
   });
 }
 

@@ -19,11 +19,9 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-inline int CellOffset(int row, int col) { return ((row - 1) * 80 + (col - 1)) * 2; }
-
-inline Cell CellOf(const std::uint8_t* page, int row, int col) {
-  const int at = CellOffset(row, col);
-  return {page[at], page[at + 1]};
+inline Cell CellOf(platform::ConstPageView page, int row, int col) {
+  const std::uint8_t* cell = page.Cell(row, col);
+  return {cell[0], cell[1]};
 }
 
 // The cell as the display shows it now.
@@ -32,29 +30,36 @@ inline Cell ScreenCell(int row, int col) {
 }
 
 using Page = std::vector<std::uint8_t>;
-
-inline Page VisiblePage() {
-  const std::uint8_t* page = platform::TheMachine().VisiblePage();
-  return Page(page, page + platform::kPageBytes);
+inline Cell CellOf(const Page& page, int row, int col) {
+  return CellOf(platform::ConstPageView(page.data()), row, col);
 }
+
+using quillmark::testing::PageBytes;
+inline Page VisiblePage() { return PageBytes(platform::TheMachine().VisiblePage()); }
 
 struct PlacedCell {
   int row, col;
   Cell cell;
 };
 
+// `page` with `changes` made to it.
+inline Page PageWith(Page page, const std::vector<PlacedCell>& changes) {
+  const platform::PageView view(page.data());
+  for (const PlacedCell& c : changes) {
+    view.Cell(c.row, c.col)[0] = c.cell.ch;
+    view.Cell(c.row, c.col)[1] = c.cell.attr;
+  }
+  return page;
+}
+
 // The visible page equals `before` but for `changes`, which hold.
 inline ::testing::AssertionResult PageIsBeforeWith(const Page& before,
                                                    const std::vector<PlacedCell>& changes) {
-  Page expected = before;
-  for (const PlacedCell& c : changes) {
-    expected[CellOffset(c.row, c.col)] = c.cell.ch;
-    expected[CellOffset(c.row, c.col) + 1] = c.cell.attr;
-  }
-  const Page actual = VisiblePage();
+  const Page expected = PageWith(before, changes);
+  const platform::ConstPageView actual = platform::TheMachine().VisiblePage();
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      const Cell want = CellOf(expected.data(), row, col), got = CellOf(actual.data(), row, col);
+      const Cell want = CellOf(expected, row, col), got = CellOf(actual, row, col);
       if (want != got) {
         return ::testing::AssertionFailure()
                << "cell (" << row << ", " << col << ") is " << int{got.ch} << "/" << int{got.attr}
@@ -68,9 +73,7 @@ inline ::testing::AssertionResult PageIsBeforeWith(const Page& before,
 // Every cell of the visible page a random character and attribute, so that a
 // cell written, or one put back wrongly, shows.
 inline void FillWithPattern(std::mt19937& random) {
-  platform::Machine& machine = platform::TheMachine();
-  const bool mono = machine.BiosByte(platform::kBiosVideoMode) == 7;
-  std::uint8_t* page = machine.Segment(mono ? platform::kMonoSegment : platform::kColorSegment);
+  std::uint8_t* page = platform::TheMachine().VisiblePage().bytes();
   std::uniform_int_distribution<int> byte(0, 255);
   for (int i = 0; i < platform::kPageBytes; ++i) page[i] = static_cast<std::uint8_t>(byte(random));
 }
