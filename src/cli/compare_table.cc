@@ -1,0 +1,180 @@
+#include "cli/compare_table.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+namespace quillmark::cli {
+namespace {
+
+constexpr int kColumnGap = 2;
+constexpr int kFieldGap = 1;
+constexpr int kNarrowestField = 3;
+constexpr int kWidestField = 12;
+constexpr std::string_view kMedianHeading = "Median";
+
+// SGR parameters.
+constexpr std::string_view kBold = "1";
+constexpr std::string_view kDim = "2";
+constexpr std::string_view kRed = "31";
+constexpr std::string_view kGreen = "32";
+
+struct Group {
+  std::size_t first;
+  std::size_t end;
+  std::size_t size() const { return end - first; }
+};
+
+struct Layout {
+  int labelWidth = 0;
+  std::vector<int> columnWidths;
+  int medianWidth = 0;
+  std::vector<Group> groups;
+  int fieldWidth = 0;
+};
+
+int Width(std::string_view text) { return static_cast<int>(text.size()); }
+
+std::string Blanks(int count) { return std::string(std::max(count, 0), ' '); }
+
+class Painter {
+ public:
+  explicit Painter(bool colour) : colour_(colour) {}
+  std::string operator()(std::string_view text, std::string_view sgr) const {
+    if (!colour_ || sgr.empty() || text.empty()) return std::string(text);
+    return "\x1b[" + std::string(sgr) + "m" + std::string(text) + "\x1b[m";
+  }
+
+ private:
+  bool colour_;
+};
+
+std::string_view CellColour(const CompareCell& cell) {
+  if (!cell.value) return kDim;
+  return cell.value->IsNegative() ? kRed : "";
+}
+
+Layout Measure(const std::vector<CompareColumn>& columns, const std::vector<CompareRow>& rows,
+               int width) {
+  Layout layout;
+  layout.medianWidth = Width(kMedianHeading);
+  for (const CompareColumn& column : columns) {
+    layout.columnWidths.push_back(std::max(Width(column.heading), Width(column.date)));
+  }
+  for (const CompareRow& row : rows) {
+    layout.labelWidth = std::max(layout.labelWidth, Width(row.label));
+    layout.medianWidth = std::max(layout.medianWidth, Width(row.median.text));
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+      layout.columnWidths[i] = std::max(layout.columnWidths[i], Width(row.cells[i].text));
+    }
+  }
+
+  // The labels, the group's number columns, and the median in the last group.
+  const auto numbersWidth = [&](Group group) {
+    int total = layout.labelWidth;
+    for (std::size_t i = group.first; i < group.end; ++i) {
+      total += kColumnGap + layout.columnWidths[i];
+    }
+    if (group.end == columns.size()) total += kColumnGap + layout.medianWidth;
+    return total;
+  };
+  const auto chartWidth = [](Group group, int field) {
+    const int fields = static_cast<int>(group.size());
+    return kColumnGap + fields * field + (fields - 1) * kFieldGap;
+  };
+
+  for (Group group{0, 1}; group.first < columns.size(); group = {group.end, group.end + 1}) {
+    while (group.end < columns.size() &&
+           numbersWidth({group.first, group.end + 1}) +
+                   chartWidth({group.first, group.end + 1}, kNarrowestField) <=
+               width) {
+      ++group.end;
+    }
+    layout.groups.push_back(group);
+  }
+
+  layout.fieldWidth = kWidestField;
+  for (const Group group : layout.groups) {
+    const int fields = static_cast<int>(group.size());
+    const int spare = width - numbersWidth(group) - chartWidth(group, 0);
+    layout.fieldWidth = std::min(layout.fieldWidth, spare / fields);
+  }
+  layout.fieldWidth = std::max(layout.fieldWidth, kNarrowestField);
+  return layout;
+}
+
+void EndLine(std::string& line, std::string& out) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  out += line;
+  out += '\n';
+  line.clear();
+}
+
+void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<CompareRow>& rows,
+                const Layout& layout, Group group, const TableLook& look, std::string& out) {
+  const Painter paint(look.colour);
+  const bool withMedian = group.end == columns.size();
+  const auto rightAligned = [&](std::string_view text, int width, std::string_view sgr) {
+    return Blanks(kColumnGap + width - Width(text)) + paint(text, sgr);
+  };
+  std::string line;
+
+  line = Blanks(layout.labelWidth);
+  for (std::size_t i = group.first; i < group.end; ++i) {
+    line += rightAligned(columns[i].heading, layout.columnWidths[i], kBold);
+  }
+  if (withMedian) line += rightAligned(kMedianHeading, layout.medianWidth, kBold);
+  line += Blanks(kColumnGap);
+  for (std::size_t i = group.first; i < group.end; ++i) {
+    if (i != group.first) line += Blanks(kFieldGap);
+    const std::string cut = columns[i].heading.substr(0, layout.fieldWidth);
+    line += paint(cut, kBold) + Blanks(layout.fieldWidth - Width(cut));
+  }
+  EndLine(line, out);
+
+  line = Blanks(layout.labelWidth);
+  for (std::size_t i = group.first; i < group.end; ++i) {
+    line += rightAligned(columns[i].date, layout.columnWidths[i], kBold);
+  }
+  EndLine(line, out);
+
+  for (const CompareRow& row : rows) {
+    std::vector<Real> values;
+    for (const CompareCell& cell : row.cells) {
+      if (cell.value) values.push_back(*cell.value);
+    }
+    const BarScale scale = ScaleOfRow(values);
+
+    line = row.label + Blanks(layout.labelWidth - Width(row.label));
+    for (std::size_t i = group.first; i < group.end; ++i) {
+      line += rightAligned(row.cells[i].text, layout.columnWidths[i], CellColour(row.cells[i]));
+    }
+    if (withMedian) {
+      line += rightAligned(row.median.text, layout.medianWidth, CellColour(row.median));
+    }
+    line += Blanks(kColumnGap);
+    for (std::size_t i = group.first; i < group.end; ++i) {
+      if (i != group.first) line += Blanks(kFieldGap);
+      const std::optional<Real> value = row.cells[i].value;
+      const BarField field = DrawBar(value, scale, layout.fieldWidth, look.glyphs);
+      const bool negative = value && value->IsNegative();
+      line += field.before + paint(field.bar, negative ? kRed : kGreen) + field.after;
+    }
+    EndLine(line, out);
+  }
+}
+
+}  // namespace
+
+std::string CompareTable(const std::vector<CompareColumn>& columns,
+                         const std::vector<CompareRow>& rows, int width, TableLook look) {
+  const Layout layout = Measure(columns, rows, width);
+  std::string out;
+  for (const Group group : layout.groups) {
+    if (!out.empty()) out += '\n';
+    WriteGroup(columns, rows, layout, group, look, out);
+  }
+  return out;
+}
+
+}  // namespace quillmark::cli

@@ -1,0 +1,56 @@
+// The comparison table: figures in rows, files in columns, then the median
+// of each row and a bar chart of it.
+//
+// The table is plain text, one line per figure after two heading lines (each
+// file's heading, then its date), made to fit a width: the number columns
+// are as wide as their widest text and right-aligned, the label column is
+// left-aligned, and the chart takes the columns left over, one field per file
+// between a narrowest and a widest field. When not even the narrowest chart
+// fits, the files are split into several tables in order, one after another
+// with a blank line between them, each repeating the labels; the median
+// column stands in the last of them. One field width serves every table, and
+// every bar is measured against its whole row, so bars compare across tables.
+// Only a table of one file may be wider than asked. No line ends in blanks.
+// In colour, the headings are bold, negative numbers and bars red, positive
+// bars green, and texts that are not numbers dim.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/bar_chart.h"
+#include "platform/real.h"
+
+namespace quillmark::cli {
+
+using platform::Real;
+
+struct CompareCell {
+  std::string text;           // as shown
+  std::optional<Real> value;  // the number charted; none for a text that is not one
+};
+
+struct CompareColumn {
+  std::string heading;
+  std::string date;
+};
+
+struct CompareRow {
+  std::string label;
+  std::vector<CompareCell> cells;  // one per column, in column order
+  CompareCell median;
+};
+
+struct TableLook {
+  BarGlyphs glyphs;
+  bool colour;  // with SGR escape sequences
+};
+
+// The table, every line ending with a line end.
+// REQUIRES: `columns` is not empty and every row has one cell per column;
+// texts are printable ASCII; no value is the overflow value.
+std::string CompareTable(const std::vector<CompareColumn>& columns,
+                         const std::vector<CompareRow>& rows, int width, TableLook look);
+
+}  // namespace quillmark::cli

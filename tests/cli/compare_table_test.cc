@@ -1,0 +1,104 @@
+#include "cli/compare_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillmark::cli {
+namespace {
+
+// A cell of a number text, or of a text that is not a number ("-", "Overflow").
+CompareCell Cell(const std::string& text) {
+  const platform::ParseResult parsed = platform::ParseReal(text);
+  if (parsed.position != 0) return {text, std::nullopt};
+  return {text, parsed.value};
+}
+
+CompareRow Row(const std::string& label, const std::vector<std::string>& texts,
+               const std::string& median) {
+  CompareRow row{label, {}, Cell(median)};
+  for (const std::string& text : texts) row.cells.push_back(Cell(text));
+  return row;
+}
+
+const std::vector<CompareColumn> kColumns = {
+    {"AAA", "12/31/96"}, {"BBB", "12/31/96"}, {"Long Name Inc", "6/30/97"}};
+const std::vector<CompareRow> kRows = {
+    Row("Price to Earnings", {"20.00", "10.00", "-"}, "15.00"),
+    Row("Profit Margin", {"12.50", "-5.00", "2.50"}, "2.50"),
+    Row("Market Value", {"5000.00", "Overflow", "250.00"}, "2625.00"),
+};
+
+constexpr TableLook kPlain{BarGlyphs::kBlocks, false};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The number columns as wide as their texts, the chart in the 15 columns
+// left of 80: three fields of 5. Each row is measured against its own
+// largest magnitude; the row with a loss has centre marks.
+TEST(CompareTable, TheChartTakesTheColumnsLeftOver) {
+  EXPECT_EQ(CompareTable(kColumns, kRows, 80, kPlain),
+            Lines({
+                "                        AAA       BBB  Long Name Inc   Median  AAA   BBB   Long",
+                "                   12/31/96  12/31/96        6/30/97",
+                "Price to Earnings     20.00     10.00              -    15.00  █████ ██▌",
+                "Profit Margin         12.50     -5.00           2.50     2.50    │██  █│     │▍",
+                "Market Value        5000.00  Overflow         250.00  2625.00  █████       ▎",
+            }));
+}
+
+// At 60 columns the third file goes to a second table with the median; the
+// fields are as wide as the narrower table allows, in both tables.
+TEST(CompareTable, FilesSplitIntoTablesWhenTheChartCannotNarrowEnough) {
+  EXPECT_EQ(CompareTable(kColumns, kRows, 60, kPlain),
+            Lines({
+                "                        AAA       BBB  AAA        BBB",
+                "                   12/31/96  12/31/96",
+                "Price to Earnings     20.00     10.00  ██████████ █████",
+                "Profit Margin         12.50     -5.00      │█████   ▐█│",
+                "Market Value        5000.00  Overflow  ██████████",
+                "",
+                "                   Long Name Inc   Median  Long Name",
+                "                         6/30/97",
+                "Price to Earnings              -    15.00",
+                "Profit Margin               2.50     2.50      │█",
+                "Market Value              250.00  2625.00  ▌",
+            }));
+}
+
+TEST(CompareTable, OneFileTooWideForTheWidthStillComesWhole) {
+  const std::vector<CompareColumn> columns = {{"AAA", "12/31/96"}};
+  const std::vector<CompareRow> rows = {Row("Current Ratio", {"-2.00"}, "-2.00")};
+  EXPECT_EQ(CompareTable(columns, rows, 10, {BarGlyphs::kHash, false}),
+            Lines({
+                "                    AAA  Median  AAA",
+                "               12/31/96",
+                "Current Ratio     -2.00   -2.00  #|",
+            }));
+}
+
+// Headings bold, a negative number and its bar red, a positive bar green,
+// a text that is not a number dim; blanks stay outside the escapes.
+TEST(CompareTable, ColourMarksHeadingsSignsAndTextsThatAreNotNumbers) {
+  const std::vector<CompareColumn> columns = {{"AAA", "1/97"}, {"BBB", "2/97"}};
+  const std::vector<CompareRow> rows = {Row("Quick Ratio", {"-1.00", "-"}, "-1.00"),
+                                        Row("Market Value", {"3.00", "1.00"}, "2.00")};
+  EXPECT_EQ(CompareTable(columns, rows, 80, {BarGlyphs::kHash, true}),
+            Lines({
+                "                \x1b[1mAAA\x1b[m   \x1b[1mBBB\x1b[m  \x1b[1mMedian\x1b[m  "
+                "\x1b[1mAAA\x1b[m          \x1b[1mBBB\x1b[m",
+                "               \x1b[1m1/97\x1b[m  \x1b[1m2/97\x1b[m",
+                "Quick Ratio   \x1b[31m-1.00\x1b[m     \x1b[2m-\x1b[m   \x1b[31m-1.00\x1b[m  "
+                "\x1b[31m#####\x1b[m|            |",
+                "Market Value   3.00  1.00    2.00  \x1b[32m############\x1b[m "
+                "\x1b[32m####\x1b[m",
+            }));
+}
+
+}  // namespace
+}  // namespace quillmark::cli

@@ -1,0 +1,102 @@
+#include "cli/terminal_output.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace quillmark::cli {
+namespace {
+
+TEST(ColourMode, ParsesTheThreeWords) {
+  EXPECT_EQ(ParseColourMode("auto"), ColourMode::kAuto);
+  EXPECT_EQ(ParseColourMode("always"), ColourMode::kAlways);
+  EXPECT_EQ(ParseColourMode("never"), ColourMode::kNever);
+  EXPECT_EQ(ParseColourMode("yes"), std::nullopt);
+  EXPECT_EQ(ParseColourMode(""), std::nullopt);
+}
+
+struct ColourCase {
+  const char* name;
+  ColourMode mode;
+  bool toTerminal;
+  const char* noColor;
+  const char* term;
+  bool colour;
+};
+
+class UseColourTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(UseColourTest, FollowsTheConventions) {
+  const ColourCase& c = GetParam();
+  EXPECT_EQ(UseColour(c.mode, c.toTerminal, c.noColor, c.term), c.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UseColourTest,
+    ::testing::Values(
+        ColourCase{"AutoOnATerminal", ColourMode::kAuto, true, nullptr, "xterm", true},
+        ColourCase{"AutoOnAPipe", ColourMode::kAuto, false, nullptr, "xterm", false},
+        ColourCase{"NoColorSet", ColourMode::kAuto, true, "1", "xterm", false},
+        ColourCase{"NoColorEmpty", ColourMode::kAuto, true, "", "xterm", true},
+        ColourCase{"DumbTerminal", ColourMode::kAuto, true, nullptr, "dumb", false},
+        ColourCase{"NoTerminalType", ColourMode::kAuto, true, nullptr, nullptr, false},
+        ColourCase{"NeverOnATerminal", ColourMode::kNever, true, nullptr, "xterm", false},
+        ColourCase{"AlwaysOnAPipe", ColourMode::kAlways, false, nullptr, "dumb", true},
+        ColourCase{"AlwaysOverNoColor", ColourMode::kAlways, true, "1", "xterm", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PagerCase {
+  const char* name;
+  bool toTerminal;
+  int lines;
+  const char* pager;
+  std::optional<std::string> command;
+};
+
+class PagerCommandTest : public ::testing::TestWithParam<PagerCase> {};
+
+TEST_P(PagerCommandTest, PagesLikeGit) {
+  const PagerCase& c = GetParam();
+  EXPECT_EQ(PagerCommand(c.toTerminal, c.lines, 25, c.pager), c.command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PagerCommandTest,
+    ::testing::Values(PagerCase{"LongerThanTheScreen", true, 26, nullptr, "less -FRX"},
+                      PagerCase{"FitsTheScreen", true, 25, nullptr, std::nullopt},
+                      PagerCase{"NotATerminal", false, 1000, nullptr, std::nullopt},
+                      PagerCase{"UsersPager", true, 26, "more -d", "more -d"},
+                      PagerCase{"EmptyPager", true, 26, "", std::nullopt},
+                      PagerCase{"Cat", true, 26, "cat", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(WriteOutput, ThePagerReadsTheWholeText) {
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "paged.txt";
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+  unsetenv("LESS");  // so the default is the one given
+  ASSERT_TRUE(WriteOutput(
+      text, "cat > '" + path.string() + "'; echo \"$LESS\" >> '" + path.string() + "'"));
+  EXPECT_EQ(Contents(path), text + "FRX\n");
+}
+
+// A pager that quits at once closes the pipe; the rest of the text is not a
+// fault, and the program is not ended by it.
+TEST(WriteOutput, APagerQuittingEarlyIsNoFault) {
+  const std::string text(1 << 20, 'x');
+  EXPECT_TRUE(WriteOutput(text, "true"));
+}
+
+}  // namespace
+}  // namespace quillmark::cli
