@@ -1,6 +1,7 @@
 #include "cli/terminal_output.h"
 
 #include <errno.h>
+#include <langinfo.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -8,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -15,88 +20,7 @@ extern char** environ;
 namespace quillmark::cli {
 namespace {
 
-// Writes all of `text` to `fd`; false when a write fails.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// The signal dispositions kept while the pager runs, given back after.
-class PagerSignals {
- public:
-  PagerSignals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &interrupt_);
-    sigaction(SIGQUIT, &ignore, &quit_);
-    sigaction(SIGPIPE, &ignore, &pipe_);
-  }
-  ~PagerSignals() {
-    sigaction(SIGINT, &interrupt_, nullptr);
-    sigaction(SIGQUIT, &quit_, nullptr);
-    sigaction(SIGPIPE, &pipe_, nullptr);
-  }
-  PagerSignals(const PagerSignals&) = delete;
-  PagerSignals& operator=(const PagerSignals&) = delete;
-
- private:
-  struct sigaction interrupt_ {};
-  struct sigaction quit_ {};
-  struct sigaction pipe_ {};
-};
-
-bool WriteThroughPager(std::string_view text, const std::string& command) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  setenv("LESS", "FRX", 0);
-  setenv("LV", "-c", 0);
-
-  // The pager gets the default dispositions back, whatever ours are.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-
-  const PagerSignals signals;
-  char sh[] = "sh", dashC[] = "-c";
-  std::string line = command;
-  char* arguments[] = {sh, dashC, line.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, &attributes, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(fds[0]);
-  if (spawned != 0) {
-    close(fds[1]);
-    errno = spawned;
-    return false;
-  }
-
-  const bool written = WriteAll(fds[1], text) || errno == EPIPE;
-  const int writeError = errno;
-  close(fds[1]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  errno = writeError;
-  return written;
-}
+constexpr std::array<int, Pager::kPagerSignalCount> kPagerSignals = {SIGINT, SIGQUIT};
 
 }  // namespace
 
@@ -126,6 +50,11 @@ std::optional<std::string> PagerCommand(bool toTerminal, int lines, int screenRo
   return std::string(pager);
 }
 
+bool Utf8Output() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
 std::optional<TerminalSize> OutputTerminal() {
   if (!isatty(STDOUT_FILENO)) return std::nullopt;
   winsize size{};
@@ -135,9 +64,51 @@ std::optional<TerminalSize> OutputTerminal() {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-bool WriteOutput(std::string_view text, const std::optional<std::string>& pager) {
-  if (pager) return WriteThroughPager(text, *pager);
-  return WriteAll(STDOUT_FILENO, text);
+Pager::Pager(const std::optional<std::string>& command) {
+  if (!command) return;
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  setenv("LESS", "FRX", 0);
+  setenv("LV", "-c", 0);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  char sh[] = "sh", dashC[] = "-c";
+  std::string line = *command;
+  char* arguments[] = {sh, dashC, line.data(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (spawned == 0) savedOutput_ = dup(STDOUT_FILENO);
+  if (spawned != 0 || savedOutput_ < 0 || dup2(fds[1], STDOUT_FILENO) < 0) {
+    close(fds[1]);
+    if (spawned == 0) waitpid(pid, nullptr, 0);  // it reads the end of its input at once
+    if (savedOutput_ >= 0) close(savedOutput_);
+    savedOutput_ = -1;
+    return;
+  }
+  close(fds[1]);
+  pid_ = pid;
+  // The break and quit keys reach the whole process group; they are meant for the pager.
+  for (std::size_t i = 0; i < kPagerSignals.size(); ++i) {
+    previousHandlers_[i] = std::signal(kPagerSignals[i], SIG_IGN);
+  }
+}
+
+Pager::~Pager() {
+  if (pid_ < 0) return;
+  std::fflush(stdout);
+  // Our own output back in place closes the pipe: the pager reads its end.
+  dup2(savedOutput_, STDOUT_FILENO);
+  close(savedOutput_);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
+  for (std::size_t i = 0; i < kPagerSignals.size(); ++i) {
+    std::signal(kPagerSignals[i], previousHandlers_[i]);
+  }
 }
 
 }  // namespace quillmark::cli

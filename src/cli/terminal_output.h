@@ -10,6 +10,8 @@
 // system.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,10 @@ inline constexpr std::string_view kDefaultPager = "less -FRX";
 std::optional<std::string> PagerCommand(bool toTerminal, int lines, int screenRows,
                                         const char* pager);
 
+// Whether text in the user's locale (LC_ALL, LC_CTYPE, LANG) is UTF-8. The
+// program's character type locale becomes the user's.
+bool Utf8Output();
+
 struct TerminalSize {
   int columns;
   int rows;
@@ -40,11 +46,27 @@ struct TerminalSize {
 // The size of the terminal standard output is, none when it is not one.
 std::optional<TerminalSize> OutputTerminal();
 
-// Writes `text` to standard output, or to the standard input of `pager` run
-// by the shell (with LESS=FRX and LV=-c unless they are set), and waits for
-// the pager to end; the break and quit keys are meant for the pager
-// meanwhile. A pager that quits before it has read everything is no fault.
-// False, with errno set, when the text could not be written.
-bool WriteOutput(std::string_view text, const std::optional<std::string>& pager);
+// A pager showing standard output: while it lives, what the program writes
+// to standard output goes to the standard input of `command`, run by the
+// shell (with LESS=FRX and LV=-c unless they are set), and the break and quit
+// keys are the pager's alone. When it ends, standard output is the program's
+// own again and the pager is waited for. A pager that quits before it has
+// read everything ends the program at its next write, by SIGPIPE, quietly.
+class Pager {
+ public:
+  static constexpr std::size_t kPagerSignalCount = 2;  // the break and quit keys
+
+  // No pager, with none: standard output stays as it is. So it stays when
+  // the pager cannot be started.
+  explicit Pager(const std::optional<std::string>& command);
+  ~Pager();
+  Pager(const Pager&) = delete;
+  Pager& operator=(const Pager&) = delete;
+
+ private:
+  int pid_ = -1;          // the pager's process; -1 for none
+  int savedOutput_ = -1;  // the program's own standard output while paging
+  std::array<void (*)(int), kPagerSignalCount> previousHandlers_{};
+};
 
 }  // namespace quillmark::cli

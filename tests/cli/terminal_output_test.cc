@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -81,21 +83,29 @@ std::string Contents(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST(WriteOutput, ThePagerReadsTheWholeText) {
+// Standard output goes to the pager while it lives, and is the program's
+// own again after; the pager has read everything by then.
+TEST(Pager, ReadsAllThatIsWrittenToStandardOutput) {
   const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "paged.txt";
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+  const int ownOutput = dup(STDOUT_FILENO);
   unsetenv("LESS");  // so the default is the one given
-  ASSERT_TRUE(WriteOutput(
-      text, "cat > '" + path.string() + "'; echo \"$LESS\" >> '" + path.string() + "'"));
+  {
+    const Pager pager("cat > '" + path.string() + "'; echo \"$LESS\" >> '" + path.string() + "'");
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+      ASSERT_GT(n, 0);
+      done += static_cast<std::size_t>(n);
+    }
+  }
   EXPECT_EQ(Contents(path), text + "FRX\n");
-}
-
-// A pager that quits at once closes the pipe; the rest of the text is not a
-// fault, and the program is not ended by it.
-TEST(WriteOutput, APagerQuittingEarlyIsNoFault) {
-  const std::string text(1 << 20, 'x');
-  EXPECT_TRUE(WriteOutput(text, "true"));
+  struct stat own {
+  }, now{};
+  fstat(ownOutput, &own);
+  fstat(STDOUT_FILENO, &now);
+  EXPECT_EQ(own.st_ino, now.st_ino);
+  close(ownOutput);
 }
 
 }  // namespace
