@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "cli/compare_command.h"
 #include "cli/options.h"
 #include "cli/report_command.h"
 
@@ -19,7 +20,8 @@ struct Command {
   std::string_view name;
   int (*run)(int argc, char* argv[]);
 };
-constexpr std::array kCommands = {Command{"report", ReportCommand}};
+constexpr std::array kCommands = {Command{"report", ReportCommand},
+                                  Command{"compare", CompareCommand}};
 
 }  // namespace
 

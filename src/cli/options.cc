@@ -10,6 +10,7 @@ namespace quillmark::cli {
 const std::string_view kUsage =
     "usage: quillmark\n"
     "       quillmark report [--format text|csv|json] [-o FILE] FILE.qmk...\n"
+    "       quillmark compare [--figures LIST] [--width N] [--color WHEN] FILE.qmk...\n"
     "       quillmark --help | --version\n"
     "\n"
     "Without arguments quillmark is the full-screen program.\n"
@@ -17,6 +18,10 @@ const std::string_view kUsage =
     "  report              the 26 figures of each company file (- reads standard input)\n"
     "  -f, --format FORMAT text (the printed report, the default), csv or json\n"
     "  -o, --output FILE   write to FILE, replaced atomically, not to standard output\n"
+    "  compare             the files' figures side by side, with their median and a chart\n"
+    "  -F, --figures LIST  only these figures, by JSON name, comma-separated\n"
+    "  -w, --width N       fit N columns (default: the terminal's width, else 80)\n"
+    "  -C, --color WHEN    auto (on a terminal, the default), always or never\n"
     "  -h, --help          show this text\n"
     "  -V, --version       show the version\n";
 

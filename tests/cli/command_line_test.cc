@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/command_run.h"
 #include "support/program_pane.h"
 #include "support/scratch_files.h"
 
@@ -21,29 +22,6 @@ const std::string kData = QUILLMARK_TEST_DATA;
 
 std::string Company(const std::string& name) { return kData + "/companies/" + name; }
 std::string Expected(const std::string& name) { return ReadWhole(kData + "/reports/" + name); }
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// The program with `arguments` (each quoted for the shell), standard input
-// from `input` (or nothing), every report dated 2026-12-24.
-Outcome Quillmark(const std::vector<std::string>& arguments,
-                  const std::string& input = "/dev/null") {
-  ScratchDirectory dir;
-  std::string command = "SOURCE_DATE_EPOCH=1798070400 " + ShellQuote(BuiltProgram());
-  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
-  command += " <" + ShellQuote(input) + " >" + ShellQuote(dir.File("out")) + " 2>" +
-             ShellQuote(dir.File("err"));
-  const int status = std::system(command.c_str());
-  Outcome run;
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.out = ReadWhole(dir.File("out"));
-  run.err = ReadWhole(dir.File("err"));
-  return run;
-}
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 

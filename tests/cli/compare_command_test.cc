@@ -1,0 +1,150 @@
+// `quillmark compare` as a script meets it: the built program run against
+// the company files and expected tables in tests/data/compare.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/command_run.h"
+#include "support/scratch_files.h"
+
+namespace quillmark::testing {
+namespace {
+
+const std::string kData = std::string(QUILLMARK_TEST_DATA) + "/compare/";
+
+std::vector<std::string> Compare(const std::vector<std::string>& options,
+                                 const std::vector<std::string>& files) {
+  std::vector<std::string> arguments = {"compare"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  for (const std::string& file : files) arguments.push_back(kData + file);
+  return arguments;
+}
+
+const std::vector<std::string> kIndustry = {"anvil.qmk", "bolt.qmk", "crane.qmk"};
+const std::vector<std::string> kPeriods = {"delta-1993.qmk", "delta-1994.qmk", "delta-1995.qmk",
+                                           "delta-1996.qmk"};
+const std::vector<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
+const std::vector<std::string> kCLocale = {"LC_ALL=C"};
+
+// Not a terminal: 80 columns, no colour; bars in eighth blocks.
+TEST(CompareCommand, ThreeCompaniesSideBySide) {
+  const Outcome run = Quillmark(Compare({}, kIndustry), "/dev/null", kUtf8);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, ReadWhole(kData + "industry.txt"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(CompareCommand, OneCompanyOverFourPeriodsSplitAtSixtyColumns) {
+  const Outcome run = Quillmark(Compare({"--width", "60"}, kPeriods), "/dev/null", kCLocale);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, ReadWhole(kData + "periods-60.txt"));
+}
+
+// In the order named. A guarded figure and an overflow are shown but enter
+// neither the median nor the chart; a company without a ticker is headed by
+// its name.
+TEST(CompareCommand, ChosenFiguresWithGuardedAndOverflowingValues) {
+  const std::vector<std::string> files = {"anvil.qmk", "bolt.qmk", "crane.qmk", "echo.qmk"};
+  const Outcome run = Quillmark(
+      Compare({"--figures=price_to_dividend,times_interest_earned,earnings_per_share"}, files),
+      "/dev/null", kCLocale);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            "                            ANV       BLT       CRN  ANV      BLT      CRN\n"
+            "                       12/31/96  12/31/96  12/31/96\n"
+            "Price to Dividend         25.00     44.00         -  #####    ########\n"
+            "Times Interest Earned      8.00  Overflow      0.83  ########          #\n"
+            "Earnings per Share         2.40      1.80     -1.50     |####    |###   ##|\n"
+            "\n"
+            "                       Echo Works  Median  Echo Wor\n"
+            "                          6/30/96\n"
+            "Price to Dividend           30.00   30.00  #####\n"
+            "Times Interest Earned        3.00    3.00  ###\n"
+            "Earnings per Share           0.50    1.15     |#\n");
+}
+
+// Off a terminal there is colour only when asked for, NO_COLOR or not.
+TEST(CompareCommand, EscapeSequencesOnlyWhenAskedFor) {
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+    bool escapes;
+  } cases[] = {
+      {{}, {"TERM=xterm"}, false},
+      {{"--color=auto"}, {"TERM=xterm", "NO_COLOR=1"}, false},
+      {{"--color=never"}, {"TERM=xterm"}, false},
+      {{"--color=always"}, {"TERM=xterm"}, true},
+      {{"--color", "always"}, {"NO_COLOR=1"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options) + ::testing::PrintToString(c.environment));
+    const Outcome run = Quillmark(Compare(c.options, kIndustry), "/dev/null", c.environment);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.find('\x1b') != std::string::npos, c.escapes);
+    EXPECT_NE(run.out.find("Debt To Equity"), std::string::npos);
+  }
+}
+
+TEST(CompareCommand, ABadFileIsToldAndTheOthersAreStillCompared) {
+  const std::string truncated = std::string(QUILLMARK_TEST_DATA) + "/companies/truncated.qmk";
+  std::vector<std::string> arguments = Compare({}, {"anvil.qmk", "bolt.qmk"});
+  arguments.push_back(truncated);
+  arguments.push_back(kData + "missing.qmk");
+  arguments.push_back(kData + "crane.qmk");
+  const Outcome run = Quillmark(arguments, "/dev/null", kUtf8);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, ReadWhole(kData + "industry.txt"));
+  EXPECT_EQ(run.err, "quillmark: " + truncated + ": not valid JSON (error at byte 89)\n" +
+                         "quillmark: " + kData + "missing.qmk: No such file or directory\n");
+
+  const Outcome none = Quillmark({"compare", kData + "missing.qmk"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.out, "");
+}
+
+TEST(CompareCommand, UsageErrorsExitTwo) {
+  const std::string usage = Quillmark({"--help"}).out;
+  const struct {
+    std::vector<std::string> arguments;
+    const char* line;
+  } cases[] = {
+      {{"compare"}, "quillmark: compare: no company file named"},
+      {Compare({"--figures", "price_to_earnings,pe"}, kIndustry), "quillmark: unknown figure 'pe'"},
+      {Compare({"--figures="}, kIndustry), "quillmark: unknown figure ''"},
+      {Compare({"--width", "0"}, kIndustry), "quillmark: invalid width '0'"},
+      {Compare({"-w", "80x"}, kIndustry), "quillmark: invalid width '80x'"},
+      {Compare({"--color=sometimes"}, kIndustry),
+       "quillmark: unknown colour choice 'sometimes' (auto, always or never)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Outcome run = Quillmark(c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, std::string(c.line) + "\n" + usage);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// The guide's example table is what the program writes for its command.
+TEST(CompareCommand, TheGuidesExampleIsTheProgramsOwn) {
+  const std::string guide = ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/../../docs/QM2.DOC");
+  const std::string command = "        anvil.qmk bolt.qmk crane.qmk\n\n";
+  std::size_t at = guide.find(command);
+  ASSERT_NE(at, std::string::npos);
+  std::string example;
+  for (at += command.size(); guide.compare(at, 1, "\n") != 0;) {
+    const std::size_t end = guide.find('\n', at) + 1;
+    example += guide.substr(at + 4, end - at - 4);  // without the guide's indent
+    at = end;
+  }
+  const Outcome run =
+      Quillmark(Compare({"--width", "76", "-F",
+                         "profit_margin,times_interest_earned,debt_to_equity,dividend_yield"},
+                        kIndustry),
+                "/dev/null", kCLocale);
+  EXPECT_EQ(run.out, example);
+}
+
+}  // namespace
+}  // namespace quillmark::testing

@@ -1,0 +1,53 @@
+// `quillmark compare` on a terminal, as a user meets it: coloured, fitted to
+// the terminal's width, and paged through less when longer than the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/program_pane.h"
+#include "support/tmux_session.h"
+
+namespace quillmark::testing {
+namespace {
+
+const std::string kData = std::string(QUILLMARK_TEST_DATA) + "/compare/";
+
+// The user's own pager settings stay out of it; the locale is UTF-8.
+std::string CompareCommand(const std::string& settings, const std::string& arguments) {
+  return "cd " + ShellQuote(kData) + " && env -u PAGER -u LESS LC_ALL=C.UTF-8 " + settings + " " +
+         ShellQuote(BuiltProgram()) + " compare " + arguments;
+}
+
+TEST(CompareInTerminal, ColouredFittedAndPagedThroughLess) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession pane(
+      CompareCommand("", "delta-1993.qmk delta-1994.qmk delta-1995.qmk delta-1996.qmk"), 100, 25);
+  // 28 lines on 25 rows: less shows the first 24 and its prompt.
+  ASSERT_TRUE(pane.WaitFor("Reinvestment Rate")) << pane.CaptureText();
+  const std::vector<std::string> rows = pane.Capture();
+  EXPECT_EQ(rows.back(), ":");
+  EXPECT_NE(rows.front().find("DLT       DLT  Median  DLT"), std::string::npos) << rows.front();
+  for (const std::string& row : rows) EXPECT_LE(row.size(), 100u * 3) << row;
+  const std::string coloured = pane.Capture(/*escapes=*/true)[2];
+  EXPECT_NE(coloured.find("\x1b[32m"), std::string::npos) << coloured;  // a positive bar
+  EXPECT_NE(pane.Capture(true)[3].find("\x1b[31m-40.00"), std::string::npos);
+
+  pane.SendKeys("G");
+  ASSERT_TRUE(pane.WaitFor("Debt To Equity")) << pane.CaptureText();
+  pane.SendKeys("q");
+  EXPECT_EQ(pane.WaitForExit(), 0) << pane.CaptureText();
+}
+
+TEST(CompareInTerminal, NoColorAndAShortTableGoStraightToTheTerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession pane(
+      CompareCommand("NO_COLOR=1", "--figures profit_margin anvil.qmk bolt.qmk crane.qmk"), 100,
+      25);
+  ASSERT_EQ(pane.WaitForExit(), 0) << pane.CaptureText();
+  const std::vector<std::string> rows = pane.Capture(/*escapes=*/true);
+  EXPECT_NE(rows[2].find("Profit Margin"), std::string::npos) << rows[2];
+  for (const std::string& row : rows) EXPECT_EQ(row.find('\x1b'), std::string::npos) << row;
+}
+
+}  // namespace
+}  // namespace quillmark::testing
