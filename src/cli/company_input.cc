@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/options.h"
+
 namespace quillmark::cli {
 namespace {
 
@@ -38,6 +40,22 @@ analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name) {
 
 std::string InputName(const std::string& name) {
   return name == kStandardInput ? "standard input" : name;
+}
+
+bool ForEachCompany(
+    const std::vector<std::string>& names,
+    const std::function<void(const analysis::CompanyRecord&, const std::string& name)>& use) {
+  bool allRead = true;
+  for (const std::string& name : names) {
+    const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
+    if (!file.texts) {
+      Complain(InputName(name) + ": " + file.error);
+      allRead = false;
+      continue;
+    }
+    use(analysis::RecordFromTexts(*file.texts), name);
+  }
+  return allRead;
 }
 
 }  // namespace quillmark::cli

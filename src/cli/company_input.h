@@ -5,8 +5,11 @@
 // reader with the same checks and messages as Retrieve File.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "analysis/company.h"
 #include "analysis/company_file.h"
 
 namespace quillmark::cli {
@@ -15,5 +18,13 @@ analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name);
 
 // The name as a message shows it: "standard input" for "-".
 std::string InputName(const std::string& name);
+
+// Reads each of `names` in order and hands `use` its record and its name,
+// one record at a time. A file that cannot be read or is refused is told in
+// one line on standard error, naming it and the reason, and the others are
+// still read. True when every file was read.
+bool ForEachCompany(
+    const std::vector<std::string>& names,
+    const std::function<void(const analysis::CompanyRecord&, const std::string& name)>& use);
 
 }  // namespace quillmark::cli

@@ -114,20 +114,13 @@ int CompareCommand(int argc, char* argv[]) {
   for (const ReportFigure* figure : choice.figures) {
     rows.push_back({std::string(FigureLabel(*figure)), {}, {}});
   }
-  bool anyFailed = false;
-  for (const std::string& name : parsed.operands) {
-    const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
-    if (!file.texts) {
-      Complain(InputName(name) + ": " + file.error);
-      anyFailed = true;
-      continue;
-    }
-    const analysis::CompanyRecord record = analysis::RecordFromTexts(*file.texts);
-    columns.push_back(ColumnOf(record, name));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      rows[i].cells.push_back(CellOf(choice.figures[i]->compute(record)));
-    }
-  }
+  const bool allRead = ForEachCompany(
+      parsed.operands, [&](const analysis::CompanyRecord& record, const std::string& name) {
+        columns.push_back(ColumnOf(record, name));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          rows[i].cells.push_back(CellOf(choice.figures[i]->compute(record)));
+        }
+      });
   if (columns.empty()) return kExitFailure;
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
 
@@ -151,7 +144,7 @@ int CompareCommand(int argc, char* argv[]) {
     Complain("cannot write standard output: " + *writeError);
     return kExitFailure;
   }
-  return anyFailed ? kExitFailure : kExitSuccess;
+  return allRead ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace quillmark::cli

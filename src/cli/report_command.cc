@@ -31,22 +31,15 @@ int ReportCommand(int argc, char* argv[]) {
 
   Output output(outputPath);
   ReportStream reports(*format, output, analysis::PrintDate());
-  bool anyFailed = false;
-  for (const std::string& name : parsed.operands) {
-    const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
-    if (!file.texts) {
-      Complain(InputName(name) + ": " + file.error);
-      anyFailed = true;
-      continue;
-    }
-    reports.Add(analysis::RecordFromTexts(*file.texts));
-  }
+  const bool allRead =
+      ForEachCompany(parsed.operands, [&reports](const analysis::CompanyRecord& record,
+                                                 const std::string&) { reports.Add(record); });
   reports.Finish();
   if (const auto error = output.Finish()) {
     Complain("cannot write " + output.Name() + ": " + *error);
     return kExitFailure;
   }
-  return anyFailed ? kExitFailure : kExitSuccess;
+  return allRead ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace quillmark::cli

@@ -66,6 +66,14 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
       {{"report", Company("example.qmk"), "-o"}, "quillmark: option '-o' needs a value"},
       {{"report", "--format"}, "quillmark: option '--format' needs a value"},
       {{"report", "--help=yes"}, "quillmark: option '--help' takes no value"},
+      {{"compare"}, "quillmark: compare: no company file named"},
+      {{"compare", "--figures", "price_to_earnings,pe", Company("example.qmk")},
+       "quillmark: unknown figure 'pe'"},
+      {{"compare", "--figures=", Company("example.qmk")}, "quillmark: unknown figure ''"},
+      {{"compare", "--width", "0", Company("example.qmk")}, "quillmark: invalid width '0'"},
+      {{"compare", "-w", "80x", Company("example.qmk")}, "quillmark: invalid width '80x'"},
+      {{"compare", "--color=sometimes", Company("example.qmk")},
+       "quillmark: unknown colour choice 'sometimes' (auto, always or never)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

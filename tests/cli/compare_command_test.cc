@@ -103,29 +103,6 @@ TEST(CompareCommand, ABadFileIsToldAndTheOthersAreStillCompared) {
   EXPECT_EQ(none.out, "");
 }
 
-TEST(CompareCommand, UsageErrorsExitTwo) {
-  const std::string usage = Quillmark({"--help"}).out;
-  const struct {
-    std::vector<std::string> arguments;
-    const char* line;
-  } cases[] = {
-      {{"compare"}, "quillmark: compare: no company file named"},
-      {Compare({"--figures", "price_to_earnings,pe"}, kIndustry), "quillmark: unknown figure 'pe'"},
-      {Compare({"--figures="}, kIndustry), "quillmark: unknown figure ''"},
-      {Compare({"--width", "0"}, kIndustry), "quillmark: invalid width '0'"},
-      {Compare({"-w", "80x"}, kIndustry), "quillmark: invalid width '80x'"},
-      {Compare({"--color=sometimes"}, kIndustry),
-       "quillmark: unknown colour choice 'sometimes' (auto, always or never)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    const Outcome run = Quillmark(c.arguments);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, std::string(c.line) + "\n" + usage);
-    EXPECT_EQ(run.out, "");
-  }
-}
-
 // The guide's example table is what the program writes for its command.
 TEST(CompareCommand, TheGuidesExampleIsTheProgramsOwn) {
   const std::string guide = ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/../../docs/QM2.DOC");
