@@ -76,6 +76,10 @@ class TopLevelReader final : public nlohmann::json_sax<Json> {
   std::optional<std::string> repeated;  // the first member name given twice
   std::optional<std::string> fault;     // why reading stopped early
 
+  // Room for a company file's members from the start: growing the object
+  // member by member was a tenth of the time of reading a file.
+  TopLevelReader() { members.get_ref<Json::object_t&>().reserve(kRecordTexts + 2); }
+
   bool null() override { return Value(nullptr); }
   bool boolean(bool value) override { return Value(value); }
   bool number_integer(number_integer_t value) override { return Value(value); }

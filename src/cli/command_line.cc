@@ -31,7 +31,7 @@ int RunCommandLine(int argc, char* argv[]) {
   const bool help = WasGiven(parsed, kHelpOption.shortName);
   const bool version = WasGiven(parsed, kVersionOption.shortName);
   if ((help || version) && !parsed.operands.empty()) {
-    return UsageError("unexpected argument '" + parsed.operands.front() + "'");
+    return UsageError("unexpected argument '" + std::string(parsed.operands.front()) + "'");
   }
   if (help) return ShowUsage();
   if (version) {
@@ -39,13 +39,13 @@ int RunCommandLine(int argc, char* argv[]) {
     return kExitSuccess;
   }
   if (parsed.operands.empty()) return UsageError("no command given");
-  const std::string& name = parsed.operands.front();
+  const std::string_view name = parsed.operands.front();
   for (const Command& command : kCommands) {
     if (command.name == name) {
       return command.run(argc - parsed.firstOperand, argv + parsed.firstOperand);
     }
   }
-  return UsageError("unknown command '" + name + "'");
+  return UsageError("unknown command '" + std::string(name) + "'");
 }
 
 }  // namespace quillmark::cli

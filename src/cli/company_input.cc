@@ -43,10 +43,10 @@ std::string InputName(const std::string& name) {
 }
 
 bool ForEachCompany(
-    const std::vector<std::string>& names,
+    std::span<char* const> names,
     const std::function<void(const analysis::CompanyRecord&, const std::string& name)>& use) {
   bool allRead = true;
-  for (const std::string& name : names) {
+  for (const std::string name : names) {
     const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
     if (!file.texts) {
       Complain(InputName(name) + ": " + file.error);

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
@@ -24,7 +24,7 @@ std::string InputName(const std::string& name);
 // one line on standard error, naming it and the reason, and the others are
 // still read. True when every file was read.
 bool ForEachCompany(
-    const std::vector<std::string>& names,
+    std::span<char* const> names,
     const std::function<void(const analysis::CompanyRecord&, const std::string& name)>& use);
 
 }  // namespace quillmark::cli

@@ -75,7 +75,7 @@ ParsedOptions ParseOptions(int argc, char* argv[], std::span<const OptionSpec> o
     parsed.given.push_back({static_cast<char>(c), optarg ? optarg : ""});
   }
   parsed.firstOperand = optind;
-  for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[i]);
+  parsed.operands = std::span<char* const>(argv + optind, static_cast<std::size_t>(argc - optind));
   return parsed;
 }
 

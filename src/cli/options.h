@@ -39,10 +39,12 @@ struct ParsedOptions {
     char shortName;
     std::string value;  // empty for an option without a value
   };
-  std::vector<Given> given;           // in the order given
-  std::vector<std::string> operands;  // the arguments that are not options
-  int firstOperand = 0;               // with stopAtOperand: argv index of the first operand
-  std::optional<std::string> error;   // a usage error: the line that names it
+  std::vector<Given> given;  // in the order given
+  // The arguments that are not options, in argv itself (getopt_long moves
+  // them behind the options), so that many file names take no more memory.
+  std::span<char* const> operands;
+  int firstOperand = 0;              // argv index of the first operand
+  std::optional<std::string> error;  // a usage error: the line that names it
 };
 
 // Parses argv[1] to argv[argc - 1]. With `stopAtOperand` parsing ends at the

@@ -1,0 +1,197 @@
+// Measures `quillmark report --format csv` over many generated company files
+// next to jq computing the same 26 figures from the same files, each in one
+// run on one core with the files in the page cache (each command is run once
+// before it is timed; the best of three runs counts). Reports companies per
+// second of CPU time (the machine may be busy; wall time is shown too) for
+// both, their ratio, and quillmark's peak memory for a tenth of the files and
+// for all of them, which less the command line itself should be the same:
+// each file is read, reported and dropped.
+//
+//   report_bench QUILLMARK [--files N]     (100000 files by default)
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/company.h"
+#include "analysis/company_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillmark::analysis::CompanyFileText;
+using quillmark::analysis::kRecordTexts;
+using quillmark::analysis::RecordTexts;
+
+// A small deterministic generator, so every run reads the same files.
+class Numbers {
+ public:
+  std::uint64_t Next() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state_ >> 33;
+  }
+  // A figure text: mostly a whole number, some with decimals, one in
+  // twenty 0 so that zero guards apply.
+  std::string Figure(std::uint64_t limit) {
+    const std::uint64_t pick = Next() % 20;
+    if (pick == 0) return "0";
+    const std::uint64_t whole = 1 + Next() % limit;
+    if (pick < 5) return std::to_string(whole) + "." + std::to_string(Next() % 100);
+    return std::to_string(whole);
+  }
+
+ private:
+  std::uint64_t state_ = 1989;
+};
+
+RecordTexts Company(Numbers& numbers, int index) {
+  RecordTexts texts;
+  texts[0] = "Company " + std::to_string(index);
+  texts[1] = "C" + std::to_string(index % 10000);
+  texts[2] = "12/31/" + std::to_string(80 + index % 20);
+  texts[3] = numbers.Figure(9999);  // price and dividend: 8 characters at most
+  texts[4] = numbers.Figure(99);
+  for (int i = 5; i < kRecordTexts; ++i) texts[i] = numbers.Figure(100000000);
+  return texts;
+}
+
+struct Measured {
+  double seconds = 0;     // wall time
+  double cpuSeconds = 0;  // user and system time: what the command itself took
+  long peakKiB = 0;
+  int status = -1;
+};
+
+// Runs `argv` with standard output to /dev/null and standard error kept.
+Measured RunOnce(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execvp(args[0], args.data());
+    std::perror(args[0]);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  Measured m;
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  m.peakKiB = usage.ru_maxrss;
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return m;
+}
+
+// Once to warm the cache, then the best of three.
+Measured Best(const std::vector<std::string>& argv) {
+  Measured best = RunOnce(argv);
+  for (int i = 0; i < 3; ++i) {
+    const Measured m = RunOnce(argv);
+    if (m.status != best.status || m.cpuSeconds < best.cpuSeconds) best = m;
+  }
+  return best;
+}
+
+// What a command line of these arguments takes in the process: the texts
+// and the pointers to them, which the kernel copies in before it starts.
+long ArgumentKiB(const std::vector<std::string>& argv) {
+  std::size_t bytes = 0;
+  for (const std::string& a : argv) bytes += a.size() + 1 + sizeof(char*);
+  return static_cast<long>(bytes / 1024);
+}
+
+std::vector<std::string> Command(std::vector<std::string> command,
+                                 const std::vector<std::string>& files, std::size_t count) {
+  command.insert(command.end(), files.begin(), files.begin() + static_cast<long>(count));
+  return command;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: report_bench QUILLMARK [--files N]\n");
+    return 2;
+  }
+  const std::string quillmark = fs::absolute(argv[1]);
+  std::size_t count = 100000;
+  if (argc == 4 && std::strcmp(argv[2], "--files") == 0) count = std::strtoul(argv[3], nullptr, 10);
+
+  // One core for both commands; room for a command line of all the names
+  // (the kernel allows a quarter of the stack limit).
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
+  rlimit stack{};
+  getrlimit(RLIMIT_STACK, &stack);
+  stack.rlim_cur = std::max<rlim_t>(stack.rlim_cur, 256UL << 20);
+  if (stack.rlim_max != RLIM_INFINITY) stack.rlim_cur = std::min(stack.rlim_cur, stack.rlim_max);
+  setrlimit(RLIMIT_STACK, &stack);
+
+  char pattern[] = "/tmp/quillmark-report-bench-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  fs::current_path(dir);
+  Numbers numbers;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "c%06zu.qmk", i);
+    files.emplace_back(name);
+    std::FILE* f = std::fopen(name, "w");
+    const std::string text = CompanyFileText(Company(numbers, static_cast<int>(i)));
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+
+  const std::vector<std::string> all =
+      Command({quillmark, "report", "--format", "csv"}, files, count);
+  const std::vector<std::string> aTenth = Command({quillmark, "report", "--format", "csv"}, files,
+                                                  std::max<std::size_t>(1, count / 10));
+  const Measured ours = Best(all);
+  const Measured tenth = Best(aTenth);
+  const Measured jq = Best(Command({"jq", "-r", "-f", QUILLMARK_REPORT_JQ}, files, count));
+  fs::current_path("/");
+  fs::remove_all(dir);
+  // Peak memory less the command line, which the kernel copies in and which
+  // grows with the names given.
+  const long ownKiB = ours.peakKiB - ArgumentKiB(all);
+  const long tenthOwnKiB = tenth.peakKiB - ArgumentKiB(aTenth);
+
+  // Rates are of CPU time, the time the command itself took on its core;
+  // wall time is shown too, as it is on a busy machine.
+  const double n = static_cast<double>(count);
+  const double ourRate = n / ours.cpuSeconds, jqRate = n / jq.cpuSeconds;
+  std::printf("%zu company files, one core, warm cache, best of 3 (rates of CPU time)\n", count);
+  std::printf(
+      "  quillmark report --format csv  %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n",
+      ours.cpuSeconds, ours.seconds, ourRate, ours.status);
+  std::printf(
+      "    peak memory %ld KiB, %ld KiB without the command line"
+      " (a tenth of the files: %ld KiB, %ld KiB)\n",
+      ours.peakKiB, ownKiB, tenth.peakKiB, tenthOwnKiB);
+  std::printf(
+      "  jq, the same 26 figures        %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n",
+      jq.cpuSeconds, jq.seconds, jqRate, jq.status);
+  std::printf("    peak memory %ld KiB\n", jq.peakKiB);
+  std::printf("  quillmark / jq                 %7.1f x\n", ourRate / jqRate);
+  std::printf("  targets: >= 50000 companies/s %s, >= 10x jq %s, flat memory %s\n",
+              ourRate >= 50000 ? "met" : "MISSED", ourRate >= 10 * jqRate ? "met" : "MISSED",
+              ownKiB <= tenthOwnKiB + 512 ? "met" : "MISSED");
+  return ours.status == 0 && jq.status == 0 ? 0 : 1;
+}
