@@ -81,6 +81,25 @@ std::optional<std::uint8_t> AltScanCode(std::uint8_t character) {
   }
 }
 
+// The key a PC gives for Alt with `key` (a key the terminal library
+// recognised after an Esc, as some terminals send Alt+Up), if it has one.
+std::optional<KeyPress> WithAlt(KeyPress key) {
+  if (key.character != 0) {
+    const std::optional<std::uint8_t> scanCode = AltScanCode(key.character);
+    if (!scanCode) return std::nullopt;
+    return KeyPress{0, *scanCode};
+  }
+  for (const ScanCodes& codes : kCursorKeys) {
+    if (codes.plain == key.scanCode && codes.alt != 0) return KeyPress{0, codes.alt};
+  }
+  // F1-F10 and F11-F12, each block in a row of scan codes.
+  for (const auto& [first, count] : {std::pair{kF1, 10}, std::pair{kF11, 2}}) {
+    const int n = key.scanCode - first.plain;
+    if (n >= 0 && n < count) return KeyPress{0, static_cast<std::uint8_t>(first.alt + n)};
+  }
+  return std::nullopt;
+}
+
 // The keypad's keys in application mode (SS3 and a letter), NumLock off:
 // j-y are "*", "+", ",", "-", ".", "/" and the digits; X is "=".
 std::optional<KeyPress> KeypadKey(std::uint8_t final) {
@@ -278,12 +297,19 @@ void KeyDecoder::Decode(int input, bool isKeyCode, std::vector<KeyInput>& out) {
     DecodeByte(static_cast<std::uint8_t>(input), out);
     return;
   }
-  // A key code ends whatever was being gathered.
-  EndOfInput(out);
+  // A key code ends whatever was being gathered; after an Esc it is an Alt key.
+  const bool afterEsc = escape_ == Escape::kStarted;
+  if (!afterEsc) EndOfInput(out);
   escape_ = Escape::kNone;
   ForgetCharacter();
   auto it = keyCodes_.find(input);
-  if (it != keyCodes_.end()) out.push_back(KeyInput::Key(it->second));
+  if (it == keyCodes_.end()) {
+    if (afterEsc) out.push_back(KeyInput::Key({kEsc, 0}));
+  } else if (!afterEsc) {
+    out.push_back(KeyInput::Key(it->second));
+  } else if (std::optional<KeyPress> alt = WithAlt(it->second)) {
+    out.push_back(KeyInput::Key(*alt));
+  }
 }
 
 void KeyDecoder::EndOfInput(std::vector<KeyInput>& out) {

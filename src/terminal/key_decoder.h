@@ -16,7 +16,8 @@
 // same batch of input (the library holds an Esc back for its escape delay,
 // so they arrived within it) are that character's Alt key as a PC gives it:
 // 0 and a scan code (Alt+Q 16 to Alt+M 50, Alt+1 120 to Alt+= 131, ...), or
-// nothing where a PC has no Alt code for it. An Esc at the end of a batch is
+// nothing where a PC has no Alt code for it; so is Esc and a key the library
+// recognised (Alt+Up as Esc and Up's sequence). An Esc at the end of a batch is
 // the Esc key, whatever follows later. The keypad in application mode (SS3
 // codes, or the terminal's own keypad capabilities) is the PC keypad with
 // NumLock off: the digits and "." the cursor keys (5 its own scan code, 76),

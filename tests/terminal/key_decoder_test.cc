@@ -354,7 +354,18 @@ TEST(KeyDecoderTest, AKeyCodeEndsWhatWasGathered) {
   KeyDecoder decoder;
   Keys out;
   decoder.Decode(27, false, out);
-  decoder.Decode(KEY_UP, true, out);  // Esc, then Up
+  decoder.Decode(KEY_UP, true, out);  // at once: Alt+Up
+  decoder.Decode(27, false, out);
+  decoder.EndOfInput(out);
+  decoder.Decode(KEY_UP, true, out);  // later: Esc, then Up
+  decoder.Decode(27, false, out);
+  decoder.Decode(KEY_F(12), true, out);  // Alt+F12
+  decoder.Decode(27, false, out);
+  decoder.Decode(KEY_BACKSPACE, true, out);  // Alt+Backspace
+  decoder.Decode(27, false, out);
+  decoder.Decode(KEY_B2, true, out);  // Alt with the keypad's 5: nothing
+  decoder.Decode(27, false, out);
+  decoder.Decode(KEY_MOUSE, true, out);  // no key: the Esc stays
   decoder.Decode(27, false, out);
   decoder.Decode('[', false, out);
   decoder.Decode('1', false, out);
@@ -362,7 +373,8 @@ TEST(KeyDecoderTest, AKeyCodeEndsWhatWasGathered) {
   decoder.Decode(0xC3, false, out);
   decoder.Decode(KEY_LEFT, true, out);  // a character cut off: dropped
   decoder.Decode(0xA9, false, out);
-  EXPECT_EQ(out, (Keys{Char(27), Ext(72), Ext(80), Ext(75)}));
+  EXPECT_EQ(out,
+            (Keys{Ext(152), Char(27), Ext(72), Ext(140), Ext(14), Char(27), Ext(80), Ext(75)}));
 }
 
 TEST(KeyDecoderTest, CharactersOutsideTheCodePageHaveNoKey) {
