@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: build run test deps test-deps sanitize fuzz deb clean install
+.PHONY: build run test lint deps test-deps sanitize fuzz deb clean install
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +18,8 @@ test-deps:
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLMARK_WERROR=ON $(CMAKE_FLAGS)
 configured = grep -qs '^$(1)$$' $(BUILD_DIR)/CMakeCache.txt
+CONFIGURE_TESTS = $(call configured,QUILLMARK_WERROR:BOOL=ON) && \
+  $(call configured,BUILD_TESTING:BOOL=ON) || $(CONFIGURE) -DBUILD_TESTING=ON
 
 build: deps
 	@$(call configured,QUILLMARK_WERROR:BOOL=ON) || $(CONFIGURE) -DBUILD_TESTING=OFF
@@ -27,10 +29,16 @@ run: build
 	@$(BUILD_DIR)/quillmark
 
 test: test-deps
-	@$(call configured,QUILLMARK_WERROR:BOOL=ON) && $(call configured,BUILD_TESTING:BOOL=ON) || \
-	  $(CONFIGURE) -DBUILD_TESTING=ON
+	@$(CONFIGURE_TESTS)
 	cmake --build $(BUILD_DIR)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$$(nproc)
+
+# clang-tidy with the checks of .clang-tidy over every source the build
+# compiles (the program, the tests, the benchmarks; their headers with them),
+# as $(BUILD_DIR)/compile_commands.json compiles it. Any finding fails.
+lint: test-deps
+	@$(CONFIGURE_TESTS)
+	run-clang-tidy -p $(BUILD_DIR) -quiet -j$$(nproc) '$(CURDIR)/(src|tests|bench)/'
 
 # The program, stripped, its man page and QM2.DOC under PREFIX (DESTDIR is honoured).
 install: build

@@ -35,7 +35,9 @@ using Seconds = std::chrono::duration<double>;
 Seconds ThreadCpu() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
-  auto seconds = [](const timeval& t) { return Seconds(t.tv_sec + t.tv_usec / 1e6); };
+  auto seconds = [](const timeval& t) {
+    return Seconds(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6);
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 

@@ -27,6 +27,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, int rows, int colum
     setenv("TERM", "xterm-256color", 1);
     unsetenv("NO_COLOR");
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());

@@ -74,6 +74,7 @@ struct Measured {
 // Runs `argv` with standard output to /dev/null and standard error kept.
 Measured RunOnce(const std::vector<std::string>& argv) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();

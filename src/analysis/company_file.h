@@ -33,7 +33,7 @@ inline constexpr std::string_view kCompanyFileFormat = "Quillmark company file";
 inline constexpr int kCompanyFileVersion = 1;
 // Far more than the largest valid file, which is a few kilobytes even with
 // every character escaped; a reader refuses anything larger unread.
-inline constexpr std::size_t kCompanyFileMaxBytes = 64 * 1024;
+inline constexpr std::size_t kCompanyFileMaxBytes = std::size_t{64} * 1024;
 
 // One field of the file: its member name and the most characters it may
 // hold, the width the input screens let the user type.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "cli/options.h"
 
@@ -12,7 +13,9 @@ namespace {
 
 constexpr const char* kStandardInput = "-";
 
-analysis::CompanyFileOutcome Refused(std::string reason) { return {std::nullopt, reason}; }
+analysis::CompanyFileOutcome Refused(std::string reason) {
+  return {std::nullopt, std::move(reason)};
+}
 
 analysis::CompanyFileOutcome ReadStandardInput() {
   // One byte past the limit tells a document that is too large.

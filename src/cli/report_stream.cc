@@ -41,12 +41,12 @@ void AppendJsonString(std::string& line, std::string_view text) {
 
 // The figures' names, made once.
 const std::array<std::string, kReportFigureCount>& FigureNames() {
-  static const std::array<std::string, kReportFigureCount> names = [] {
+  static const std::array<std::string, kReportFigureCount> kNames = [] {
     std::array<std::string, kReportFigureCount> made;
     for (std::size_t i = 0; i < made.size(); ++i) made[i] = analysis::FigureName(kReportFigures[i]);
     return made;
   }();
-  return names;
+  return kNames;
 }
 
 std::string CsvHeader() {

@@ -49,7 +49,7 @@ class BasicPageView {
   // Whether the cell lies on the page (the columns running on into later rows).
   static constexpr bool Contains(int row, int column) {
     const long index = Index(row, column);
-    return index >= 0 && index < kScreenRows * kScreenColumns;
+    return index >= 0 && index < long{kScreenRows} * kScreenColumns;
   }
   // The cell's character byte; its attribute byte is the next one.
   // REQUIRES: Contains(row, column).

@@ -48,7 +48,7 @@ constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  
                                  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT,
                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 // Room for the fatal handler when the program's own stack has overflowed.
-constexpr std::size_t kSignalStackBytes = 64 * 1024;
+constexpr std::size_t kSignalStackBytes = std::size_t{64} * 1024;
 // DECSCUSR: a steady underline while the program runs, the user's own shape after.
 constexpr int kUnderlineCursor = 4;
 constexpr char kDefaultCursorShape[] = "\x1b[0 q";
@@ -90,6 +90,8 @@ void OnFatal(int signo) {
 }
 
 bool Defined(const char* capability) {
+  // terminfo answers (char*)-1 for a capability that is not a string.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a mark compared with, never read through
   return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
 

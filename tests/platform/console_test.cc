@@ -165,7 +165,7 @@ TEST_F(ConsoleTest, MoveCursorIsWindowRelativeAndIgnoresCellsOutside) {
 
 TEST_F(ConsoleTest, ClearWindowBlanksOnlyTheWindowInTheCurrentAttribute) {
   RunStarted([] {
-    WriteText(std::string(80 * 6, '#'));
+    WriteText(std::string(std::size_t{80} * 6, '#'));
     SetWindow(3, 2, 6, 4);
     SetTextAttr(0x1F);
     MoveCursor(4, 3);
@@ -217,7 +217,7 @@ TEST_F(ConsoleTest, ForegroundAndBackgroundSetTheirBits) {
 
 TEST_F(ConsoleTest, TextWrapsAtTheWindowEdgeAndScrollsTheWindowUp) {
   RunStarted([] {
-    WriteText(std::string(80 * 10, '.'));
+    WriteText(std::string(std::size_t{80} * 10, '.'));
     SetWindow(11, 3, 15, 5);
     SetTextAttr(0x1E);
     WriteText("abcdefghijklm");  // rows 3 and 4, three letters on row 5

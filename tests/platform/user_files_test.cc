@@ -37,7 +37,8 @@ bool AppearsAtRename = false;
 std::function<void()> ChangeAtFlush;
 }  // namespace
 
-extern "C" int fsync(int fd) noexcept {
+// NOLINTNEXTLINE(readability-identifier-naming): it replaces the C library's fsync
+extern "C" int fsync(int fd) {
   if (ChangeAtFlush) std::exchange(ChangeAtFlush, nullptr)();  // once: the file's flush
   return static_cast<int>(::syscall(SYS_fsync, fd));
 }

@@ -64,7 +64,7 @@ PaneScreen ParsePane(const std::vector<std::string>& rows, int columns) {
     for (std::size_t i = 0; i < row.size();) {
       const auto byte = static_cast<unsigned char>(row[i]);
       if (byte == 0x1b && i + 1 < row.size() && row[i + 1] == '[') {
-        const std::size_t end = row.find_first_of("m", i + 2);
+        const std::size_t end = row.find('m', i + 2);
         ApplySgr(row.substr(i + 2, end - i - 2), state);
         i = end + 1;
       } else if (byte < 0x20) {

@@ -142,7 +142,7 @@ TEST_F(TerminalTmuxTest, LineDrawingSetAndAsciiOutsideUtf8) {
 
 // The chart cell of an attribute (rows 12-19, three columns each).
 const Cell& ChartCell(const Screen& screen, int attribute) {
-  return screen[11 + attribute / 16][3 * (attribute % 16)];
+  return screen[11 + attribute / 16][static_cast<std::size_t>(3 * (attribute % 16))];
 }
 
 TEST_F(TerminalTmuxTest, SixteenColours) {

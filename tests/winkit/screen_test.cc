@@ -103,13 +103,13 @@ TEST_F(ScreenTest, RectanglesFillPaintAndComeBackExactly) {
 
   FillWithPattern(11);
   before = VisiblePage();
-  std::vector<std::uint8_t> buffer(2 * 5 * 17);
+  std::vector<std::uint8_t> buffer(std::size_t{2} * 5 * 17);
   const Rect saved{.top = 8, .left = 30, .height = 5, .width = 17};
   SaveCells(saved, buffer.data());
   // The buffer holds the rectangle row by row, character then attribute.
   EXPECT_EQ(buffer[0], testing::CellOf(before, 8, 30).ch);
   EXPECT_EQ(buffer[2 * 17 + 1], testing::CellOf(before, 9, 30).attr);
-  EXPECT_EQ(buffer[2 * (4 * 17 + 16)], testing::CellOf(before, 12, 46).ch);
+  EXPECT_EQ(buffer[std::size_t{2} * (4 * 17 + 16)], testing::CellOf(before, 12, 46).ch);
   FillCells(kWholeScreen, 0xB1, 0x1F);
   WriteDirect(10, 35, "over the saved rectangle", 0x4F);
   RestoreCells(saved, buffer.data());
