@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/record_texts.h"
+#include "support/case_names.h"
 
 namespace quillmark::analysis {
 namespace {
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, StoreCompanyFigureText,
                                            FigureTextCase{"1.5e2", "150"},
                                            FigureTextCase{"42 ", "0"}, FigureTextCase{"1,000", "0"},
                                            FigureTextCase{"12abc", "0"}, FigureTextCase{"-", "0"},
-                                           FigureTextCase{".", "0"}, FigureTextCase{"2E38", "0"}));
+                                           FigureTextCase{".", "0"}, FigureTextCase{"2E38", "0"}),
+                         quillmark::testing::NamedByText<&FigureTextCase::text>{});
 
 TEST(StoreCompany, OverwritesTheWholeRecord) {
   StoreCompany(WorkedExampleTexts());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/real.h"
+#include "support/case_names.h"
 
 namespace quillmark::platform {
 namespace {
@@ -37,7 +38,7 @@ struct ParseCase {
   Real value;
 };
 
-class RealParseTest : public testing::TestWithParam<ParseCase> {};
+class RealParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(RealParseTest, GivesValueOrStopPosition) {
   const ParseCase& c = GetParam();
@@ -50,7 +51,7 @@ TEST_P(RealParseTest, GivesValueOrStopPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RealParseTest,
-    testing::Values(
+    ::testing::Values(
         // What is scanned, and where a rejected text stops.
         ParseCase{"", 1, Real()}, ParseCase{"   ", 4, Real()}, ParseCase{"1 ", 2, Real()},
         ParseCase{"1,5", 2, Real()}, ParseCase{"-", 2, Real()}, ParseCase{"+", 2, Real()},
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1E63", 5, Real()}, ParseCase{"1E64", 5, Real()}, ParseCase{"1E-64", 6, Real()},
         ParseCase{"1E$3F", 6, Real()}, ParseCase{"1E99999999999999999999", 23, Real()},
         ParseCase{"0.1E39", 0, Stored("FFB550997616")}, ParseCase{"1E39", 5, Real()},
-        ParseCase{"100E37", 7, Real()}, ParseCase{"0.000000000001E-63", 19, Real()}));
+        ParseCase{"100E37", 7, Real()}, ParseCase{"0.000000000001E-63", 19, Real()}),
+    quillmark::testing::NamedByText<&ParseCase::text>{});
 
 // The scale counts every digit after the point, zeros included.
 TEST(RealParseScaleTest, CountsEveryFractionDigit) {
@@ -117,7 +119,7 @@ struct FormatCase {
   const char* text;
 };
 
-class RealFormatTest : public testing::TestWithParam<FormatCase> {};
+class RealFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(RealFormatTest, WritesFixedPointText) {
   const FormatCase& c = GetParam();
@@ -126,7 +128,7 @@ TEST_P(RealFormatTest, WritesFixedPointText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RealFormatTest,
-    testing::Values(
+    ::testing::Values(
         FormatCase{Real(), 4, 2, "0.00"}, FormatCase{ParseReal("-0.001").value, 0, 2, "-0.00"},
         FormatCase{R(1) / R(8), 0, 2, "0.13"}, FormatCase{R(5) / R(2), 12, 2, "        2.50"},
         // Rounding half up on the next digit, the minus on the magnitude.
@@ -150,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         // count as 0.
         FormatCase{ParseReal("12345.678").value, 3, 2, "12345.68"}, FormatCase{R(42), -5, -1, "42"},
         FormatCase{R(-42), 5, 0, "  -42"}, FormatCase{Real::Overflow(), 10, 2, "  Overflow"},
-        FormatCase{Real::Overflow(), 0, 2, "Overflow"}));
+        FormatCase{Real::Overflow(), 0, 2, "Overflow"}),
+    quillmark::testing::NamedByText<&FormatCase::text>{});
 
 using Binary = Real (*)(Real, Real);
 const Binary kAdd = [](Real a, Real b) { return a + b; };
@@ -165,7 +168,7 @@ struct OverflowCase {
   Real b;
 };
 
-class RealOverflowTest : public testing::TestWithParam<OverflowCase> {};
+class RealOverflowTest : public ::testing::TestWithParam<OverflowCase> {};
 
 // Results of 2^127 or more, divisions by zero, and every operation on the
 // overflow value give the overflow value.
@@ -182,23 +185,24 @@ const Real kTwo126 = Stored("FF0000000000");
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, RealOverflowTest,
-    testing::Values(OverflowCase{"largest + largest", kAdd, kLargest, kLargest},
-                    OverflowCase{"-largest - largest", kSub, -kLargest, kLargest},
-                    OverflowCase{"2^126 * 2", kMul, kTwo126, R(2)},
-                    OverflowCase{"-2^126 * 2", kMul, -kTwo126, R(2)},
-                    OverflowCase{"largest / 0.5", kDiv, kLargest, R(1) / R(2)},
-                    OverflowCase{"1 / smallest", kDiv, R(1), kSmallest},
-                    OverflowCase{"1 / 0", kDiv, R(1), Real()},
-                    OverflowCase{"-1 / 0", kDiv, R(-1), Real()},
-                    OverflowCase{"0 / 0", kDiv, Real(), Real()},
-                    OverflowCase{"overflow + 1", kAdd, kOverflow, R(1)},
-                    OverflowCase{"1 + overflow", kAdd, R(1), kOverflow},
-                    OverflowCase{"overflow - overflow", kSub, kOverflow, kOverflow},
-                    OverflowCase{"overflow * 0", kMul, kOverflow, Real()},
-                    OverflowCase{"0 * overflow", kMul, Real(), kOverflow},
-                    OverflowCase{"overflow / 1", kDiv, kOverflow, R(1)},
-                    OverflowCase{"0 / overflow", kDiv, Real(), kOverflow},
-                    OverflowCase{"1 / overflow", kDiv, R(1), kOverflow}));
+    ::testing::Values(OverflowCase{"largest + largest", kAdd, kLargest, kLargest},
+                      OverflowCase{"-largest - largest", kSub, -kLargest, kLargest},
+                      OverflowCase{"2^126 * 2", kMul, kTwo126, R(2)},
+                      OverflowCase{"-2^126 * 2", kMul, -kTwo126, R(2)},
+                      OverflowCase{"largest / 0.5", kDiv, kLargest, R(1) / R(2)},
+                      OverflowCase{"1 / smallest", kDiv, R(1), kSmallest},
+                      OverflowCase{"1 / 0", kDiv, R(1), Real()},
+                      OverflowCase{"-1 / 0", kDiv, R(-1), Real()},
+                      OverflowCase{"0 / 0", kDiv, Real(), Real()},
+                      OverflowCase{"overflow + 1", kAdd, kOverflow, R(1)},
+                      OverflowCase{"1 + overflow", kAdd, R(1), kOverflow},
+                      OverflowCase{"overflow - overflow", kSub, kOverflow, kOverflow},
+                      OverflowCase{"overflow * 0", kMul, kOverflow, Real()},
+                      OverflowCase{"0 * overflow", kMul, Real(), kOverflow},
+                      OverflowCase{"overflow / 1", kDiv, kOverflow, R(1)},
+                      OverflowCase{"0 / overflow", kDiv, Real(), kOverflow},
+                      OverflowCase{"1 / overflow", kDiv, R(1), kOverflow}),
+    quillmark::testing::NamedByText<&OverflowCase::what>{});
 
 TEST(RealOverflowValueTest, KeepsThroughNegationAndIsUnordered) {
   EXPECT_TRUE((-kOverflow).IsOverflow());
@@ -271,7 +275,7 @@ struct StoredCase {
   double value;
 };
 
-class RealStoredFormTest : public testing::TestWithParam<StoredCase> {};
+class RealStoredFormTest : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(RealStoredFormTest, RoundTrips) {
   const StoredCase& c = GetParam();
@@ -288,12 +292,14 @@ TEST_P(RealStoredFormTest, RoundTrips) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, RealStoredFormTest,
-    testing::Values(StoredCase{"000000000000", 0.0}, StoredCase{"810000000000", 1.0},
-                    StoredCase{"810000000080", -1.0}, StoredCase{"830000000020", 5.0},
-                    StoredCase{"7E0000000000", 0.125}, StoredCase{"A20000F90215", 1e10},
-                    StoredCase{"810100000000", 1.0 + 0x1p-39}, StoredCase{"010000000000", 0x1p-128},
-                    StoredCase{"FFFFFFFFFF7F", 0x1p127 - 0x1p87},
-                    StoredCase{"FFFFFFFFFFFF", -(0x1p127 - 0x1p87)}));
+    ::testing::Values(StoredCase{"000000000000", 0.0}, StoredCase{"810000000000", 1.0},
+                      StoredCase{"810000000080", -1.0}, StoredCase{"830000000020", 5.0},
+                      StoredCase{"7E0000000000", 0.125}, StoredCase{"A20000F90215", 1e10},
+                      StoredCase{"810100000000", 1.0 + 0x1p-39},
+                      StoredCase{"010000000000", 0x1p-128},
+                      StoredCase{"FFFFFFFFFF7F", 0x1p127 - 0x1p87},
+                      StoredCase{"FFFFFFFFFFFF", -(0x1p127 - 0x1p87)}),
+    quillmark::testing::NamedByText<&StoredCase::hex>{});
 
 // An exponent byte of 0 is zero, positive, whatever the other bytes hold.
 TEST(RealStoredFormTest, ZeroExponentIsZero) {
