@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "analysis/record_texts.h"
 #include "support/scratch_files.h"
 
 namespace quillmark::analysis {
@@ -14,25 +15,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const RecordTexts kWorkedExample = {"Example Corporation",
-                                    "EXC",
-                                    "12/31/89",
-                                    "50",
-                                    "2",
-                                    "10",
-                                    "200",
-                                    "25",
-                                    "400",
-                                    "150",
-                                    "75",
-                                    "250",
-                                    "180",
-                                    "36",
-                                    "50",
-                                    "100",
-                                    "40",
-                                    "8",
-                                    "0"};
+const RecordTexts kWorkedExample = analysis::testing::WorkedExampleTexts();
 
 // The example as a parsed document, to be broken in one place by a test.
 Json ExampleDocument() { return Json::parse(CompanyFileText(kWorkedExample)); }
@@ -96,10 +79,10 @@ TEST(CompanyFile, IsAnIndentedObjectWithFormatVersionAndTheFieldsInRecordOrder) 
 
 // jq, a JSON tool of its own, reads the file as the program wrote it.
 TEST(CompanyFile, AStandardToolReadsIt) {
-  testing::ScratchDirectory dir;
+  quillmark::testing::ScratchDirectory dir;
   RecordTexts texts = kWorkedExample;
   texts[0] = " Say \"Hi\" \\ Co ";
-  testing::WriteWhole(dir.File("exc.qmk"), CompanyFileText(texts));
+  quillmark::testing::WriteWhole(dir.File("exc.qmk"), CompanyFileText(texts));
   const std::string command =
       "jq -j '.Format, \"|\", .Version, \"|\", .CompanyName, \"|\", "
       ".IncomeBeforeInterestAndTaxes' " +

@@ -13,6 +13,7 @@
 #include "analysis/company.h"
 #include "analysis/company_file.h"
 #include "analysis/printed_report.h"
+#include "analysis/record_texts.h"
 #include "platform/console.h"
 #include "shell/program.h"
 #include "shell_run.h"
@@ -36,25 +37,7 @@ using testing::Recorder;
 using testing::RunOn;
 using testing::StartUp;
 
-const RecordTexts kWorkedExample = {"Example Corporation",
-                                    "EXC",
-                                    "12/31/89",
-                                    "50",
-                                    "2",
-                                    "10",
-                                    "200",
-                                    "25",
-                                    "400",
-                                    "150",
-                                    "75",
-                                    "250",
-                                    "180",
-                                    "36",
-                                    "50",
-                                    "100",
-                                    "40",
-                                    "8",
-                                    "0"};
+const RecordTexts kWorkedExample = analysis::testing::WorkedExampleTexts();
 
 // Texts with blanks around them, some that convert and some that do not.
 const RecordTexts kBlankEdged = {"  Padded Inc.  ",
