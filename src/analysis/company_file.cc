@@ -48,14 +48,18 @@ bool IsKnownMember(std::string_view name) {
 
 // The fault of one field's value, if it has one.
 std::optional<std::string> FieldFault(const FileField& field, const Json& value) {
-  const std::string name(field.name);
-  if (!value.is_string()) return "field " + name + " is not a text";
+  // Made only for a fault: most files have none, and most names are too
+  // long for a string's own buffer.
+  const auto fault = [&field](std::string_view what) {
+    return "field " + std::string(field.name) + " " + std::string(what);
+  };
+  if (!value.is_string()) return fault("is not a text");
   const auto& text = value.get_ref<const std::string&>();
   if (!std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
-    return "field " + name + " has a non-printable character";
+    return fault("has a non-printable character");
   }
   if (text.size() > field.maxLength) {
-    return "field " + name + " is longer than " + std::to_string(field.maxLength) + " characters";
+    return fault("is longer than " + std::to_string(field.maxLength) + " characters");
   }
   return std::nullopt;
 }

@@ -204,6 +204,10 @@ class WideUnsigned {
   static constexpr int kBits =
       std::max(TenBits(kMaxDigits), kSignificandBits + 2 + TenBits(-kMinScale));
 
+  WideUnsigned() = default;
+  explicit WideUnsigned(std::uint64_t value)
+      : limbs_{static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)} {}
+
   // *this = *this * factor + addend. REQUIRES: the result fits in kBits.
   void MultiplyAdd(std::uint32_t factor, std::uint32_t addend) {
     std::uint64_t carry = addend;
@@ -265,6 +269,16 @@ struct Binary {
 // REQUIRES: mantissa has at most kMaxDigits digits; scale in kMinScale..kMaxScale.
 std::optional<Binary> ToBinary(WideUnsigned mantissa, int scale) {
   constexpr int kRangeBits = 127;  // a magnitude of more bits is 2^127 or more
+  // A mantissa of 64 bits divided by at most 10^19, the usual case, is one
+  // division in 128 bits; its floor is the floor the nested divisions give.
+  constexpr int kSmallPlaces = 19;
+  if (scale < 0 && -scale <= kSmallPlaces && mantissa.BitLength() <= 64) {
+    const int places = -scale;
+    std::uint64_t divisor = 1;
+    for (int p = 0; p < places; ++p) divisor *= 10;
+    const int shift = std::max(0, kSignificandBits + 2 + TenBits(places) - mantissa.BitLength());
+    return Binary{(mantissa.Low128() << shift) / divisor, -shift};
+  }
   if (scale >= 0) {
     for (int p = 0; p < scale && mantissa.BitLength() <= kRangeBits; ++p)
       mantissa.MultiplyAdd(10, 0);
@@ -309,6 +323,10 @@ ParseResult ParseReal(std::string_view text) {
   bool negative = false;
   if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
+  // The first 19 significant digits gather in 64 bits, any more in the wide
+  // mantissa, which is far slower.
+  constexpr int kLeadingDigits = 19;
+  std::uint64_t leading = 0;
   WideUnsigned mantissa;
   int digits = 0;  // significant digits, from the first that is not 0
   bool tooManyDigits = false;
@@ -321,7 +339,12 @@ ParseResult ParseReal(std::string_view text) {
       tooManyDigits = true;
       return;
     }
-    mantissa.MultiplyAdd(10, digit);
+    if (digits < kLeadingDigits) {
+      leading = leading * 10 + digit;
+    } else {
+      if (digits == kLeadingDigits) mantissa = WideUnsigned(leading);
+      mantissa.MultiplyAdd(10, digit);
+    }
     ++digits;
   };
   for (; i < length && IsDigit(text[i]); ++i, seen = true) take(text[i]);
@@ -357,6 +380,7 @@ ParseResult ParseReal(std::string_view text) {
     return fail(length);
   }
   if (digits == 0) return ParseResult{};
+  if (digits <= kLeadingDigits) mantissa = WideUnsigned(leading);
   const std::optional<Binary> binary = ToBinary(mantissa, static_cast<int>(scale));
   if (!binary) return fail(length);
   return ParseResult{Real::Ops::Normalized(negative, binary->magnitude, binary->power), 0};
@@ -390,7 +414,13 @@ std::string FormatFixed(Real value, int width, int decimals) {
   char digits[1 + kMaxIntegerDigits + Real::Ops::kPlaces];
   char reversed[kMaxIntegerDigits];
   int integerDigits = 0;
-  for (; integer != 0; integer /= 10) reversed[integerDigits++] = static_cast<char>(integer % 10);
+  // Most integer parts fit 64 bits, whose division is far cheaper.
+  for (; integer > UINT64_MAX; integer /= 10) {
+    reversed[integerDigits++] = static_cast<char>(integer % 10);
+  }
+  for (auto small = static_cast<std::uint64_t>(integer); small != 0; small /= 10) {
+    reversed[integerDigits++] = static_cast<char>(small % 10);
+  }
   const int point = 1 + integerDigits;  // index of the first fraction place
   const int count = point + Real::Ops::kPlaces;
   digits[0] = 0;

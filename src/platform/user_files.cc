@@ -257,6 +257,9 @@ ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes) {
       }
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
+      // A regular file gives less than asked for only at its end, so no
+      // read is spent on learning that.
+      if (got < contents.size()) break;
     }
     if (outcome.error.empty()) {
       if (got > maxBytes) {
