@@ -123,37 +123,37 @@ const ReferenceBackend& Reference() {
 // The directory the fuzzer was started in, and the scratch directory: in
 // memory where the system has /dev/shm, since the file commands flush every
 // file they write to the disk, and on a disk that costs more than the run.
-int startDirectory = -1;
-std::string scratch;
+int StartDirectory = -1;
+std::string Scratch;
 
 // Runs the program with the scratch directory as the working directory, then
 // empties the scratch directory.
 int RunInScratch(HeadlessBackend& backend) {
-  if (chdir(scratch.c_str()) != 0) Fail("cannot enter the scratch directory");
+  if (chdir(Scratch.c_str()) != 0) Fail("cannot enter the scratch directory");
   const int exitCode = quillmark::platform::RunWithBackend(backend, quillmark::shell::RunProgram);
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
     std::filesystem::remove_all(entry.path(), error);
   }
-  if (fchdir(startDirectory) != 0) Fail("cannot return to the start directory");
+  if (fchdir(StartDirectory) != 0) Fail("cannot return to the start directory");
   return exitCode;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  startDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (startDirectory < 0) Fail("cannot open the start directory");
+  StartDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (StartDirectory < 0) Fail("cannot open the start directory");
   char inMemory[] = "/dev/shm/quillmark-fuzz-XXXXXX";
   char onDisk[] = "/tmp/quillmark-fuzz-XXXXXX";
   if (mkdtemp(inMemory) != nullptr) {
-    scratch = inMemory;
+    Scratch = inMemory;
   } else if (mkdtemp(onDisk) != nullptr) {
-    scratch = onDisk;
+    Scratch = onDisk;
   } else {
     Fail("no scratch directory");
   }
-  std::atexit([] { rmdir(scratch.c_str()); });
+  std::atexit([] { rmdir(Scratch.c_str()); });
   Reference();
   return 0;
 }
