@@ -1,6 +1,8 @@
 #include "analysis/company_file.h"
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -39,26 +41,27 @@ std::string Shown(std::string_view name) {
 
 CompanyFileOutcome Fault(std::string error) { return {std::nullopt, std::move(error)}; }
 
-bool IsKnownMember(std::string_view name) {
-  if (name == kFormatMember || name == kVersionMember) return true;
-  const auto& fields = kFileFields;
-  return std::any_of(fields.begin(), fields.end(),
-                     [name](const FileField& field) { return field.name == name; });
-}
+// A member of the top object as the reader keeps it: whether it was there,
+// and its text when its value is a JSON string.
+struct MemberValue {
+  bool present = false;
+  bool isText = false;
+  std::string text;
+};
 
 // The fault of one field's value, if it has one.
-std::optional<std::string> FieldFault(const FileField& field, const Json& value) {
+std::optional<std::string> FieldFault(const FileField& field, const MemberValue& value) {
   // Made only for a fault: most files have none, and most names are too
   // long for a string's own buffer.
   const auto fault = [&field](std::string_view what) {
     return "field " + std::string(field.name) + " " + std::string(what);
   };
-  if (!value.is_string()) return fault("is not a text");
-  const auto& text = value.get_ref<const std::string&>();
-  if (!std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
+  if (!value.present) return fault("is missing");
+  if (!value.isText) return fault("is not a text");
+  if (!std::all_of(value.text.begin(), value.text.end(), IsPrintableAscii)) {
     return fault("has a non-printable character");
   }
-  if (text.size() > field.maxLength) {
+  if (value.text.size() > field.maxLength) {
     return fault("is longer than " + std::to_string(field.maxLength) + " characters");
   }
   return std::nullopt;
@@ -69,37 +72,49 @@ std::optional<std::string> FieldFault(const FileField& field, const Json& value)
 // be named in the message. Deeper documents are refused while they are read.
 constexpr int kMaxDepth = 4;
 
-// Reads a document as a stream of events, keeping only the top level: each
-// member of the top object with its value, an array or object value kept
-// empty. So no tree is built, and nothing of ours or of the library's grows
-// with the document's depth: reading stops at the first level too deep.
+// Reads a document as a stream of events, keeping only what the top level
+// says of the members a company file may hold: each field's text (the last
+// of equal names), the format's name and the version, and the first name
+// given twice and the first unknown name. So no tree is built, and nothing of
+// ours or of the library's grows with the document's depth: reading stops at
+// the first level too deep.
 class TopLevelReader final : public nlohmann::json_sax<Json> {
  public:
-  bool isObject = false;                // the document is an object
-  Json members = Json::object();        // its members, the last of equal names
+  bool isObject = false;                         // the document is an object
+  std::array<MemberValue, kRecordTexts> fields;  // in the order of kFileFields
+  MemberValue format;
+  Json version = nullptr;               // the version member's value; null when absent
   std::optional<std::string> repeated;  // the first member name given twice
+  std::optional<std::string> unknown;   // the first name of no member of the file
   std::optional<std::string> fault;     // why reading stopped early
 
-  // Room for a company file's members from the start: growing the object
-  // member by member was a tenth of the time of reading a file.
-  TopLevelReader() { members.get_ref<Json::object_t&>().reserve(kRecordTexts + 2); }
+  // Not defaulted: a defaulted one is noexcept, and the exception-escape
+  // lint cannot see that nothing the library's base and members do throws.
+  TopLevelReader() {}
+  // It points into itself at the member being read.
+  TopLevelReader(const TopLevelReader&) = delete;
+  TopLevelReader& operator=(const TopLevelReader&) = delete;
 
   bool null() override { return Value(nullptr); }
   bool boolean(bool value) override { return Value(value); }
   bool number_integer(number_integer_t value) override { return Value(value); }
   bool number_unsigned(number_unsigned_t value) override { return Value(value); }
   bool number_float(number_float_t value, const string_t&) override { return Value(value); }
-  bool string(string_t& value) override { return Value(value); }
+  bool string(string_t& value) override {
+    Value(nullptr);
+    if (depth_ == 1 && member_ != nullptr) {
+      member_->isText = true;
+      member_->text = std::move(value);
+    }
+    return true;
+  }
   bool binary(binary_t&) override { return Value(nullptr); }  // not in JSON text
-  bool start_object(std::size_t) override { return Open(Json::object()); }
-  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
   bool end_object() override { return Close(); }
   bool end_array() override { return Close(); }
   bool key(string_t& name) override {
-    if (depth_ == 1) {
-      if (!repeated && members.contains(name)) repeated = name;
-      key_ = name;
-    }
+    if (depth_ == 1) Key(name);
     return true;
   }
   bool parse_error(std::size_t byte, const std::string&,
@@ -115,13 +130,41 @@ class TopLevelReader final : public nlohmann::json_sax<Json> {
  private:
   static constexpr int kNumberOverflow = 406;  // the library's out_of_range id
 
+  void Key(const std::string& name) {
+    member_ = Member(name);
+    if (member_ == nullptr) {
+      // No member of the file: its name is kept only to tell a repeated one.
+      if (!unknownNames_.insert(name).second) NoteRepeated(name);
+      if (!unknown) unknown = name;
+      return;
+    }
+    if (member_->present) NoteRepeated(name);
+    member_->present = true;
+    member_->isText = false;
+  }
+  MemberValue* Member(std::string_view name) {
+    for (std::size_t i = 0; i < kFileFields.size(); ++i) {
+      if (kFileFields[i].name == name) return &fields[i];
+    }
+    if (name == kFormatMember) return &format;
+    if (name == kVersionMember) return &versionMember_;
+    return nullptr;
+  }
+  void NoteRepeated(const std::string& name) {
+    if (!repeated) repeated = name;
+  }
+  // A value other than a string: at the top level, its member is no text;
+  // the version's number is kept.
   bool Value(Json value) {
-    if (depth_ == 1) members[key_] = std::move(value);
+    if (depth_ == 1 && member_ != nullptr) {
+      member_->isText = false;
+      if (member_ == &versionMember_) version = std::move(value);
+    }
     return true;
   }
-  bool Open(Json empty) {
-    if (depth_ == 0) isObject = empty.is_object();
-    Value(std::move(empty));
+  bool Open(bool object) {
+    if (depth_ == 0) isObject = object;
+    Value(nullptr);
     if (++depth_ > kMaxDepth) {
       fault = "not a Quillmark company file (nested too deeply)";
       return false;
@@ -133,8 +176,10 @@ class TopLevelReader final : public nlohmann::json_sax<Json> {
     return true;
   }
 
+  MemberValue versionMember_;
+  std::set<std::string, std::less<>> unknownNames_;
+  MemberValue* member_ = nullptr;  // the member whose value comes next
   int depth_ = 0;
-  std::string key_;
 };
 
 }  // namespace
@@ -161,34 +206,23 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
   Json::sax_parse(documentText.begin(), documentText.end(), &reader);
   if (reader.fault) return Fault(std::move(*reader.fault));
   if (!reader.isObject) return Fault("not a Quillmark company file");
-  const Json& document = reader.members;
-  const std::optional<std::string>& repeated = reader.repeated;
-
-  const auto format = document.find(kFormatMember);
-  if (format == document.end() || !format->is_string() ||
-      format->get_ref<const std::string&>() != kCompanyFileFormat) {
+  if (!reader.format.isText || reader.format.text != kCompanyFileFormat) {
     return Fault("not a Quillmark company file");
   }
-  const auto version = document.find(kVersionMember);
-  if (version == document.end() || !version->is_number_integer()) {
-    return Fault("no valid version number");
-  }
-  if (*version != kCompanyFileVersion) {
-    return Fault("version " + version->dump() + " is not supported (this program reads version " +
+  const Json& version = reader.version;
+  if (!version.is_number_integer()) return Fault("no valid version number");
+  if (version != kCompanyFileVersion) {
+    return Fault("version " + version.dump() + " is not supported (this program reads version " +
                  std::to_string(kCompanyFileVersion) + ")");
   }
-  if (repeated) return Fault("field " + Shown(*repeated) + " appears more than once");
-  for (const auto& member : document.items()) {
-    if (!IsKnownMember(member.key())) return Fault("unknown field " + Shown(member.key()));
-  }
+  if (reader.repeated) return Fault("field " + Shown(*reader.repeated) + " appears more than once");
+  if (reader.unknown) return Fault("unknown field " + Shown(*reader.unknown));
 
   RecordTexts texts;
   for (int i = 0; i < kRecordTexts; ++i) {
-    const FileField& field = kFileFields[i];
-    const auto value = document.find(field.name);
-    if (value == document.end()) return Fault("field " + std::string(field.name) + " is missing");
-    if (auto fault = FieldFault(field, *value)) return Fault(std::move(*fault));
-    texts[i] = value->get<std::string>();
+    MemberValue& value = reader.fields[static_cast<std::size_t>(i)];
+    if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
+    texts[i] = std::move(value.text);
   }
   return {std::move(texts), {}};
 }

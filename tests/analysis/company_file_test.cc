@@ -159,6 +159,10 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
   hugeVersion.replace(hugeVersion.find("\"Version\": 1") + 11, 1, "1e999");
   std::string repeated = example;
   repeated.replace(repeated.find("\"Ticker\""), 0, "\"Ticker\": \"ZZZ\",\n  ");
+  // The last of equal names is the one read; a name given twice is still told.
+  std::string versionThenText = example;
+  versionThenText.replace(versionThenText.find("\"Ticker\""), 0, "\"Version\": \"1\",\n  ");
+  const std::string unknownTwice = with("Colour", "red").replace(1, 0, "\"Colour\": 0,");
 
   const std::vector<Case> cases = {
       {"empty", "", "the file is empty"},
@@ -195,6 +199,8 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
       {"negative version", with("Version", -1),
        "version -1 is not supported (this program reads version 1)"},
       {"repeated field", repeated, "field Ticker appears more than once"},
+      {"version then a text version", versionThenText, "no valid version number"},
+      {"repeated unknown field", unknownTwice, "field Colour appears more than once"},
       {"extra field", with("Colour", "red"), "unknown field Colour"},
       {"extra field, hostile name", with("\x1b[2J\tlooooooooooooooooooooooooooong", 0),
        "unknown field ?[2J?loooooooooooooooooooooo..."},
