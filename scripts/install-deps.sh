@@ -7,10 +7,12 @@
 #                            the lint, the benchmarks and the package checks need
 set -eu
 
-run_set=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev)
+run_set=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev
+         libsimdjson-dev libzip-dev libsqlite3-dev libcsv-dev)
 test_set=(libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev tmux valgrind dialog jq
           clang libclang-rt-14-dev clang-tidy clang-format
-          dpkg-dev debhelper lintian man-db util-linux)
+          dpkg-dev debhelper lintian man-db util-linux
+          bash-completion sqlite3 python3 zip)
 
 case "${1-}" in
   "") packages=("${run_set[@]}"); purpose="building Quillmark" ;;
