@@ -61,13 +61,13 @@ std::string PrintedReport(const CompanyRecord& record, std::string_view printDat
   page.Append(kTickerLabelPlace.row, record.Ticker);
   page.Place(kDateLabelPlace, kDateLabel);
   page.Place(kDatePlace, record.DataDate);
-  for (const ReportFigure& figure : kReportFigures) {
-    page.Place({figure.labelColumn, figure.row}, figure.label);
-    const std::string value = FigureText(figure.compute(record).value, figure.width);
-    if (figure.valueColumn == 0) {
-      page.Append(figure.row, value);
+  for (const ReportFigure& place : kReportFigures) {
+    page.Place({place.labelColumn, place.row}, ReportLabel(place));
+    const std::string value = FigureText(place.figure->compute(record).value, place.width);
+    if (place.valueColumn == 0) {
+      page.Append(place.row, value);
     } else {
-      page.Place({figure.valueColumn, figure.row}, value);
+      page.Place({place.valueColumn, place.row}, value);
     }
   }
   page.Place({1, printedRow}, "Printed " + std::string(printDate) + std::string(kPrintedBy));

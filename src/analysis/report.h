@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "analysis/company.h"
-#include "analysis/figures.h"
+#include "analysis/figure_table.h"
 
 namespace quillmark::analysis {
 
@@ -34,34 +34,26 @@ inline constexpr ReportPlace kDatePlace{60, 3};
 // The last row that holds a figure.
 inline constexpr int kLastFigureRow = 21;
 
-// One line of the report: where its label and value stand (window-relative
-// column and row), how wide the value is written, and how it is computed.
+// Where a figure of the table stands on the report (window-relative column
+// and row), and how wide its value is written. The label is the figure's own,
+// padded to the width of its column's labels.
 struct ReportFigure {
-  int number;              // 1 to 26, report order
-  std::string_view label;  // with its trailing blanks
+  const Figure* figure;
   int row;
   int labelColumn;
-  int valueColumn;                                // 0: directly after the label, no cursor move
-  int width;                                      // the value's field width; 2 decimals
-  FigureResult (*compute)(const CompanyRecord&);  // guarded for a guard's 0
+  int valueColumn;  // 0: directly after the label, no cursor move
+  int width;        // the value's field width; 2 decimals
 };
-inline constexpr int kReportFigureCount = 26;
+// In report order, one per figure of kFigures.
 extern const std::array<ReportFigure, kReportFigureCount> kReportFigures;
 
-// A figure's value as the report writes it: 2 decimals, right-aligned in
-// `width` (0: no blanks added), "Overflow" for an overflow.
-std::string FigureText(Real value, int width);
-// The label without its trailing blanks: "Price to Earnings".
-std::string_view FigureLabel(const ReportFigure& figure);
-// The label as a stable name for scripts, lower case with '_' for each
-// blank: "price_to_earnings".
-std::string FigureName(const ReportFigure& figure);
+// The label as the report writes it: "Price to Earnings     ".
+std::string ReportLabel(const ReportFigure& place);
 
 // Clears the console window in the attribute in effect and writes the report
-// of `Company` into it; the cursor is left after the prompt.
-// REQUIRES: CompanyStored.
-void DrawReport();
+// of `record` into it; the cursor is left after the prompt.
+void DrawReport(const CompanyRecord& record);
 // DrawReport, then waits for one key and takes it whole.
-void ShowReport();
+void ShowReport(const CompanyRecord& record);
 
 }  // namespace quillmark::analysis

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/company.h"
-#include "analysis/report.h"
+#include "analysis/figure_table.h"
 #include "cli/company_input.h"
 #include "cli/compare_table.h"
 #include "cli/median.h"
@@ -21,8 +21,8 @@
 namespace quillmark::cli {
 namespace {
 
+using analysis::Figure;
 using analysis::FigureResult;
-using analysis::ReportFigure;
 
 constexpr OptionSpec kFiguresOption{"figures", 'F', true};
 constexpr OptionSpec kWidthOption{"width", 'w', true};
@@ -33,24 +33,23 @@ constexpr int kUnknownWidth = 80;  // of output that is not a terminal
 constexpr std::string_view kGuardedText = "-";
 
 struct FigureChoice {
-  std::vector<const ReportFigure*> figures;
+  std::vector<const Figure*> figures;
   std::optional<std::string> unknown;  // a name that is no figure's
 };
 
 FigureChoice ChosenFigures(const std::optional<std::string>& list) {
   FigureChoice choice;
   if (!list) {
-    for (const ReportFigure& figure : analysis::kReportFigures) choice.figures.push_back(&figure);
+    for (const Figure& figure : analysis::kFigures) choice.figures.push_back(&figure);
     return choice;
   }
   std::string_view rest = *list;
   while (true) {
     const std::size_t comma = rest.find(',');
     const std::string_view name = rest.substr(0, comma);
-    const auto named =
-        std::find_if(analysis::kReportFigures.begin(), analysis::kReportFigures.end(),
-                     [name](const ReportFigure& figure) { return FigureName(figure) == name; });
-    if (named == analysis::kReportFigures.end()) {
+    const auto named = std::find_if(analysis::kFigures.begin(), analysis::kFigures.end(),
+                                    [name](const Figure& figure) { return figure.name == name; });
+    if (named == analysis::kFigures.end()) {
       choice.unknown = std::string(name);
       return choice;
     }
@@ -111,9 +110,7 @@ int CompareCommand(int argc, char* argv[]) {
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
-  for (const ReportFigure* figure : choice.figures) {
-    rows.push_back({std::string(FigureLabel(*figure)), {}, {}});
-  }
+  for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
   const bool allRead = ForEachCompany(
       parsed.operands, [&](const analysis::CompanyRecord& record, const std::string& name) {
         columns.push_back(ColumnOf(record, name));

@@ -1,20 +1,18 @@
 #include "cli/report_stream.h"
 
-#include <array>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/figure_table.h"
 #include "analysis/printed_report.h"
-#include "analysis/report.h"
 
 namespace quillmark::cli {
 namespace {
 
 using analysis::CompanyRecord;
-using analysis::kReportFigureCount;
-using analysis::kReportFigures;
-using analysis::ReportFigure;
+using analysis::Figure;
+using analysis::kFigures;
 
 constexpr char kFormFeed = '\f';
 constexpr std::string_view kCsvLineEnd = "\r\n";
@@ -39,21 +37,11 @@ void AppendJsonString(std::string& line, std::string_view text) {
   line += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The figures' names, made once.
-const std::array<std::string, kReportFigureCount>& FigureNames() {
-  static const std::array<std::string, kReportFigureCount> kNames = [] {
-    std::array<std::string, kReportFigureCount> made;
-    for (std::size_t i = 0; i < made.size(); ++i) made[i] = analysis::FigureName(kReportFigures[i]);
-    return made;
-  }();
-  return kNames;
-}
-
 std::string CsvHeader() {
   std::string line = "Company,Ticker,Data Date";
-  for (const ReportFigure& figure : kReportFigures) {
+  for (const Figure& figure : kFigures) {
     line += ',';
-    AppendCsvField(line, analysis::FigureLabel(figure));
+    AppendCsvField(line, figure.label);
   }
   line += kCsvLineEnd;
   return line;
@@ -92,7 +80,7 @@ void ReportStream::AddCsvRow(const CompanyRecord& record) {
   AppendCsvField(line_, record.Ticker);
   line_ += ',';
   AppendCsvField(line_, record.DataDate);
-  for (const ReportFigure& figure : kReportFigures) {
+  for (const Figure& figure : kFigures) {
     line_ += ',';
     const analysis::FigureResult result = figure.compute(record);
     // A figure text never holds a comma or a quote.
@@ -111,11 +99,11 @@ void ReportStream::AddJsonObject(const CompanyRecord& record) {
   line_ += ",\n    \"data_date\": ";
   AppendJsonString(line_, record.DataDate);
   line_ += ",\n    \"figures\": {";
-  for (std::size_t i = 0; i < kReportFigures.size(); ++i) {
-    line_ += i == 0 ? "\n      \"" : ",\n      \"";
-    line_ += FigureNames()[i];
+  for (const Figure& figure : kFigures) {
+    line_ += figure.number == 1 ? "\n      \"" : ",\n      \"";
+    line_ += figure.name;
     line_ += "\": ";
-    const analysis::FigureResult result = kReportFigures[i].compute(record);
+    const analysis::FigureResult result = figure.compute(record);
     if (result.guarded) {
       line_ += "null";
     } else if (result.value.IsOverflow()) {

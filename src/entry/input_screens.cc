@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "analysis/company.h"
+#include "analysis/figure_table.h"
+#include "analysis/figure_text.h"
 #include "analysis/report.h"
 #include "entry/field_editor.h"
-#include "entry/figure_text.h"
 #include "platform/console.h"
 #include "winkit/screen.h"
 #include "winkit/window_stack.h"
@@ -23,8 +24,8 @@ void ResetEntryTexts() { EntryText = {}; }
 
 namespace {
 
+// A field of an input screen; its label is the figure table's.
 struct InputField {
-  std::string_view label;
   int row;
   int paintedWidth;
   int editedWidth;
@@ -50,33 +51,36 @@ constexpr std::string_view kPrompt = "Is Everything OK ? (y/n) ";
 // whose writing would scroll the window.
 constexpr std::size_t kMessageWidth = 77;
 
-// Entry texts from this index on are figures; before it, name, ticker, date.
-constexpr int kFirstFigureText = analysis::kRecordTexts - analysis::kFigureCount;
+using analysis::kFirstFigureText;
+
+std::string_view Label(int entryText) {
+  return analysis::kRecordFields[static_cast<std::size_t>(entryText)].label;
+}
 
 constexpr std::array<InputField, 10> kScreenOneFields{{
-    {"Name of Company", 3, 25, 20, 0},
-    {"Ticker Symbol ", 5, 5, 5, 0},
-    {"Data Date", 7, 8, 8, 0},
-    {"Stock Price", 9, 8, 8, 0},
-    {"Dividend", 11, 8, 8, 0},
-    {"Share Outstanding", 13, 20, 20, 0},
-    {"Gross Income", 15, 20, 20, 0},
-    {"Net Income", 17, 20, 20, 0},
-    {"Total Assets", 19, 20, 20, 0},
-    {"Current Assets", 21, 20, 20, 0},
+    {3, 25, 20, 0},
+    {5, 5, 5, 0},
+    {7, 8, 8, 0},
+    {9, 8, 8, 0},
+    {11, 8, 8, 0},
+    {13, 20, 20, 0},
+    {15, 20, 20, 0},
+    {17, 20, 20, 0},
+    {19, 20, 20, 0},
+    {21, 20, 20, 0},
 }};
 
 constexpr std::array<InputField, 9> kScreenTwoFields{{
-    {"Current Liabilities", 3, 20, 20, 0},
-    {"Stockholder Equity ", 5, 20, 20, 0},
-    {"Fixed Assets(plants, equip)", 7, 20, 20, 0},
-    {"Accounts Recievable", 9, 20, 20, 0},
-    {"Inventory", 11, 20, 20, 0},
-    {"Total Debt", 13, 20, 20, 0},
-    {"Income Before Interest & Taxes", 15, 20, 20, 0},
-    {"Interest Expense", 17, 20, 20, 0},
+    {3, 20, 20, 0},
+    {5, 20, 20, 0},
+    {7, 20, 20, 0},
+    {9, 20, 20, 0},
+    {11, 20, 20, 0},
+    {13, 20, 20, 0},
+    {15, 20, 20, 0},
+    {17, 20, 20, 0},
     // Painted in the editing colour so that its initial "1" shows.
-    {"Prefered Stock Obligation", 19, 20, 20, 14},
+    {19, 20, 20, 14},
 }};
 
 constexpr InputScreen kScreenOne{"Quillmark Version 2.0 Input Screen One", 20, 0, kScreenOneFields};
@@ -92,7 +96,7 @@ void PaintScreen(const InputScreen& screen) {
     platform::MoveCursor(1, field.row);
     platform::SetForeground(kLabelForeground);
     platform::SetBackground(kLabelBackground);
-    platform::WriteText(field.label);
+    platform::WriteText(Label(screen.firstEntryText + static_cast<int>(i)));
     PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
                kFieldBackground, EntryText[screen.firstEntryText + i]);
   }
@@ -102,13 +106,13 @@ void PaintScreen(const InputScreen& screen) {
 // the screen's first) and what is wrong with it.
 struct FieldFault {
   int field;
-  NumberFault fault;
+  analysis::NumberFault fault;
 };
 std::optional<FieldFault> FirstFieldFault(const InputScreen& screen) {
   for (std::size_t i = 0; i < screen.fields.size(); ++i) {
     const int entryText = screen.firstEntryText + static_cast<int>(i);
     if (entryText < kFirstFigureText) continue;
-    if (const auto fault = FindNumberFault(EntryText[entryText])) {
+    if (const auto fault = analysis::FindNumberFault(EntryText[entryText])) {
       return FieldFault{static_cast<int>(i) + 1, *fault};
     }
   }
@@ -122,9 +126,9 @@ void WriteAtPrompt(std::string_view text) {
 
 // Shows `fault` in the prompt's place until a key is pressed, then erases it.
 void TellFault(const InputScreen& screen, const FieldFault& fault) {
-  const std::string message = NumberFaultMessage(screen.fields[fault.field - 1].label,
-                                                 EntryText[screen.firstEntryText + fault.field - 1],
-                                                 fault.fault, kMessageWidth);
+  const std::string message = analysis::NumberFaultMessage(
+      Label(screen.firstEntryText + fault.field - 1),
+      EntryText[screen.firstEntryText + fault.field - 1], fault.fault, kMessageWidth);
   WriteAtPrompt(std::string(kPrompt.size(), ' '));
   WriteAtPrompt(message);
   platform::GetWholeKey();
@@ -206,7 +210,7 @@ void RunInputScreens() {
     analysis::CompanyUnsaved = true;
   }
   analysis::StoreCompany(EntryText);
-  if (!EntryCancelled) analysis::ShowReport();
+  if (!EntryCancelled) analysis::ShowReport(analysis::Company);
 }
 
 }  // namespace quillmark::entry

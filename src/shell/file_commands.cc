@@ -202,7 +202,7 @@ void RetrieveFileCommand() {
   }
   analysis::StoreCompany(*file.texts);
   analysis::CompanyUnsaved = false;
-  InReportWindow(analysis::ShowReport);
+  InReportWindow([] { analysis::ShowReport(analysis::Company); });
 }
 
 void SaveFileCommand() {

@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
+#include "analysis/figure_table.h"
 #include "analysis/record_texts.h"
-#include "analysis/report.h"
 
 namespace quillmark::analysis {
 namespace {
@@ -27,7 +27,7 @@ void ExpectClose(Real actual, double expected, const std::string& what) {
 }
 
 FigureResult Figure(int number, const CompanyRecord& record) {
-  return kReportFigures[number - 1].compute(record);
+  return kFigures[number - 1].compute(record);
 }
 
 TEST(ReportFigures, WorkedExample) {
@@ -36,9 +36,8 @@ TEST(ReportFigures, WorkedExample) {
       6.25, 2,  10, 4.0 / 3, 64.8, 10.0 / 9, 0.5, 500, 2,   4,  5,  25, 40};
   StoreCompany(WorkedExampleTexts());
   for (int i = 0; i < kReportFigureCount; ++i) {
-    EXPECT_EQ(kReportFigures[i].number, i + 1);
-    ExpectClose(kReportFigures[i].compute(Company).value, expected[i],
-                std::string(kReportFigures[i].label));
+    EXPECT_EQ(kFigures[i].number, i + 1);
+    ExpectClose(kFigures[i].compute(Company).value, expected[i], std::string(kFigures[i].label));
   }
 }
 
@@ -92,7 +91,7 @@ TEST_P(ZeroGuard, ZeroesExactlyTheGuardedFigures) {
   for (int n = 1; n <= kReportFigureCount; ++n) {
     const FigureResult result = Figure(n, Company);
     const Real value = result.value;
-    const std::string what = std::string(kReportFigures[n - 1].label);
+    const std::string what = std::string(kFigures[n - 1].label);
     EXPECT_EQ(result.guarded, GetParam().zero.contains(n) && n != 1 && n != 3) << what;
     if (GetParam().zero.contains(n)) {
       EXPECT_TRUE(value.IsZero()) << what;

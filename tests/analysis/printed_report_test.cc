@@ -46,8 +46,8 @@ void ExpectADocument(const std::string& text) {
   for (const std::string& line : lines) {
     EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
   }
-  for (const ReportFigure& figure : kReportFigures) {
-    const std::string label(figure.label.substr(0, figure.label.find_last_not_of(' ') + 1));
+  for (const Figure& figure : kFigures) {
+    const std::string label(figure.label);
     EXPECT_EQ(text.find(label), text.rfind(label)) << label;
     EXPECT_NE(text.find(label), std::string::npos) << label;
   }

@@ -56,13 +56,14 @@ TEST(ReportFiguresVectors, EveryRecordShowsItsFigures) {
     for (int i = 0; i < kFigureCount; ++i) texts[3 + i] = fields[1 + i];
     StoreCompany(texts);
 
-    for (const ReportFigure& figure : kReportFigures) {
+    for (const ReportFigure& place : kReportFigures) {
+      const Figure& figure = *place.figure;
       const std::string& expected = fields[1 + kFigureCount + figure.number - 1];
       const Real value = figure.compute(Company).value;
-      const std::string shown = platform::FormatFixed(value, figure.width, 2);
+      const std::string shown = platform::FormatFixed(value, place.width, 2);
       if (expected == kOverflowMark) {
         EXPECT_TRUE(value.IsOverflow())
-            << path << ":" << lineNumber << " " << figure.label << "shows '" << shown << "'";
+            << path << ":" << lineNumber << " " << figure.label << " shows '" << shown << "'";
         EXPECT_EQ(WithoutLeadingBlanks(shown), "Overflow")
             << path << ":" << lineNumber << " " << figure.label;
       } else {

@@ -92,7 +92,7 @@ class ReportScreen : public ::testing::Test {
       platform::SetWindow(kLeft, kTop, kRight, kBottom);
       platform::SetTextAttr(attr);
       StoreCompany(texts);
-      ShowReport();
+      ShowReport(Company);
       cursor_ = {platform::CursorX(), platform::CursorY()};
     });
     ASSERT_EQ(exitCode, 0);
@@ -210,7 +210,7 @@ TEST_F(ReportScreen, TakesOneKeyWhole) {
     platform::StartConsole();
     platform::SetWindow(kLeft, kTop, kRight, kBottom);
     StoreCompany(WorkedExampleTexts());
-    ShowReport();
+    ShowReport(Company);
     next = platform::GetKey();
   });
   EXPECT_EQ(next, 'x');

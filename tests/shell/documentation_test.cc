@@ -34,9 +34,8 @@ TEST(Qm2Doc, IsPlainTextWithin80Columns) {
 
 TEST(Qm2Doc, NamesEveryReportFigureAndEveryFileField) {
   const std::string doc = ReadWhole(kDocs + "/QM2.DOC");
-  for (const auto& figure : analysis::kReportFigures) {
-    std::string label(figure.label);
-    label.erase(label.find_last_not_of(' ') + 1);
+  for (const auto& figure : analysis::kFigures) {
+    const std::string label(figure.label);
     const std::string numbered =
         (figure.number < 10 ? "  " : " ") + std::to_string(figure.number) + "  " + label;
     EXPECT_NE(doc.find(numbered), std::string::npos) << numbered;
@@ -51,8 +50,8 @@ TEST(Qm2Doc, NamesEveryReportFigureAndEveryFileField) {
 
 TEST(ManPage, NamesEveryFigureOfTheJsonReport) {
   const std::string page = ReadWhole(kDocs + "/quillmark.1");
-  for (const auto& figure : analysis::kReportFigures) {
-    const std::string name = analysis::FigureName(figure);
+  for (const auto& figure : analysis::kFigures) {
+    const std::string name(figure.name);
     // In the table of names: first in its line, or last.
     const bool listed = page.find("\n" + name + " ") != std::string::npos ||
                         page.find(" " + name + "\n") != std::string::npos;

@@ -1,10 +1,11 @@
 // What is wrong with a figure text that is not a number.
 //
-// The input screens convert each figure text with ParseReal, and a text it
-// rejects would become 0. Before a screen is confirmed, FindNumberFault tells
-// which texts would, where the scan stopped and why, and NumberFaultMessage
-// puts that into one line for the user. An empty or all-blank text means 0 and
-// is no fault.
+// Each figure text is converted with ParseReal, and a text it rejects would
+// become 0. FindNumberFault tells which texts would, where the scan stopped
+// and why, and NumberFaultMessage puts that into one line for the user; the
+// input screens ask it before a screen is confirmed, the company file reader
+// before it takes a file. An empty or all-blank text means 0 (a blank) and is
+// no fault.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,10 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::entry {
+namespace quillmark::analysis {
+
+// `text` without the blanks at its ends.
+std::string_view TrimBlanks(std::string_view text);
 
 struct NumberFault {
   int position;             // 1-based, where ParseReal stopped
@@ -31,4 +35,4 @@ std::optional<NumberFault> FindNumberFault(std::string_view text);
 std::string NumberFaultMessage(std::string_view label, std::string_view text,
                                const NumberFault& fault, std::size_t width);
 
-}  // namespace quillmark::entry
+}  // namespace quillmark::analysis

@@ -1,17 +1,14 @@
-#include "entry/figure_text.h"
+#include "analysis/figure_text.h"
 
 #include "platform/real.h"
 
-namespace quillmark::entry {
-namespace {
+namespace quillmark::analysis {
 
 std::string_view TrimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-}  // namespace
 
 std::optional<NumberFault> FindNumberFault(std::string_view text) {
   if (TrimBlanks(text).empty()) return std::nullopt;
@@ -42,4 +39,4 @@ std::string NumberFaultMessage(std::string_view label, std::string_view text,
   return name + ": " + std::string(fault.reason);
 }
 
-}  // namespace quillmark::entry
+}  // namespace quillmark::analysis

@@ -1,10 +1,10 @@
-#include "entry/figure_text.h"
+#include "analysis/figure_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quillmark::entry {
+namespace quillmark::analysis {
 namespace {
 
 struct FaultCase {
@@ -86,4 +86,4 @@ TEST(NumberFaultMessage, NamesTheFieldAndTheTextAsFarAsTheLineHoldsThem) {
 }
 
 }  // namespace
-}  // namespace quillmark::entry
+}  // namespace quillmark::analysis
