@@ -111,13 +111,12 @@ int CompareCommand(int argc, char* argv[]) {
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
   for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
-  const bool allRead = ForEachCompany(
-      parsed.operands, [&](const analysis::CompanyRecord& record, const std::string& name) {
-        columns.push_back(ColumnOf(record, name));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-          rows[i].cells.push_back(CellOf(choice.figures[i]->compute(record)));
-        }
-      });
+  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
+    columns.push_back(ColumnOf(company.record, company.name));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      rows[i].cells.push_back(CellOf(choice.figures[i]->compute(company.record)));
+    }
+  });
   if (columns.empty()) return kExitFailure;
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
 

@@ -31,9 +31,8 @@ int ReportCommand(int argc, char* argv[]) {
 
   Output output(outputPath);
   ReportStream reports(*format, output, analysis::PrintDate());
-  const bool allRead =
-      ForEachCompany(parsed.operands, [&reports](const analysis::CompanyRecord& record,
-                                                 const std::string&) { reports.Add(record); });
+  const bool allRead = ForEachCompany(
+      parsed.operands, [&reports](const CompanyInput& company) { reports.Add(company.record); });
   reports.Finish();
   if (const auto error = output.Finish()) {
     Complain("cannot write " + output.Name() + ": " + *error);
