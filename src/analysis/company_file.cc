@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/figure_table.h"
+#include "analysis/figure_text.h"
 #include "platform/user_files.h"
 
 namespace quillmark::analysis {
@@ -182,6 +184,19 @@ class TopLevelReader final : public nlohmann::json_sax<Json> {
   int depth_ = 0;
 };
 
+// A figure text that is not a number, told as the input screen tells it: a
+// file holds what was typed there, so it is checked as typing is.
+std::optional<std::string> FigureTextFault(const RecordTexts& texts) {
+  for (int i = kFirstFigureText; i < kRecordTexts; ++i) {
+    const std::string& text = texts[static_cast<std::size_t>(i)];
+    if (const auto fault = FindNumberFault(text)) {
+      return NumberFaultMessage(kRecordFields[static_cast<std::size_t>(i)].label, text, *fault,
+                                std::string::npos);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const std::array<FileField, kRecordTexts> kFileFields = MakeFileFields();
@@ -224,6 +239,7 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
     if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
     texts[i] = std::move(value.text);
   }
+  if (auto fault = FigureTextFault(texts)) return Fault(std::move(*fault));
   return {std::move(texts), {}};
 }
 

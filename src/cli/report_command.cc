@@ -32,7 +32,7 @@ int ReportCommand(int argc, char* argv[]) {
   Output output(outputPath);
   ReportStream reports(*format, output, analysis::PrintDate());
   const bool allRead = ForEachCompany(
-      parsed.operands, [&reports](const CompanyInput& company) { reports.Add(company.record); });
+      parsed.operands, [&reports](const CompanyInput& company) { reports.Add(company); });
   reports.Finish();
   if (const auto error = output.Finish()) {
     Complain("cannot write " + output.Name() + ": " + *error);

@@ -64,10 +64,12 @@ TEST(NumberFaultMessage, NamesTheFieldAndTheTextAsFarAsTheLineHoldsThem) {
   };
   const Case cases[] = {
       {"Share Outstanding", "25,000,000",
-       "Share Outstanding: 25,000,000 is not a number (no thousands separators)"},
-      // Edge blanks of the label and of the text are not shown.
+       "Share Outstanding: \"25,000,000\" is not a number (no thousands separators)"},
+      {"Stock Price", "12.5x",
+       "Stock Price: \"12.5x\" is not a number (a character that is not part of a number)"},
+      // The label loses its edge blanks; the text keeps them, in quotes.
       {"Stockholder Equity ", "  1  ",
-       "Stockholder Equity: 1 is not a number (a blank after the number)"},
+       "Stockholder Equity: \"  1  \" is not a number (a blank after the number)"},
       // Too long with the text: the text is left out.
       {"Income Before Interest & Taxes", "1,000,000,000,000",
        "Income Before Interest & Taxes is not a number (no thousands separators)"},
