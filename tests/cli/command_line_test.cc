@@ -156,6 +156,16 @@ TEST(ReportCommand, ABadFileIsToldAndTheOthersAreStillReported) {
       {Company("truncated.qmk"), "not valid JSON (error at byte 89)"},
       {Company("missing.qmk"), "No such file or directory"},
       {kData + "/companies", "is a directory"},
+      // A stored figure is checked as a typed one, with the same message.
+      {Company("bad_comma.qmk"),
+       "Gross Income: \"1,250,000,000\" is not a number (no thousands separators)"},
+      {Company("bad_character.qmk"),
+       "Income Before Interest & Taxes: \"40x\" is not a number "
+       "(a character that is not part of a number)"},
+      {Company("bad_blank.qmk"), "Net Income: \"25 \" is not a number (a blank after the number)"},
+      {Company("bad_incomplete.qmk"),
+       "Dividend: \"1e\" is not a number (the number is incomplete)"},
+      {Company("bad_range.qmk"), "Stock Price: \"1e64\" is not a number (out of range)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -174,6 +184,15 @@ TEST(ReportCommand, DashReadsStandardInput) {
   const Outcome bad = Quillmark({"report", "-"}, Company("truncated.qmk"));
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.err, "quillmark: standard input: not valid JSON (error at byte 89)\n");
+}
+
+// A figure computed from a blank input figure is not available: "n/a", not
+// a 0 made from nothing.
+TEST(ReportCommand, TextReportSaysNotAvailableForAFigureMadeFromABlank) {
+  const Outcome run = Quillmark({"report", "--format", "text", Company("blanks.qmk")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Expected("blanks.txt"));
 }
 
 TEST(ReportCommand, TextReportsAreSeparatedByAFormFeed) {
