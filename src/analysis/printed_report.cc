@@ -90,9 +90,9 @@ std::string InputEntry(const RecordTexts& texts, int index, std::size_t labelWid
 std::string FigureEntry(const ReportFigure& place, const CompanyRecord& record, TextSet blanks,
                         std::size_t labelWidth) {
   const Figure& figure = *place.figure;
-  const std::string value =
-      IsAvailable(figure, blanks) ? FigureText(figure.compute(record).value, 0)
-                                  : std::string(kNotAvailable);
+  const std::string value = IsAvailable(figure, blanks)
+                                ? FigureText(figure.compute(record).value, 0)
+                                : std::string(kNotAvailable);
   return Entry(figure.label, value, labelWidth);
 }
 
