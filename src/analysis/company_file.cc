@@ -184,8 +184,12 @@ class TopLevelReader final : public nlohmann::json_sax<Json> {
   int depth_ = 0;
 };
 
-// A figure text that is not a number, told as the input screen tells it: a
-// file holds what was typed there, so it is checked as typing is.
+}  // namespace
+
+const std::array<FileField, kRecordTexts> kFileFields = MakeFileFields();
+
+// A file holds what was typed on the input screens, so its figures are
+// checked as typing is, and told with the same message.
 std::optional<std::string> FigureTextFault(const RecordTexts& texts) {
   for (int i = kFirstFigureText; i < kRecordTexts; ++i) {
     const std::string& text = texts[static_cast<std::size_t>(i)];
@@ -196,10 +200,6 @@ std::optional<std::string> FigureTextFault(const RecordTexts& texts) {
   }
   return std::nullopt;
 }
-
-}  // namespace
-
-const std::array<FileField, kRecordTexts> kFileFields = MakeFileFields();
 
 std::string CompanyFileText(const RecordTexts& texts) {
   Json document;

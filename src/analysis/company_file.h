@@ -51,6 +51,11 @@ extern const std::array<FileField, kRecordTexts> kFileFields;
 // REQUIRES: every text is printable ASCII within its field's maximum.
 std::string CompanyFileText(const RecordTexts& texts);
 
+// The message for the first figure text of `texts`, in record order, that
+// is neither a number nor blank (NumberFaultMessage, whole), if there is
+// one: a company file holding such a text is refused.
+std::optional<std::string> FigureTextFault(const RecordTexts& texts);
+
 struct CompanyFileOutcome {
   std::optional<RecordTexts> texts;  // when the document is a valid company file
   std::string error;                 // the first fault, otherwise

@@ -87,20 +87,31 @@ std::string InputEntry(const RecordTexts& texts, int index, std::size_t labelWid
                text.empty() ? kNotAvailable : text, labelWidth);
 }
 
-std::string FigureEntry(const ReportFigure& place, const CompanyRecord& record, TextSet blanks,
+std::string FigureEntry(const ReportFigure& place, const CompanyRecord& record, TextSet missing,
                         std::size_t labelWidth) {
   const Figure& figure = *place.figure;
-  const std::string value = IsAvailable(figure, blanks)
+  const std::string value = IsAvailable(figure, missing)
                                 ? FigureText(figure.compute(record).value, 0)
                                 : std::string(kNotAvailable);
   return Entry(figure.label, value, labelWidth);
+}
+
+// The input figures no figure is made from: the blank ones and, from a
+// screen left unchecked with Esc, those that are not numbers; the screen
+// takes either as 0.
+TextSet MissingFigureTexts(const RecordTexts& texts) {
+  TextSet missing = BlankFigureTexts(texts);
+  for (int i = kFirstFigureText; i < kRecordTexts; ++i) {
+    if (FindNumberFault(texts[static_cast<std::size_t>(i)])) missing |= TextBit(i);
+  }
+  return missing;
 }
 
 }  // namespace
 
 std::string PrintedReport(const RecordTexts& texts, std::string_view printDate) {
   const CompanyRecord record = RecordFromTexts(texts);
-  const TextSet blanks = BlankFigureTexts(texts);
+  const TextSet missing = MissingFigureTexts(texts);
   Page page;
   page.Place(kTitlePlace.row, kTitlePlace.column, kReportTitle);
   page.Place(kNamePlace.row, kNamePlace.column, record.CompanyName);
@@ -127,8 +138,8 @@ std::string PrintedReport(const RecordTexts& texts, std::string_view printDate) 
     const ReportFigure& left = kReportFigures[i];
     row += left.row > screenRow + 1 ? 2 : 1;
     screenRow = left.row;
-    PlaceEntries(page, row, FigureEntry(left, record, blanks, kLeftLabelWidth),
-                 FigureEntry(kReportFigures[i + 1], record, blanks, kRightLabelWidth));
+    PlaceEntries(page, row, FigureEntry(left, record, missing, kLeftLabelWidth),
+                 FigureEntry(kReportFigures[i + 1], record, missing, kRightLabelWidth));
   }
 
   page.Place(row + 2, 1, "Printed " + std::string(printDate) + std::string(kPrintedBy));

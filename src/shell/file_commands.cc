@@ -229,6 +229,14 @@ void SaveFileCommand() {
     ShowInfo(kSaveTitle, {"There is nothing to save: no data was entered yet."});
     return;
   }
+  // A screen left with Esc is not checked; a file Retrieve File would
+  // refuse is not written.
+  if (const auto fault = analysis::FigureTextFault(analysis::CompanyTexts)) {
+    std::vector<std::string> lines = Wrapped(*fault);
+    lines.insert(lines.begin(), "Could not save the company: a figure is not a number");
+    ShowFault(kSaveTitle, lines);
+    return;
+  }
   const bool saved = WriteUserFile(
       kSaveTitle, "save", OfferedName(".qmk", "company.qmk"),
       [] { return analysis::CompanyFileText(analysis::CompanyTexts); },

@@ -96,22 +96,28 @@ std::string PrintedValue(const std::string& printed, std::string_view label) {
   return printed.substr(start, printed.find_first_of(" \n", start) - start);
 }
 
-// Each input figure left blank in turn: exactly the figures computed from it
-// read "n/a", the others their number.
+// Each input figure left blank in turn, or not a number (left so with Esc):
+// exactly the figures computed from it read "n/a", the others their number.
 TEST(PrintedReport, AFigureComputedFromABlankIsNotAvailable) {
-  for (int blank = kFirstFigureText; blank < kRecordTexts; ++blank) {
-    const RecordField& field = kRecordFields[static_cast<std::size_t>(blank)];
-    SCOPED_TRACE(field.name);
-    RecordTexts texts = WorkedExampleTexts();
-    texts[static_cast<std::size_t>(blank)] = "";
-    const std::string printed = PrintedReport(texts, kDate);
-    const CompanyRecord record = RecordFromTexts(texts);
-    EXPECT_EQ(PrintedValue(printed, TrimBlanks(field.label)), "n/a");
-    for (const Figure& figure : kFigures) {
-      const bool fromBlank = (figure.inputs & TextBit(blank)) != 0;
-      EXPECT_EQ(PrintedValue(printed, figure.label),
-                fromBlank ? "n/a" : FigureText(figure.compute(record).value, 0))
-          << figure.name;
+  const struct {
+    const char* text;
+    const char* shown;
+  } missing[] = {{"", "n/a"}, {"  ", "n/a"}, {"1,0", "1,0"}};
+  for (const auto& m : missing) {
+    for (int blank = kFirstFigureText; blank < kRecordTexts; ++blank) {
+      const RecordField& field = kRecordFields[static_cast<std::size_t>(blank)];
+      SCOPED_TRACE(std::string(field.name) + " '" + m.text + "'");
+      RecordTexts texts = WorkedExampleTexts();
+      texts[static_cast<std::size_t>(blank)] = m.text;
+      const std::string printed = PrintedReport(texts, kDate);
+      const CompanyRecord record = RecordFromTexts(texts);
+      EXPECT_EQ(PrintedValue(printed, TrimBlanks(field.label)), m.shown);
+      for (const Figure& figure : kFigures) {
+        const bool fromBlank = (figure.inputs & TextBit(blank)) != 0;
+        EXPECT_EQ(PrintedValue(printed, figure.label),
+                  fromBlank ? "n/a" : FigureText(figure.compute(record).value, 0))
+            << figure.name;
+      }
     }
   }
 }

@@ -407,6 +407,24 @@ TEST_F(FileCommandsTest, SaveAndPrintBeforeAnyDataSaySoAndDoNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
+// A figure left unchecked with Esc that is not a number: Save File writes
+// no file that Retrieve File would refuse, and the company stays unsaved.
+TEST_F(FileCommandsTest, SaveRefusesAFigureThatIsNotANumber) {
+  analysis::StoreCompany(
+      analysis::testing::WithFigures(kWorkedExample, {{"SharesOutstanding", "25,000,000"}}));
+  analysis::CompanyUnsaved = true;
+  CommandRun save(SaveFileCommand, {kDown});
+  EXPECT_TRUE(save.LeftAllAsFound());
+  EXPECT_TRUE(save.LastShows("Could not save the company: a figure is not a number"));
+  // The input screen's message, broken at a blank to fit the window.
+  EXPECT_TRUE(save.LastShows("Share Outstanding: \"25,000,000\" is not a number (no thousands"))
+      << Joined(save.LastRows());
+  EXPECT_TRUE(save.LastShows("│ separators)")) << Joined(save.LastRows());
+  EXPECT_EQ(save.backend.waits().size(), 1u);
+  EXPECT_TRUE(analysis::CompanyUnsaved);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
 TEST_F(FileCommandsTest, ABrokenFileIsNamedWithItsFaultAndChangesNothing) {
   const std::string good = analysis::CompanyFileText(kWorkedExample);
   auto replaced = [&good](const std::string& from, const std::string& to) {
