@@ -11,10 +11,10 @@
 // record; that text is printed as it is). When every value is at most 12
 // characters no line is wider than 80 columns; a wider value is written
 // whole and pushes what follows it on its line one blank further, so
-// nothing is cut or overwritten. After a blank line the last line says when and by which
-// version the report was printed. Every line ends with a line end and has
-// no trailing blanks. The record's texts are code page 437 and come out as
-// UTF-8.
+// nothing is cut or overwritten. After a blank line the last line says when
+// and by which version the report was printed. Every line ends with a line
+// end and has no trailing blanks. The record's texts are code page 437 and
+// come out as UTF-8.
 #pragma once
 
 #include <string>
