@@ -3,6 +3,8 @@
 //   quillmark --help | --version
 //   quillmark COMMAND [OPTIONS] [ARGUMENTS]
 //
+//   quillmark help [COMMAND]
+//
 // It never touches the terminal: help and version go to standard output,
 // usage errors (one line naming the option or argument, then the usage) to
 // standard error with exit code kExitUsage. Each command is a function of

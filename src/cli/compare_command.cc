@@ -28,6 +28,22 @@ constexpr OptionSpec kFiguresOption{"figures", 'F', true};
 constexpr OptionSpec kWidthOption{"width", 'w', true};
 constexpr OptionSpec kColorOption{"color", 'C', true};
 constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kHelpOption};
+constexpr std::string_view kCompareOptionLines =
+    "  -F, --figures LIST  only these figures, in this order: names or short names,\n"
+    "                      comma-separated ('quillmark figures' lists them)\n"
+    "  -w, --width N       fit N columns (default: the terminal's width, else 80)\n"
+    "  -C, --color WHEN    auto|always|never (auto, the default: on a terminal)\n"
+    "  -h, --help          show this text\n";
+
+}  // namespace
+
+const CommandHelp kCompareHelp = {
+    "compare", "compare [--figures LIST] [--width N] [--color WHEN] FILE.qmk...",
+    "The files' figures side by side, with their median and a chart", kCompareOptionLines};
+
+namespace {
+
+int CompareUsageError(std::string_view line) { return UsageError(line, HelpText(kCompareHelp)); }
 
 constexpr int kUnknownWidth = 80;  // of output that is not a terminal
 constexpr std::string_view kGuardedText = "-";
@@ -36,6 +52,14 @@ struct FigureChoice {
   std::vector<const Figure*> figures;
   std::optional<std::string> unknown;  // a name that is no figure's
 };
+
+// The text with the blanks around it left out.
+std::string_view Trimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
 
 FigureChoice ChosenFigures(const std::optional<std::string>& list) {
   FigureChoice choice;
@@ -46,14 +70,13 @@ FigureChoice ChosenFigures(const std::optional<std::string>& list) {
   std::string_view rest = *list;
   while (true) {
     const std::size_t comma = rest.find(',');
-    const std::string_view name = rest.substr(0, comma);
-    const auto named = std::find_if(analysis::kFigures.begin(), analysis::kFigures.end(),
-                                    [name](const Figure& figure) { return figure.name == name; });
-    if (named == analysis::kFigures.end()) {
+    const std::string_view name = Trimmed(rest.substr(0, comma));
+    const std::optional<analysis::NamedValue> named = analysis::FindNamed(name);
+    if (!named || named->kind != analysis::NamedValue::Kind::kFigure) {
       choice.unknown = std::string(name);
       return choice;
     }
-    choice.figures.push_back(&*named);
+    choice.figures.push_back(&analysis::kFigures[static_cast<std::size_t>(named->index)]);
     if (comma == std::string_view::npos) return choice;
     rest.remove_prefix(comma + 1);
   }
@@ -94,19 +117,23 @@ CompareColumn ColumnOf(const analysis::CompanyRecord& record, const std::string&
 
 int CompareCommand(int argc, char* argv[]) {
   const ParsedOptions parsed = ParseOptions(argc, argv, kCompareOptions);
-  if (parsed.error) return UsageError(*parsed.error);
-  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage();
+  if (parsed.error) return CompareUsageError(*parsed.error);
+  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kCompareHelp));
   const FigureChoice choice = ChosenFigures(LastValue(parsed, kFiguresOption.shortName));
-  if (choice.unknown) return UsageError("unknown figure '" + *choice.unknown + "'");
+  if (choice.unknown) {
+    const std::string hint = NearestNamesHint(*choice.unknown, /*figuresOnly=*/true);
+    return UsageErrorLine("unknown figure '" + *choice.unknown + "'" +
+                          (hint.empty() ? " ('quillmark figures' lists them)" : hint));
+  }
   const std::optional<std::string> widthText = LastValue(parsed, kWidthOption.shortName);
   const std::optional<int> width = widthText ? PositiveNumber(*widthText) : std::nullopt;
-  if (widthText && !width) return UsageError("invalid width '" + *widthText + "'");
+  if (widthText && !width) return CompareUsageError("invalid width '" + *widthText + "'");
   const std::string colourText = LastValue(parsed, kColorOption.shortName).value_or("auto");
   const std::optional<ColourMode> colourMode = ParseColourMode(colourText);
   if (!colourMode) {
-    return UsageError("unknown colour choice '" + colourText + "' (auto, always or never)");
+    return CompareUsageError("unknown colour choice '" + colourText + "' (auto, always or never)");
   }
-  if (parsed.operands.empty()) return UsageError("compare: no company file named");
+  if (parsed.operands.empty()) return CompareUsageError("compare: no company file named");
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;

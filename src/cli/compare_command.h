@@ -19,7 +19,11 @@
 // kExitUsage for a usage error.
 #pragma once
 
+#include "cli/options.h"
+
 namespace quillmark::cli {
+
+extern const CommandHelp kCompareHelp;
 
 // argv[0] is the command's name; the options and files follow.
 int CompareCommand(int argc, char* argv[]);

@@ -64,6 +64,43 @@ TEST(CompareCommand, ChosenFiguresWithGuardedAndOverflowingValues) {
             "Earnings per Share           0.50    1.15     |#\n");
 }
 
+// Figures by public or short name, in any case, blanks after the commas; a
+// name that is no figure's is told with the nearest, without the usage.
+TEST(CompareCommand, FiguresByAnyOfTheirNames) {
+  const Outcome full =
+      Quillmark(Compare({"-F", "price_to_earnings,return_on_equity,debt_to_equity"}, kIndustry));
+  EXPECT_EQ(full.exitCode, 0);
+  for (const char* list : {"pe,roe,de", "PE, roe,  De", "price_to_earnings, ROE ,de"}) {
+    SCOPED_TRACE(list);
+    const Outcome run = Quillmark(Compare({"--figures", list}, kIndustry));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, full.out);
+  }
+  const struct {
+    const char* list;
+    const char* line;
+  } errors[] = {
+      {"pe,pee",
+       "unknown figure 'pee' (did you mean price_to_earnings (pe), price_to_sales (ps) "
+       "or price_to_dividend (pd)?)"},
+      {"price_to_earning",
+       "unknown figure 'price_to_earning' (did you mean price_to_earnings (pe)?)"},
+      {"debt",
+       "unknown figure 'debt' (did you mean debt_to_total_assets (dta) or debt_to_equity "
+       "(de)?)"},
+      {"stock_price", "unknown figure 'stock_price' ('quillmark figures' lists them)"},
+      {"pe,", "unknown figure '' ('quillmark figures' lists them)"},
+      {"zzzzzz", "unknown figure 'zzzzzz' ('quillmark figures' lists them)"},
+  };
+  for (const auto& c : errors) {
+    SCOPED_TRACE(c.list);
+    const Outcome run = Quillmark(Compare({"-F", c.list}, kIndustry));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "quillmark: " + std::string(c.line) + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
 // Off a terminal there is colour only when asked for, NO_COLOR or not.
 TEST(CompareCommand, EscapeSequencesOnlyWhenAskedFor) {
   const struct {
