@@ -16,6 +16,7 @@
 #include "cli/median.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/short_number.h"
 #include "cli/terminal_output.h"
 
 namespace quillmark::cli {
@@ -46,7 +47,7 @@ namespace {
 int CompareUsageError(std::string_view line) { return UsageError(line, HelpText(kCompareHelp)); }
 
 constexpr int kUnknownWidth = 80;  // of output that is not a terminal
-constexpr std::string_view kGuardedText = "-";
+constexpr std::string_view kMissingText = "-";
 
 struct FigureChoice {
   std::vector<const Figure*> figures;
@@ -89,11 +90,12 @@ std::optional<int> PositiveNumber(std::string_view text) {
   return number;
 }
 
-CompareCell CellOf(const FigureResult& result) {
-  if (result.guarded) return {std::string(kGuardedText), std::nullopt};
-  const std::string text = analysis::FigureText(result.value, 0);
-  if (result.value.IsOverflow()) return {text, std::nullopt};
-  return {text, result.value};
+// A figure made from a blank input and one whose zero guard applied both
+// read "-"; the cell keeps the exact value that the median and the chart use.
+CompareCell CellOf(const FigureResult& result, bool available = true) {
+  if (!available || result.guarded) return {std::string(kMissingText), std::nullopt};
+  if (result.value.IsOverflow()) return {analysis::FigureText(result.value, 0), std::nullopt};
+  return {ShortFigureText(result.value), result.value};
 }
 
 CompareCell MedianCell(const std::vector<CompareCell>& cells) {
@@ -102,15 +104,14 @@ CompareCell MedianCell(const std::vector<CompareCell>& cells) {
     if (cell.value) values.push_back(*cell.value);
   }
   const std::optional<Real> median = Median(values);
-  if (!median) return {std::string(kGuardedText), std::nullopt};
+  if (!median) return {std::string(kMissingText), std::nullopt};
   return CellOf({*median});
 }
 
 CompareColumn ColumnOf(const analysis::CompanyRecord& record, const std::string& fileName) {
-  std::string heading = !record.Ticker.empty()        ? record.Ticker
-                        : !record.CompanyName.empty() ? record.CompanyName
-                                                      : InputName(fileName);
-  return {heading, record.DataDate};
+  if (!record.Ticker.empty()) return {record.Ticker, record.DataDate, /*cuttable=*/false};
+  return {record.CompanyName.empty() ? InputName(fileName) : record.CompanyName, record.DataDate,
+          /*cuttable=*/true};
 }
 
 }  // namespace
@@ -140,8 +141,11 @@ int CompareCommand(int argc, char* argv[]) {
   for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
   const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
     columns.push_back(ColumnOf(company.record, company.name));
+    const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      rows[i].cells.push_back(CellOf(choice.figures[i]->compute(company.record)));
+      const Figure& figure = *choice.figures[i];
+      rows[i].cells.push_back(
+          CellOf(figure.compute(company.record), analysis::IsAvailable(figure, blanks)));
     }
   });
   if (columns.empty()) return kExitFailure;

@@ -41,6 +41,19 @@ TEST(CompareCommand, OneCompanyOverFourPeriodsSplitAtSixtyColumns) {
   EXPECT_EQ(run.out, ReadWhole(kData + "periods-60.txt"));
 }
 
+// At 80 columns, one table: the columns close up to one blank, Dynamo's
+// market value is shortened (121B) while the median and the bars use the
+// exact values, and its dividend yield, made from a blank dividend, is not
+// available ("-") and left out of the median.
+TEST(CompareCommand, FourCompaniesWithFourFiguresFitEightyColumns) {
+  const Outcome run = Quillmark(
+      Compare({"-F", "pe, mv, roe, dy"}, {"anvil.qmk", "bolt.qmk", "crane.qmk", "dyna.qmk"}),
+      "/dev/null", kUtf8);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, ReadWhole(kData + "four-by-four.txt"));
+  EXPECT_EQ(run.err, "");
+}
+
 // In the order named. A guarded figure and an overflow are shown but enter
 // neither the median nor the chart; a company without a ticker is headed by
 // its name.
