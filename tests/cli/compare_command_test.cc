@@ -153,7 +153,8 @@ TEST(CompareCommand, ABadFileIsToldAndTheOthersAreStillCompared) {
   EXPECT_EQ(none.out, "");
 }
 
-// The guide's example table is what the program writes for its command.
+// The guide's example table is what the program writes for its command, on
+// the example files that come with the program.
 TEST(CompareCommand, TheGuidesExampleIsTheProgramsOwn) {
   const std::string guide = ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/../../docs/QM2.DOC");
   const std::string command = "        anvil.qmk bolt.qmk crane.qmk\n\n";
@@ -165,10 +166,11 @@ TEST(CompareCommand, TheGuidesExampleIsTheProgramsOwn) {
     example += guide.substr(at + 4, end - at - 4);  // without the guide's indent
     at = end;
   }
+  const std::string examples = std::string(QUILLMARK_TEST_DATA) + "/../../examples/";
   const Outcome run =
-      Quillmark(Compare({"--width", "76", "-F",
-                         "profit_margin,times_interest_earned,debt_to_equity,dividend_yield"},
-                        kIndustry),
+      Quillmark({"compare", "--width", "76", "-F",
+                 "profit_margin,times_interest_earned,debt_to_equity,dividend_yield",
+                 examples + "anvil.qmk", examples + "bolt.qmk", examples + "crane.qmk"},
                 "/dev/null", kCLocale);
   EXPECT_EQ(run.out, example);
 }
