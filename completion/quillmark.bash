@@ -14,18 +14,18 @@ _quillmark_option_lines() {
 
 _quillmark() {
     local program=${COMP_WORDS[0]}
-    local cur=${COMP_WORDS[COMP_CWORD]} prev=
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=''
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     # bash splits "--format=cs" at the "=": "--format" "=" "cs".
     if [[ $cur == = ]]; then
-        cur=
+        cur=''
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         prev=${COMP_WORDS[COMP_CWORD - 2]}
     fi
     COMPREPLY=()
 
     # The command is the first word after the program that is no option.
-    local command= i
+    local command='' i
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i]} != = ]]; then
             command=${COMP_WORDS[i]}
@@ -47,12 +47,12 @@ _quillmark() {
     # and lists its choices as "a|b|c".
     if [[ $prev == -* ]]; then
         local line value
-        line=$(grep -E -- "(^| )$prev[ ,]" <<<"$options" | head -n 1)
+        line=$(grep -E -- "(^| )${prev}[ ,]" <<<"$options" | head -n 1)
         value=$(sed -n 's/^ *\(-[A-Za-z0-9], \)\{0,1\}--[a-z-]* \([A-Z][A-Z.]*\).*/\2/p' <<<"$line")
         if [[ -n $value ]]; then
             case $value in
                 LIST)
-                    local before=
+                    local before=''
                     [[ $cur == *,* ]] && before=${cur%,*},
                     mapfile -t COMPREPLY < <(compgen -P "$before" \
                         -W "$("$program" figures --names 2>/dev/null)" -- "${cur##*,}")
