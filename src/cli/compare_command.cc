@@ -11,6 +11,7 @@
 
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
+#include "analysis/figure_text.h"
 #include "cli/company_input.h"
 #include "cli/compare_table.h"
 #include "cli/median.h"
@@ -54,14 +55,6 @@ struct FigureChoice {
   std::optional<std::string> unknown;  // a name that is no figure's
 };
 
-// The text with the blanks around it left out.
-std::string_view Trimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 FigureChoice ChosenFigures(const std::optional<std::string>& list) {
   FigureChoice choice;
   if (!list) {
@@ -71,7 +64,7 @@ FigureChoice ChosenFigures(const std::optional<std::string>& list) {
   std::string_view rest = *list;
   while (true) {
     const std::size_t comma = rest.find(',');
-    const std::string_view name = Trimmed(rest.substr(0, comma));
+    const std::string_view name = analysis::TrimBlanks(rest.substr(0, comma));
     const std::optional<analysis::NamedValue> named = analysis::FindNamed(name);
     if (!named || named->kind != analysis::NamedValue::Kind::kFigure) {
       choice.unknown = std::string(name);
