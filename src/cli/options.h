@@ -3,8 +3,10 @@
 // Options are parsed with getopt_long, so they read as in any GNU program:
 // long and short forms, "--name=value" or "--name value", options and
 // operands in any order, "--" ending the options. A usage error is told in
-// one line naming the option or argument, followed by the usage, on standard
-// error, and the exit code is kExitUsage. Nothing here touches the terminal.
+// one line naming the option or argument, followed by the usage of the
+// command (or of the program), on standard error, and the exit code is
+// kExitUsage; a line that itself says how to mend the mistake (an unknown
+// name and the nearest ones) stands alone. Nothing here touches the terminal.
 #pragma once
 
 #include <optional>
