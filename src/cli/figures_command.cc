@@ -31,17 +31,6 @@ const CommandHelp kFiguresHelp = {"figures", "figures [--names]",
 
 namespace {
 
-std::string NamesOf(const Figure& figure) {
-  std::string names(figure.name);
-  std::string shortNames;
-  for (const std::string_view shortName : figure.shortNames) {
-    if (shortName.empty()) continue;
-    shortNames += shortNames.empty() ? "" : ", ";
-    shortNames += shortName;
-  }
-  return names + " (" + shortNames + ")";
-}
-
 std::string InputsOf(const Figure& figure) {
   std::string inputs;
   for (int i = analysis::kFirstFigureText; i < analysis::kRecordTexts; ++i) {
@@ -67,7 +56,7 @@ std::string FigureList() {
     std::string number = std::to_string(figure.number);
     if (number.size() < 2) number.insert(0, " ");
     text += '\n' + number + "  ";
-    text += Padded(NamesOf(figure), kNameColumn) + std::string(figure.label) + '\n';
+    text += Padded(analysis::NamesOf(figure), kNameColumn) + std::string(figure.label) + '\n';
     text += std::string(kIndent) + std::string(figure.formula) + '\n';
     text += std::string(kIndent) + "from " + InputsOf(figure) + '\n';
   }
