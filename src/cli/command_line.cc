@@ -60,7 +60,7 @@ std::string ProgramUsage() {
       "  -h, --help      show this text\n"
       "  -V, --version   show the version\n"
       "\n"
-      "'quillmark help COMMAND' or 'quillmark COMMAND --help' shows a command's options.\n";
+      "'quillmark help COMMAND' (or 'quillmark COMMAND --help') shows its options.\n";
   return text;
 }
 

@@ -17,7 +17,7 @@ constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kHelpOption
 constexpr std::string_view kReportOptionLines =
     "  FILE.qmk...          company files; - reads standard input\n"
     "  -f, --format FORMAT  text|csv|json (text, the printed report, is the default)\n"
-    "  -o, --output FILE    write to FILE, replaced atomically, not to standard output\n"
+    "  -o, --output FILE    write to FILE, replaced atomically, not standard output\n"
     "  -h, --help           show this text\n";
 
 }  // namespace

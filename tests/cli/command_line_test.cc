@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
     EXPECT_NE(run.out.find(c.option), std::string::npos);
     EXPECT_EQ(run.out == program, c.firstLine == "usage: quillmark");
     EXPECT_EQ(run.err, "");
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   }
 }
 
