@@ -202,10 +202,7 @@ void RunInputScreens() {
   PaintScreen(kScreenTwo);
   RunFieldLoop(kScreenTwo);
 
-  if (!analysis::CompanyStored || analysis::CompanyTexts != EntryText) {
-    analysis::CompanyUnsaved = true;
-  }
-  analysis::StoreCompany(EntryText);
+  analysis::CompanyTyped(EntryText);
   if (!EntryCancelled) analysis::ShowReport();
 }
 

@@ -200,8 +200,7 @@ void RetrieveFileCommand() {
     ShowFault(kRetrieveTitle, {"Could not retrieve " + *name, file.error});
     return;
   }
-  analysis::StoreCompany(*file.texts);
-  analysis::CompanyUnsaved = false;
+  analysis::CompanyRetrieved(*file.texts);
   InReportWindow(analysis::ShowReport);
 }
 
@@ -215,7 +214,7 @@ void SaveFileCommand() {
       kSaveTitle, "save", OfferedName(".qmk", "company.qmk"),
       [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
       "The company was saved to ");
-  if (saved) analysis::CompanyUnsaved = false;
+  if (saved) analysis::CompanySaved();
 }
 
 void PrintFileCommand() {

@@ -91,7 +91,7 @@ class ReportScreen : public ::testing::Test {
       platform::StartConsole();
       platform::SetWindow(kLeft, kTop, kRight, kBottom);
       platform::SetTextAttr(attr);
-      StoreCompany(texts);
+      CompanyTyped(texts);
       ShowReport();
       cursor_ = {platform::CursorX(), platform::CursorY()};
     });
@@ -209,7 +209,7 @@ TEST_F(ReportScreen, TakesOneKeyWhole) {
   run_.Run([&] {
     platform::StartConsole();
     platform::SetWindow(kLeft, kTop, kRight, kBottom);
-    StoreCompany(WorkedExampleTexts());
+    CompanyTyped(WorkedExampleTexts());
     ShowReport();
     next = platform::GetKey();
   });

@@ -208,13 +208,12 @@ TEST(InputScreens, TheFirstFigureThatIsNotANumberIsNamed) {
 // Data entry that changes the record leaves it unsaved; typing the record
 // that is already there again does not.
 TEST(InputScreens, ARunThatChangesTheRecordLeavesItUnsaved) {
-  analysis::CompanyStored = false;
-  analysis::CompanyUnsaved = false;
+  analysis::ResetCompany();
   DataRun run;
   ASSERT_EQ(run.Run({"\x1b\x1b"}), 0);
   EXPECT_TRUE(analysis::CompanyUnsaved);
 
-  analysis::CompanyUnsaved = false;  // as a save leaves it
+  analysis::CompanySaved();
   ASSERT_EQ(run.Run({"\x1b\x1b"}), 0);
   EXPECT_FALSE(analysis::CompanyUnsaved);
   ASSERT_EQ(run.Run({"Acme\x1b\x1b"}), 0);

@@ -269,8 +269,8 @@ TEST(ResetProgram, GivesEveryModuleTheStateOfANewProcess) {
   ASSERT_EQ(entry::EntryText[0], "Acme");
   ASSERT_EQ(entry::CurrentField, 2);
   ASSERT_EQ(winkit::LastVideoMode(), 3);  // read by the splash
-  analysis::StoreCompany(entry::EntryText);
-  analysis::CompanyUnsaved = true;
+  analysis::CompanyTyped(entry::EntryText);
+  ASSERT_TRUE(analysis::CompanyUnsaved);
   entry::ScreenDone = entry::EntryCancelled = true;
   winkit::MenuArrowExit = winkit::MenuChosen = true;
   winkit::MenuDirection = 1;
