@@ -11,6 +11,7 @@
 #include "entry/field_editor.h"
 #include "entry/figure_text.h"
 #include "platform/console.h"
+#include "winkit/field_look.h"
 #include "winkit/screen.h"
 #include "winkit/window_stack.h"
 
@@ -93,8 +94,8 @@ void PaintScreen(const InputScreen& screen) {
     platform::SetForeground(kLabelForeground);
     platform::SetBackground(kLabelBackground);
     platform::WriteText(field.label);
-    PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
-               kFieldBackground, EntryText[screen.firstEntryText + i]);
+    winkit::PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
+                       kFieldBackground, EntryText[screen.firstEntryText + i]);
   }
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "entry/field_editor.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "winkit/field_look.h"
 
 namespace quillmark::shell {
 namespace {
@@ -85,11 +85,11 @@ std::optional<std::string> EditNameField(int column, int row, int width, int for
   editor.position = editor.text.size();
   while (editor.ending == Ending::kNone) {
     editor.KeepCursorInView();
-    entry::HideCursor();
-    entry::PaintField(column, row, width, foreground, background,
-                      std::string_view(editor.text).substr(editor.firstShown, width));
+    winkit::HideCursor();
+    winkit::PaintField(column, row, width, foreground, background,
+                       std::string_view(editor.text).substr(editor.firstShown, width));
     platform::MoveCursor(column + static_cast<int>(editor.position - editor.firstShown), row);
-    entry::NormalCursor();
+    winkit::NormalCursor();
     const std::uint8_t key = platform::GetKey();
     if (key != 0) {
       editor.PlainKey(key);
@@ -97,7 +97,7 @@ std::optional<std::string> EditNameField(int column, int row, int width, int for
       editor.ExtendedKey(platform::GetKey());
     }
   }
-  entry::HideCursor();
+  winkit::HideCursor();
   platform::SetForeground(7);
   platform::SetBackground(0);
   if (editor.ending == Ending::kCancelled) return std::nullopt;
