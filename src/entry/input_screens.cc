@@ -182,17 +182,22 @@ void RunFieldLoop(const InputScreen& screen) {
 
 }  // namespace
 
-void EnterDataCommand() {
+void EnterDataCommand(EntryStart start) {
   winkit::OpenWindow(winkit::kWholeScreen,
                      {.fillAttr = winkit::ColorAttr(15, 0), .borderAttr = 0x0F, .borderStyle = 1});
-  RunInputScreens();
+  RunInputScreens(start);
   winkit::CloseWindow();
 }
 
-void RunInputScreens() {
+void RunInputScreens(EntryStart start) {
   platform::ClearWindow();
-  EntryText.fill("");
-  EntryText.back() = std::string("1");  // the preferred stock obligation starts at 1
+  if (start == EntryStart::kCompany) {
+    EntryText = analysis::CompanyTexts;
+  } else {
+    EntryText.fill("");
+    EntryText.back() = std::string("1");  // the preferred stock obligation starts at 1
+  }
+  const analysis::RecordTexts opened = EntryText;
   PaintScreen(kScreenOne);
   RunFieldLoop(kScreenOne);
 
@@ -203,6 +208,7 @@ void RunInputScreens() {
   PaintScreen(kScreenTwo);
   RunFieldLoop(kScreenTwo);
 
+  if (EntryCancelled && EntryText == opened) return;
   analysis::CompanyTyped(EntryText);
   if (!EntryCancelled) analysis::ShowReport();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -14,17 +15,18 @@ namespace scan = platform::scan;
 using platform::key::kBackspace;
 using platform::key::kEnter;
 using platform::key::kEsc;
-
-enum class Ending { kNone, kAccepted, kCancelled };
+using platform::key::kTab;
 
 // The state of one EditNameField call.
 struct NameEditor {
   int width;
+  bool offersList;
   std::string text;
+  bool suggested;
   std::size_t position = 0;  // characters left of the cursor
   std::size_t firstShown = 0;
   bool overwrite = false;
-  Ending ending = Ending::kNone;
+  std::optional<NameFieldEnd> ending = std::nullopt;
 
   void Type(char ch) {
     if (overwrite && position < text.size()) {
@@ -34,16 +36,24 @@ struct NameEditor {
     }
   }
 
+  // Only typing and editing touch a suggestion; the keys that end the edit
+  // and the ignored keys leave it as it is.
   void PlainKey(std::uint8_t key) {
     if (key >= 32 && key <= 126) {
+      if (suggested) {
+        text.clear();
+        position = 0;
+      }
       Type(static_cast<char>(key));
-    } else if (key == kBackspace && position > 0) {
-      text.erase(--position, 1);
-    } else if (key == kEnter) {
-      ending = Ending::kAccepted;
-    } else if (key == kEsc) {
-      ending = Ending::kCancelled;
+    } else if (key == kBackspace) {
+      if (position > 0) text.erase(--position, 1);
+    } else {
+      if (key == kEnter) ending = NameFieldEnd::kAccepted;
+      if (key == kEsc) ending = NameFieldEnd::kCancelled;
+      if (key == kTab && offersList) ending = NameFieldEnd::kListAsked;
+      return;
     }
+    suggested = false;
   }
 
   void ExtendedKey(std::uint8_t scanCode) {
@@ -64,9 +74,12 @@ struct NameEditor {
         position = 0;
         break;
       case scan::kIns: overwrite = !overwrite; break;
-      case scan::kDown: ending = Ending::kAccepted; break;
-      default: break;
+      case scan::kDown:
+        ending = offersList ? NameFieldEnd::kListAsked : NameFieldEnd::kAccepted;
+        return;
+      default: return;
     }
+    suggested = false;
   }
 
   // Scrolls as little as keeps the cursor's cell in the field.
@@ -79,11 +92,14 @@ struct NameEditor {
 
 }  // namespace
 
-std::optional<std::string> EditNameField(int column, int row, int width, int foreground,
-                                         int background, std::string text) {
-  NameEditor editor{width, std::move(text)};
+NameFieldEnd EditNameField(int column, int row, int width, int foreground, int background,
+                           NameFieldText& name, bool offersList) {
+  NameEditor editor{.width = width,
+                    .offersList = offersList,
+                    .text = std::move(name.text),
+                    .suggested = name.suggested};
   editor.position = editor.text.size();
-  while (editor.ending == Ending::kNone) {
+  while (!editor.ending) {
     editor.KeepCursorInView();
     winkit::HideCursor();
     winkit::PaintField(column, row, width, foreground, background,
@@ -100,8 +116,8 @@ std::optional<std::string> EditNameField(int column, int row, int width, int for
   winkit::HideCursor();
   platform::SetForeground(7);
   platform::SetBackground(0);
-  if (editor.ending == Ending::kCancelled) return std::nullopt;
-  return std::move(editor.text);
+  name = {std::move(editor.text), editor.suggested};
+  return *editor.ending;
 }
 
 }  // namespace quillmark::shell

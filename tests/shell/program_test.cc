@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Keys that change the company record and leave it unsaved.
-const std::vector<KeyStep> kUnsavedEntry = {"e\x1b\x1b"};
+const std::vector<KeyStep> kUnsavedEntry = {"eAcme\x1b\x1b"};
 
 std::vector<KeyStep> AfterUnsavedEntry(const std::vector<KeyStep>& keys) {
   std::vector<KeyStep> all = kUnsavedEntry;
