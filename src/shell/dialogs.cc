@@ -90,9 +90,9 @@ namespace {
 // The file list's window, its columns (window-relative) and its rows: a
 // heading, the files, and a line saying where the highlight is.
 constexpr winkit::Rect kListBox{.top = 3, .left = 3, .height = 21, .width = 76};
-constexpr int kNameColumn = 2, kNameWidth = 36;
-constexpr int kCompanyColumn = 39, kCompanyWidth = 20;
-constexpr int kDateColumn = 60, kDateWidth = 8;
+constexpr int kNameColumn = 2, kNameWidth = 26;
+constexpr int kCompanyColumn = 29, kCompanyWidth = 20;
+constexpr int kDateColumn = 50, kDateWidth = 8;
 constexpr int kFaultWidth = kListBox.width - 2 - kCompanyColumn;  // to the frame less one cell
 constexpr int kHeadingRow = 1;
 constexpr int kFirstFileRow = 2;
@@ -148,7 +148,7 @@ const std::string& Describe(const std::string& folder, ListedFile& file) {
       columns.resize(kDateColumn - kCompanyColumn, ' ');
       file.description = columns + Fit((*read.texts)[2], kDateWidth);
     } else {
-      file.description = Fit("cannot be read: " + read.error, kFaultWidth);
+      file.description = Fit("unreadable: " + read.error, kFaultWidth);
     }
   }
   return *file.description;
