@@ -193,6 +193,15 @@ TEST(QuitUnsaved, AsksInAWindowOverTheMenu) {
   EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(question.machine, "quit_question"));
 }
 
+// With a company in memory, Enter Data asks first, in a window like the
+// quit question's.
+TEST(EditQuestion, AsksInAWindowOverTheMenu) {
+  ProgramRun run(AfterUnsavedEntry({"e"}));
+  const Wait& question = run.backend.waits().back();
+  EXPECT_EQ(question.windowDepth, 2);
+  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(question.machine, "edit_question"));
+}
+
 // "y" or "Y" quits as ever, whichever way the user asked to quit.
 TEST(QuitUnsaved, YesQuitsWithTheFarewell) {
   for (const std::vector<KeyStep>& keys : std::vector<std::vector<KeyStep>>{
