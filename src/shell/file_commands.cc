@@ -43,7 +43,7 @@ constexpr std::string_view kSaveTitle = " Save File ";
 constexpr std::string_view kPrintTitle = " Print File ";
 
 // Whether a name window offers the list of company files.
-enum class FileList { kOffered, kNone };
+enum class ListOffer { kOffered, kNone };
 
 // Puts the cursor shape back as the command found it, however it ends.
 class CursorKept {
@@ -80,11 +80,11 @@ void ChooseIntoField(NameFieldText& name) {
 // leading and trailing blanks, or nothing when the user pressed Esc or left
 // the name blank.
 std::optional<std::string> AskFileName(std::string_view title, const std::string& offered,
-                                       FileList list) {
+                                       ListOffer list) {
   winkit::OpenWindow({.top = kNameTop, .left = kNameLeft, .height = 5, .width = kNameWindowWidth},
                      {.fillAttr = kWhiteOnBlue, .borderAttr = kYellowOnBlue, .borderStyle = 1});
   winkit::WindowTitle(2, kYellowOnBlue, title);
-  winkit::CenterInWindow(4, list == FileList::kOffered
+  winkit::CenterInWindow(4, list == ListOffer::kOffered
                                 ? " Enter: accept   Tab: list   Ctrl+Del: clear   Esc: cancel "
                                 : " Enter: accept   Ctrl+Del: clear   Esc: cancel ");
   platform::MoveCursor(2, kNameRow);
@@ -94,7 +94,7 @@ std::optional<std::string> AskFileName(std::string_view title, const std::string
   NameFieldEnd end = NameFieldEnd::kListAsked;
   for (;;) {
     end = EditNameField(kNameColumn, kNameRow, kNameWidth, kNameForeground, kNameBackground, name,
-                        list == FileList::kOffered);
+                        list == ListOffer::kOffered);
     if (end != NameFieldEnd::kListAsked) break;
     ChooseIntoField(name);
   }
@@ -122,7 +122,7 @@ std::optional<std::string> PathFor(std::string_view title, std::string_view verb
 // existing file is replaced (also one that appears while it is written),
 // and tells the user how it went; true when the file was written.
 bool WriteUserFile(std::string_view title, std::string_view verb, const std::string& offered,
-                   FileList list, const std::function<std::string()>& contents,
+                   ListOffer list, const std::function<std::string()>& contents,
                    std::string_view doneText) {
   const auto name = AskFileName(title, offered, list);
   if (!name) return false;
@@ -177,7 +177,7 @@ std::string DefaultFileName(std::string_view ticker, std::string_view suffix,
 void RetrieveFileCommand() {
   CursorKept cursor;
   const auto name =
-      AskFileName(kRetrieveTitle, OfferedName(".qmk", "company.qmk"), FileList::kOffered);
+      AskFileName(kRetrieveTitle, OfferedName(".qmk", "company.qmk"), ListOffer::kOffered);
   if (!name) return;
   const auto path = PathFor(kRetrieveTitle, "retrieve", *name);
   if (!path) return;
@@ -197,7 +197,7 @@ void SaveFileCommand() {
     return;
   }
   const bool saved = WriteUserFile(
-      kSaveTitle, "save", OfferedName(".qmk", "company.qmk"), FileList::kOffered,
+      kSaveTitle, "save", OfferedName(".qmk", "company.qmk"), ListOffer::kOffered,
       [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
       "The company was saved to ");
   if (saved) analysis::CompanySaved();
@@ -210,7 +210,7 @@ void PrintFileCommand() {
     return;
   }
   WriteUserFile(
-      kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"), FileList::kNone,
+      kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"), ListOffer::kNone,
       [] { return analysis::PrintedReport(analysis::Company, analysis::PrintDate()); },
       "The report was printed to ");
 }

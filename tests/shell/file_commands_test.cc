@@ -259,6 +259,43 @@ TEST_F(FileCommandsTest, RetrievedWorkedExampleShowsItsReportScreen) {
   EXPECT_TRUE(MatchesGoldenScreen(shown, "retrieved_report"));
 }
 
+// Tab or Down opens the list of the folder named in the field (the working
+// directory for a bare name); the name chosen there goes into the field,
+// folder and all, and Enter takes it. Print File has no list: Down accepts.
+TEST_F(FileCommandsTest, TheListPutsTheChosenNameInTheField) {
+  std::filesystem::create_directory(Path("data"));
+  WriteWhole(Path("data/abc.qmk"), "not a company");
+  WriteWhole(Path("data/exc.qmk"), analysis::CompanyFileText(kWorkedExample));
+  WriteWhole(Path("exc.qmk"), analysis::CompanyFileText(kWorkedExample));
+  struct Case {
+    const char* name;
+    void (*command)();
+    std::vector<KeyStep> keys;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"retrieve, Tab", RetrieveFileCommand, {"\t\r\r", " "}, "Press Any Key"},
+      {"retrieve, a folder, Down",
+       RetrieveFileCommand,
+       {kCtrlDel, "data/", kDown, kDown, "\r\r", " "},
+       "Press Any Key"},
+      {"save, Esc in the list",
+       SaveFileCommand,
+       {kDown, "\x1b", "my.qmk\r", " "},
+       "saved to my.qmk"},
+      {"print, Down accepts", PrintFileCommand, {kDown, " "}, "printed to exc-report.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgram();
+    if (c.command != RetrieveFileCommand) analysis::CompanyTyped(kWorkedExample);
+    CommandRun run(c.command, c.keys);
+    ASSERT_TRUE(run.LeftAllAsFound()) << Joined(run.LastRows());
+    EXPECT_TRUE(run.LastShows(c.shows)) << Joined(run.LastRows());
+    EXPECT_EQ(analysis::CompanyTexts, kWorkedExample);
+  }
+}
+
 TEST_F(FileCommandsTest, PrintWritesThePrintedReportDatedToday) {
   setenv("SOURCE_DATE_EPOCH", "1798070400", 1);  // 2026-12-24
   analysis::CompanyTyped(kWorkedExample);
