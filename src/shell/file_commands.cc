@@ -66,14 +66,31 @@ std::string FolderPart(std::string_view name) {
   return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash + 1));
 }
 
+// Why the field cannot hold `name`, when it cannot: it holds what a user can
+// type and no more.
+std::optional<std::string> FieldRefuses(std::string_view name) {
+  if (name.size() > kNameFieldMax) {
+    return "it is longer than " + std::to_string(kNameFieldMax) + " characters";
+  }
+  if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 32 || c == 127; })) {
+    return "it holds a control character";
+  }
+  return std::nullopt;
+}
+
 // The list of the company files in the folder the field names, or in the
 // working directory; the chosen file replaces the field's text.
-void ChooseIntoField(NameFieldText& name) {
+void ChooseIntoField(std::string_view title, NameFieldText& name) {
   const std::string folder = FolderPart(TrimBlanks(name.text));
   const auto path = platform::ResolveUserPath(folder, platform::HomeDirectory());
-  if (const auto chosen = ChooseCompanyFile(path.value_or(folder))) {
-    name = {folder + *chosen, false};
+  const auto chosen = ChooseCompanyFile(path.value_or(folder));
+  if (!chosen) return;
+  const std::string named = folder + *chosen;
+  if (const auto refused = FieldRefuses(named)) {
+    ShowFault(title, {"The name of that file cannot go into the field:", *refused});
+    return;
   }
+  name = {named, false};
 }
 
 // Asks for a file name, suggesting `offered`. Returns the name without its
@@ -96,7 +113,7 @@ std::optional<std::string> AskFileName(std::string_view title, const std::string
     end = EditNameField(kNameColumn, kNameRow, kNameWidth, kNameForeground, kNameBackground, name,
                         list == ListOffer::kOffered);
     if (end != NameFieldEnd::kListAsked) break;
-    ChooseIntoField(name);
+    ChooseIntoField(title, name);
   }
   winkit::CloseWindow();
 

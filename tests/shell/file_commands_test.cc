@@ -266,6 +266,7 @@ TEST_F(FileCommandsTest, TheListPutsTheChosenNameInTheField) {
   std::filesystem::create_directory(Path("data"));
   WriteWhole(Path("data/abc.qmk"), "not a company");
   WriteWhole(Path("data/exc.qmk"), analysis::CompanyFileText(kWorkedExample));
+  WriteWhole(Path("data/x\ty.qmk"), analysis::CompanyFileText(kWorkedExample));
   WriteWhole(Path("exc.qmk"), analysis::CompanyFileText(kWorkedExample));
   struct Case {
     const char* name;
@@ -284,11 +285,15 @@ TEST_F(FileCommandsTest, TheListPutsTheChosenNameInTheField) {
        {kDown, "\x1b", "my.qmk\r", " "},
        "saved to my.qmk"},
       {"print, Down accepts", PrintFileCommand, {kDown, " "}, "printed to exc-report.txt"},
+      {"a name the field cannot hold",
+       RetrieveFileCommand,
+       {kCtrlDel, "data/", kDown, kDown, kDown, "\r", " \r", " "},
+       "Could not retrieve data/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetProgram();
-    if (c.command != RetrieveFileCommand) analysis::CompanyTyped(kWorkedExample);
+    analysis::CompanyTyped(kWorkedExample);
     CommandRun run(c.command, c.keys);
     ASSERT_TRUE(run.LeftAllAsFound()) << Joined(run.LastRows());
     EXPECT_TRUE(run.LastShows(c.shows)) << Joined(run.LastRows());
