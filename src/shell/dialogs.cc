@@ -15,11 +15,6 @@
 namespace quillmark::shell {
 namespace {
 
-// The message windows stand below the main menu's title box, across the
-// screen.
-constexpr int kDialogTop = 10;
-constexpr int kDialogLeft = 3;
-constexpr int kDialogWidth = 76;
 // Text starts one cell in from the frame and keeps one cell clear before it.
 constexpr std::size_t kLineMax = kDialogWidth - 4;
 

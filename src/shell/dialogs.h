@@ -15,6 +15,12 @@
 
 namespace quillmark::shell {
 
+// The message windows stand below the main menu's title box, across the
+// screen; the file commands' name window stands there too.
+inline constexpr int kDialogTop = 10;
+inline constexpr int kDialogLeft = 3;
+inline constexpr int kDialogWidth = 76;
+
 // A message window below the main menu's title box, across the screen:
 // `lines` (each cut to the window, the cut shown) under `title`, and a
 // prompt for any key. Information stands in white on blue, a fault in white

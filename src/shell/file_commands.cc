@@ -25,11 +25,6 @@ namespace {
 
 using platform::TrimBlanks;
 
-// The name window stands where the dialogs do.
-constexpr int kNameTop = 10;
-constexpr int kNameLeft = 3;
-constexpr int kNameWindowWidth = 76;
-
 // The file name: a label, then the field, on the middle row of its window.
 constexpr std::string_view kNameLabel = "File name: ";
 constexpr int kNameRow = 2;
@@ -98,7 +93,7 @@ void ChooseIntoField(std::string_view title, NameFieldText& name) {
 // the name blank.
 std::optional<std::string> AskFileName(std::string_view title, const std::string& offered,
                                        ListOffer list) {
-  winkit::OpenWindow({.top = kNameTop, .left = kNameLeft, .height = 5, .width = kNameWindowWidth},
+  winkit::OpenWindow({.top = kDialogTop, .left = kDialogLeft, .height = 5, .width = kDialogWidth},
                      {.fillAttr = kWhiteOnBlue, .borderAttr = kYellowOnBlue, .borderStyle = 1});
   winkit::WindowTitle(2, kYellowOnBlue, title);
   winkit::CenterInWindow(4, list == ListOffer::kOffered
