@@ -88,7 +88,8 @@ constexpr winkit::Rect kListBox{.top = 3, .left = 3, .height = 21, .width = 76};
 constexpr int kNameColumn = 2, kNameWidth = 26;
 constexpr int kCompanyColumn = 29, kCompanyWidth = 20;
 constexpr int kDateColumn = 50, kDateWidth = 8;
-constexpr int kFaultWidth = kListBox.width - 2 - kCompanyColumn;  // to the frame less one cell
+constexpr int kInterior = kListBox.width - 2;
+constexpr int kFaultWidth = kInterior - kCompanyColumn;  // to the frame less one cell
 constexpr int kHeadingRow = 1;
 constexpr int kFirstFileRow = 2;
 constexpr int kFileRows = 17;
@@ -170,7 +171,9 @@ class FileList {
       status = "File " + std::to_string(chosen_ + 1) + " of " + std::to_string(Count());
       if (listing_.cut) status += ", the first names found: the folder holds more";
     }
-    WriteAt(kStatusRow, 1, Fit(" " + status, kListBox.width - 2), kWhiteOnBlue);
+    std::string line = Fit(" " + status, kInterior);
+    line.resize(kInterior, ' ');  // over all of a longer status before it
+    WriteAt(kStatusRow, 1, line, kWhiteOnBlue);
   }
 
   // Moves the highlight by `step` rows, or to the first or last, keeping it
@@ -190,10 +193,11 @@ class FileList {
 
   void DrawRow(int i) {
     const int index = firstShown_ + i;
-    std::string line(kListBox.width - 2, ' ');
+    std::string line(kInterior, ' ');
     if (index < Count()) {
       ListedFile& file = listing_.files[static_cast<std::size_t>(index)];
-      line.replace(kNameColumn - 1, kNameWidth, Fit(file.name, kNameWidth));
+      const std::string name = Fit(file.name, kNameWidth);
+      line.replace(kNameColumn - 1, name.size(), name);
       const std::string& description = Describe(folder_, file);
       line.replace(kCompanyColumn - 1, description.size(), description);
     }

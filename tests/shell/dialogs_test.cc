@@ -89,6 +89,23 @@ TEST_F(CompanyFolder, EnterGivesTheHighlightedName) {
   }
 }
 
+// Rows redrawn as the list scrolls are whole: after End and Home the list
+// looks as it first did, though other rows stood there between.
+TEST(CompanyFiles, ScrollingBackShowsTheListAsItWas) {
+  ScratchDirectory dir;
+  WriteWhole(dir.File("abc.qmk"), kExample);
+  for (int i = 10; i < 40; ++i) WriteWhole(dir.File("f" + std::to_string(i) + ".qmk"), "x");
+  ListRun run(dir.path(), {kEnd, platform::scan::kHome, "\x1b"});
+  const auto& waits = run.backend.waits();
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_NE(testing::PageBytes(waits[1].machine.VisiblePage()),
+            testing::PageBytes(waits[0].machine.VisiblePage()));
+  EXPECT_EQ(::quillmark::testing::ScreenTextRows(waits[2].machine),
+            ::quillmark::testing::ScreenTextRows(waits[0].machine));
+  EXPECT_EQ(testing::PageBytes(waits[2].machine.VisiblePage()),
+            testing::PageBytes(waits[0].machine.VisiblePage()));
+}
+
 TEST(CompanyFiles, AnEmptyFolderSaysSo) {
   ScratchDirectory dir;
   WriteWhole(dir.File("notes.txt"), kExample);
