@@ -22,19 +22,18 @@ constinit const std::array<FigureField, kFigureCount> kFigureFields = {{
     {"PreferredStockObligation", &CompanyRecord::PreferredStockObligation},
 }};
 
-CompanyRecord Company;
-RecordTexts CompanyTexts;
-bool CompanyStored = false;
-bool CompanyUnsaved = false;
-
-void ResetCompany() {
-  Company = {};
-  CompanyTexts = {};
-  CompanyStored = false;
-  CompanyUnsaved = false;
-}
-
 namespace {
+
+CompanyRecord RecordHeld;
+RecordTexts TextsHeld;
+bool Stored = false;
+bool Unsaved = false;
+
+void Store(const RecordTexts& texts) {
+  RecordHeld = RecordFromTexts(texts);
+  TextsHeld = texts;
+  Stored = true;
+}
 
 std::string Cut(const std::string& text, std::size_t maximum) { return text.substr(0, maximum); }
 
@@ -53,10 +52,29 @@ CompanyRecord RecordFromTexts(const RecordTexts& texts) {
   return record;
 }
 
-void StoreCompany(const RecordTexts& texts) {
-  Company = RecordFromTexts(texts);
-  CompanyTexts = texts;
-  CompanyStored = true;
+// Bound at compile time, so they are valid in every file's start-up code.
+constinit const CompanyRecord& Company = RecordHeld;
+constinit const RecordTexts& CompanyTexts = TextsHeld;
+constinit const bool& CompanyStored = Stored;
+constinit const bool& CompanyUnsaved = Unsaved;
+
+void CompanyTyped(const RecordTexts& texts) {
+  if (!Stored || TextsHeld != texts) Unsaved = true;
+  Store(texts);
+}
+
+void CompanyRetrieved(const RecordTexts& texts) {
+  Store(texts);
+  Unsaved = false;
+}
+
+void CompanySaved() { Unsaved = false; }
+
+void ResetCompany() {
+  RecordHeld = {};
+  TextsHeld = {};
+  Stored = false;
+  Unsaved = false;
 }
 
 }  // namespace quillmark::analysis

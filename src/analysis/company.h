@@ -48,10 +48,6 @@ struct FigureField {
 };
 extern const std::array<FigureField, kFigureCount> kFigureFields;
 
-// The module's state: the record of this run, and below the texts it was
-// made from.
-extern CompanyRecord Company;
-
 // The nineteen texts a record is made from, as typed: name, ticker, date,
 // then the sixteen figures in record order.
 inline constexpr int kRecordTexts = 19;
@@ -61,17 +57,24 @@ using RecordTexts = std::array<std::string, kRecordTexts>;
 // text converted with ParseReal (a rejected text gives 0).
 CompanyRecord RecordFromTexts(const RecordTexts& texts);
 
-// Overwrites all of Company with the record `texts` make; the texts
-// themselves are kept in CompanyTexts.
-void StoreCompany(const RecordTexts& texts);
-extern RecordTexts CompanyTexts;  // the texts of the last StoreCompany
-extern bool CompanyStored;        // true once StoreCompany has run
-// True while the record holds typed data that no company file has: data
-// entry that changes the record sets it; saving the record, or retrieving
-// one, clears it.
-extern bool CompanyUnsaved;
-// An empty record, no texts, CompanyStored and CompanyUnsaved false: the
-// state a new process has.
+// The module's state, the company in memory, read through these views and
+// changed only by the operations below.
+extern const CompanyRecord& Company;     // the record the texts make
+extern const RecordTexts& CompanyTexts;  // the texts it was made from
+extern const bool& CompanyStored;        // true once a company was typed or retrieved
+// True while the company holds typed texts that no company file has.
+extern const bool& CompanyUnsaved;
+
+// Data entry ended with `texts`: they overwrite the whole company, which
+// counts as unsaved unless the same texts were there already.
+void CompanyTyped(const RecordTexts& texts);
+// A company file's `texts` were read: they overwrite the whole company,
+// which counts as saved.
+void CompanyRetrieved(const RecordTexts& texts);
+// The company was written to a company file: it counts as saved.
+void CompanySaved();
+// An empty record, no texts, nothing stored or unsaved: the state a new
+// process has.
 void ResetCompany();
 
 }  // namespace quillmark::analysis

@@ -4,8 +4,11 @@
 #include <cctype>
 
 #include "analysis/figure_text.h"
+#include "platform/blanks.h"
 
 namespace quillmark::analysis {
+
+using platform::TrimBlanks;
 
 namespace {
 

@@ -1,14 +1,11 @@
 #include "analysis/figure_text.h"
 
+#include "platform/blanks.h"
 #include "platform/real.h"
 
 namespace quillmark::analysis {
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using platform::TrimBlanks;
 
 std::optional<NumberFault> FindNumberFault(std::string_view text) {
   if (TrimBlanks(text).empty()) return std::nullopt;

@@ -15,9 +15,6 @@
 
 namespace quillmark::analysis {
 
-// `text` without the blanks at its ends.
-std::string_view TrimBlanks(std::string_view text);
-
 struct NumberFault {
   int position;             // 1-based, where ParseReal stopped
   std::string_view reason;  // what is wrong, in a user's words

@@ -8,9 +8,12 @@
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
 #include "analysis/report.h"
+#include "platform/blanks.h"
 #include "platform/cp437.h"
 
 namespace quillmark::analysis {
+
+using platform::TrimBlanks;
 namespace {
 
 constexpr std::string_view kPrintedBy = " by Quillmark 2.0";

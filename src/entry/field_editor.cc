@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "platform/console.h"
-#include "platform/cursor_shape.h"
 #include "platform/machine.h"
+#include "winkit/field_look.h"
 
 namespace quillmark::entry {
 
@@ -22,8 +22,9 @@ void ResetNavigation() {
 namespace {
 
 namespace scan = platform::scan;
-
-constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4 and 5
+using winkit::HideCursor;
+using winkit::NormalCursor;
+using winkit::PaintField;
 
 using platform::key::kBackspace;
 using platform::key::kEnter;
@@ -107,32 +108,6 @@ struct Editor {
 };
 
 }  // namespace
-
-bool IsMonochrome() {
-  return (platform::TheMachine().EquipmentWord() & kMonochromeBits) == kMonochromeBits;
-}
-
-void NormalCursor() {
-  if (IsMonochrome()) {
-    platform::SetCursorShape({.startLine = 12, .endLine = 13});
-  } else {
-    platform::SetCursorShape({.startLine = 6, .endLine = 7});
-  }
-}
-
-void HideCursor() {
-  platform::SetCursorShape({.startLine = platform::kCursorHiddenBit, .endLine = 0});
-}
-
-void PaintField(int column, int row, int width, int foreground, int background,
-                std::string_view text) {
-  platform::MoveCursor(column, row);
-  platform::SetForeground(foreground);
-  platform::SetBackground(background);
-  platform::WriteText(text);
-  const int blanks = width - static_cast<int>(text.size());
-  if (blanks > 0) platform::WriteText(std::string(static_cast<std::size_t>(blanks), ' '));
-}
 
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
                       int background, std::string text, std::optional<int> cursor) {

@@ -1,9 +1,10 @@
-// The field editor: one line of text edited in place, and the field painter.
+// The field editor: one line of text edited in place.
 //
 // EditField owns a field's text for one call and returns the edited text.
 // Which field comes next, and whether the user pressed Esc, it reports through
 // the navigation state shared with the input screens. Positions are
-// window-relative console columns and rows.
+// window-relative console columns and rows; the field looks as
+// winkit/field_look.h paints it.
 #pragma once
 
 #include <optional>
@@ -19,17 +20,6 @@ extern bool EntryCancelled;  // set by Esc; never cleared here
 // CurrentField 1, ScreenDone and EntryCancelled false: the state a new
 // process has.
 void ResetNavigation();
-
-// True when bits 4 and 5 of the BIOS equipment word are both set.
-bool IsMonochrome();
-// Underline cursor: lines 12-13 on a monochrome display, 6-7 otherwise.
-void NormalCursor();
-// Cursor shape start line 32 (hidden), end line 0.
-void HideCursor();
-
-// Writes `text` whole, then width - length blanks, in foreground on background.
-void PaintField(int column, int row, int width, int foreground, int background,
-                std::string_view text);
 
 // Edits `text` in the field of `width` cells at (column, row); returns the
 // edited text, at most width characters. Enter, Esc, Up, Down, PgUp and PgDn

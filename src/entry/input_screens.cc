@@ -12,6 +12,7 @@
 #include "analysis/report.h"
 #include "entry/field_editor.h"
 #include "platform/console.h"
+#include "winkit/field_look.h"
 #include "winkit/screen.h"
 #include "winkit/window_stack.h"
 
@@ -97,8 +98,8 @@ void PaintScreen(const InputScreen& screen) {
     platform::SetForeground(kLabelForeground);
     platform::SetBackground(kLabelBackground);
     platform::WriteText(Label(screen.firstEntryText + static_cast<int>(i)));
-    PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
-               kFieldBackground, EntryText[screen.firstEntryText + i]);
+    winkit::PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
+                       kFieldBackground, EntryText[screen.firstEntryText + i]);
   }
 }
 
@@ -185,17 +186,22 @@ void RunFieldLoop(const InputScreen& screen) {
 
 }  // namespace
 
-void EnterDataCommand() {
+void EnterDataCommand(EntryStart start) {
   winkit::OpenWindow(winkit::kWholeScreen,
                      {.fillAttr = winkit::ColorAttr(15, 0), .borderAttr = 0x0F, .borderStyle = 1});
-  RunInputScreens();
+  RunInputScreens(start);
   winkit::CloseWindow();
 }
 
-void RunInputScreens() {
+void RunInputScreens(EntryStart start) {
   platform::ClearWindow();
-  EntryText.fill("");
-  EntryText.back() = std::string("1");  // the preferred stock obligation starts at 1
+  if (start == EntryStart::kCompany) {
+    EntryText = analysis::CompanyTexts;
+  } else {
+    EntryText.fill("");
+    EntryText.back() = std::string("1");  // the preferred stock obligation starts at 1
+  }
+  const analysis::RecordTexts opened = EntryText;
   PaintScreen(kScreenOne);
   RunFieldLoop(kScreenOne);
 
@@ -206,10 +212,8 @@ void RunInputScreens() {
   PaintScreen(kScreenTwo);
   RunFieldLoop(kScreenTwo);
 
-  if (!analysis::CompanyStored || analysis::CompanyTexts != EntryText) {
-    analysis::CompanyUnsaved = true;
-  }
-  analysis::StoreCompany(EntryText);
+  if (EntryCancelled && EntryText == opened) return;
+  analysis::CompanyTyped(EntryText);
   if (!EntryCancelled) analysis::ShowReport(analysis::Company);
 }
 

@@ -121,7 +121,7 @@ struct KeyPress {
 
 // Characters of the ordinary keys that the program acts on by code.
 namespace key {
-inline constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+inline constexpr std::uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 }  // namespace key
 
 // Scan codes of the extended keys the program uses.

@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
 #include "analysis/printed_report.h"
 #include "analysis/report.h"
+#include "platform/blanks.h"
 #include "platform/console.h"
 #include "platform/cursor_shape.h"
 #include "platform/user_files.h"
+#include "shell/dialogs.h"
 #include "shell/name_field.h"
 #include "shell/shell_style.h"
 #include "winkit/window_stack.h"
@@ -23,17 +23,7 @@
 namespace quillmark::shell {
 namespace {
 
-// The dialogs stand below the main menu's title box, across the screen.
-constexpr int kDialogTop = 10;
-constexpr int kDialogLeft = 3;
-constexpr int kDialogWidth = 76;
-// Text starts one cell in from the frame and keeps one cell clear before it.
-constexpr std::size_t kLineMax = kDialogWidth - 4;
-
-constexpr std::uint8_t kInfoAttr = kWhiteOnBlue;
-constexpr std::uint8_t kInfoBorderAttr = kYellowOnBlue;
-constexpr std::uint8_t kFaultAttr = 0x4F;        // white on red
-constexpr std::uint8_t kFaultBorderAttr = 0x4E;  // yellow on red
+using platform::TrimBlanks;
 
 // The file name: a label, then the field, on the middle row of its window.
 constexpr std::string_view kNameLabel = "File name: ";
@@ -47,6 +37,9 @@ constexpr std::string_view kRetrieveTitle = " Retrieve File ";
 constexpr std::string_view kSaveTitle = " Save File ";
 constexpr std::string_view kPrintTitle = " Print File ";
 
+// Whether a name window offers the list of company files.
+enum class ListOffer { kOffered, kNone };
+
 // Puts the cursor shape back as the command found it, however it ends.
 class CursorKept {
  public:
@@ -59,81 +52,68 @@ class CursorKept {
   platform::CursorShape shape_;
 };
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+// A file's name as the messages show it.
+std::string ShownName(std::string_view name) { return std::string(name); }
+
+// The folder part of a typed name, up to its last "/"; empty for a bare name.
+std::string FolderPart(std::string_view name) {
+  const auto slash = name.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash + 1));
 }
 
-// A line cut to the dialog's width, the cut shown.
-std::string Fit(std::string line) {
-  if (line.size() > kLineMax) line = line.substr(0, kLineMax - 3) + "...";
-  return line;
-}
-
-// `text` as lines of at most kLineMax, broken at blanks: a long message,
-// such as a refused figure's with its text, is read whole.
-std::vector<std::string> Wrapped(std::string_view text) {
-  std::vector<std::string> lines;
-  while (text.size() > kLineMax) {
-    const std::size_t cut = text.rfind(' ', kLineMax);
-    if (cut == std::string_view::npos || cut == 0) break;  // one long word: Fit cuts it
-    lines.emplace_back(text.substr(0, cut));
-    text.remove_prefix(cut + 1);
+// Why the field cannot hold `name`, when it cannot: it holds what a user can
+// type and no more.
+std::optional<std::string> FieldRefuses(std::string_view name) {
+  if (name.size() > kNameFieldMax) {
+    return "it is longer than " + std::to_string(kNameFieldMax) + " characters";
   }
-  lines.emplace_back(text);
-  return lines;
-}
-
-// A framed window of `lines`, with a blank row above and below them, and
-// `bottom` on its lower border. Waits for one key and returns it.
-std::uint8_t ShowDialog(std::string_view title, const std::vector<std::string>& lines,
-                        std::string_view bottom, std::uint8_t attr, std::uint8_t borderAttr) {
-  const int height = static_cast<int>(lines.size()) + 4;
-  winkit::OpenWindow(
-      {.top = kDialogTop, .left = kDialogLeft, .height = height, .width = kDialogWidth},
-      {.fillAttr = attr, .borderAttr = borderAttr, .borderStyle = 1});
-  winkit::WindowTitle(2, borderAttr, title);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    winkit::WriteInWindow(2 + static_cast<int>(i), 2, Fit(lines[i]));
+  if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 32 || c == 127; })) {
+    return "it holds a control character";
   }
-  winkit::CenterInWindow(height - 1, bottom);
-  const std::uint8_t key = platform::GetWholeKey().character;
-  winkit::CloseWindow();
-  return key;
+  return std::nullopt;
 }
 
-void ShowInfo(std::string_view title, const std::vector<std::string>& lines) {
-  ShowDialog(title, lines, kKeyPrompt, kInfoAttr, kInfoBorderAttr);
+// The list of the company files in the folder the field names, or in the
+// working directory; the chosen file replaces the field's text.
+void ChooseIntoField(std::string_view title, NameFieldText& name) {
+  const std::string folder = FolderPart(TrimBlanks(name.text));
+  const auto path = platform::ResolveUserPath(folder, platform::HomeDirectory());
+  const auto chosen = ChooseCompanyFile(path.value_or(folder));
+  if (!chosen) return;
+  const std::string named = folder + *chosen;
+  if (const auto refused = FieldRefuses(named)) {
+    ShowFault(title, {"The name of that file cannot go into the field:", *refused});
+    return;
+  }
+  name = {named, false};
 }
 
-void ShowFault(std::string_view title, const std::vector<std::string>& lines) {
-  ShowDialog(title, lines, kKeyPrompt, kFaultAttr, kFaultBorderAttr);
-}
-
-bool AskYes(std::string_view title, const std::vector<std::string>& lines) {
-  const std::uint8_t key =
-      ShowDialog(title, lines, " y: yes   any other key: no ", kInfoAttr, kInfoBorderAttr);
-  return key == 'y' || key == 'Y';
-}
-
-// Asks for a file name, offering `offered`. Returns the name without its
+// Asks for a file name, suggesting `offered`. Returns the name without its
 // leading and trailing blanks, or nothing when the user pressed Esc or left
 // the name blank.
-std::optional<std::string> AskFileName(std::string_view title, const std::string& offered) {
+std::optional<std::string> AskFileName(std::string_view title, const std::string& offered,
+                                       ListOffer list) {
   winkit::OpenWindow({.top = kDialogTop, .left = kDialogLeft, .height = 5, .width = kDialogWidth},
-                     {.fillAttr = kInfoAttr, .borderAttr = kInfoBorderAttr, .borderStyle = 1});
-  winkit::WindowTitle(2, kInfoBorderAttr, title);
-  winkit::CenterInWindow(4, " Enter: accept   Esc: cancel ");
+                     {.fillAttr = kWhiteOnBlue, .borderAttr = kYellowOnBlue, .borderStyle = 1});
+  winkit::WindowTitle(2, kYellowOnBlue, title);
+  winkit::CenterInWindow(4, list == ListOffer::kOffered
+                                ? " Enter: accept   Tab: list   Ctrl+Del: clear   Esc: cancel "
+                                : " Enter: accept   Ctrl+Del: clear   Esc: cancel ");
   platform::MoveCursor(2, kNameRow);
   platform::WriteText(kNameLabel);
 
-  const std::optional<std::string> name =
-      EditNameField(kNameColumn, kNameRow, kNameWidth, kNameForeground, kNameBackground, offered);
+  NameFieldText name{offered, true};
+  NameFieldEnd end = NameFieldEnd::kListAsked;
+  for (;;) {
+    end = EditNameField(kNameColumn, kNameRow, kNameWidth, kNameForeground, kNameBackground, name,
+                        list == ListOffer::kOffered);
+    if (end != NameFieldEnd::kListAsked) break;
+    ChooseIntoField(title, name);
+  }
   winkit::CloseWindow();
 
-  if (!name) return std::nullopt;
-  const std::string_view trimmed = TrimBlanks(*name);
+  if (end == NameFieldEnd::kCancelled) return std::nullopt;
+  const std::string_view trimmed = TrimBlanks(name.text);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
@@ -144,8 +124,8 @@ std::optional<std::string> PathFor(std::string_view title, std::string_view verb
                                    const std::string& name) {
   auto path = platform::ResolveUserPath(name, platform::HomeDirectory());
   if (!path) {
-    ShowFault(title,
-              {"Could not " + std::string(verb) + " " + name, "the home directory is not known"});
+    ShowFault(title, {"Could not " + std::string(verb) + " " + ShownName(name),
+                      "the home directory is not known"});
   }
   return path;
 }
@@ -154,8 +134,9 @@ std::optional<std::string> PathFor(std::string_view title, std::string_view verb
 // existing file is replaced (also one that appears while it is written),
 // and tells the user how it went; true when the file was written.
 bool WriteUserFile(std::string_view title, std::string_view verb, const std::string& offered,
-                   const std::function<std::string()>& contents, std::string_view doneText) {
-  const auto name = AskFileName(title, offered);
+                   ListOffer list, const std::function<std::string()>& contents,
+                   std::string_view doneText) {
+  const auto name = AskFileName(title, offered, list);
   if (!name) return false;
   const auto path = PathFor(title, verb, *name);
   if (!path) return false;
@@ -164,14 +145,14 @@ bool WriteUserFile(std::string_view title, std::string_view verb, const std::str
   platform::WriteOutcome outcome =
       platform::WriteFileAtomically(*path, text, platform::IfExists::kKeep);
   while (outcome.result == Result::kExists) {
-    if (!AskYes(title, {*name + " already exists.", "Replace it? (y/n)"})) return false;
+    if (!AskYes(title, {ShownName(*name) + " already exists.", "Replace it? (y/n)"})) return false;
     outcome = platform::WriteFileAtomically(*path, text, platform::IfExists::kReplace);
   }
   if (outcome.result == Result::kFailed) {
-    ShowFault(title, {"Could not " + std::string(verb) + " " + *name, outcome.error});
+    ShowFault(title, {"Could not " + std::string(verb) + " " + ShownName(*name), outcome.error});
     return false;
   }
-  ShowInfo(title, {std::string(doneText) + *name});
+  ShowInfo(title, {std::string(doneText) + ShownName(*name)});
   return true;
 }
 
@@ -207,19 +188,19 @@ std::string DefaultFileName(std::string_view ticker, std::string_view suffix,
 
 void RetrieveFileCommand() {
   CursorKept cursor;
-  const auto name = AskFileName(kRetrieveTitle, OfferedName(".qmk", "company.qmk"));
+  const auto name =
+      AskFileName(kRetrieveTitle, OfferedName(".qmk", "company.qmk"), ListOffer::kOffered);
   if (!name) return;
   const auto path = PathFor(kRetrieveTitle, "retrieve", *name);
   if (!path) return;
   const analysis::CompanyFileOutcome file = analysis::ReadCompanyFile(*path);
   if (!file.texts) {
     std::vector<std::string> lines = Wrapped(file.error);
-    lines.insert(lines.begin(), "Could not retrieve " + *name);
+    lines.insert(lines.begin(), "Could not retrieve " + ShownName(*name));
     ShowFault(kRetrieveTitle, lines);
     return;
   }
-  analysis::StoreCompany(*file.texts);
-  analysis::CompanyUnsaved = false;
+  analysis::CompanyRetrieved(*file.texts);
   InReportWindow([] { analysis::ShowReport(analysis::Company); });
 }
 
@@ -238,10 +219,10 @@ void SaveFileCommand() {
     return;
   }
   const bool saved = WriteUserFile(
-      kSaveTitle, "save", OfferedName(".qmk", "company.qmk"),
+      kSaveTitle, "save", OfferedName(".qmk", "company.qmk"), ListOffer::kOffered,
       [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
       "The company was saved to ");
-  if (saved) analysis::CompanyUnsaved = false;
+  if (saved) analysis::CompanySaved();
 }
 
 void PrintFileCommand() {
@@ -251,7 +232,7 @@ void PrintFileCommand() {
     return;
   }
   WriteUserFile(
-      kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"),
+      kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"), ListOffer::kNone,
       [] { return analysis::PrintedReport(analysis::CompanyTexts, analysis::PrintDate()); },
       "The report was printed to ");
 }

@@ -2,7 +2,11 @@
 //
 // Each asks for a file name in a small framed window, in a name field that
 // scrolls to hold a whole path (name_field.h; Enter accepts, Esc cancels),
-// offering a name made from the ticker. Save File writes the company
+// suggesting a name made from the ticker; typing replaces the suggestion,
+// an editing key keeps it for editing. In Retrieve File and Save File, Tab
+// or Down in the field opens the list of the company files (dialogs.h) in
+// the folder the typed name names, else the working directory; the chosen
+// name goes into the field. Save File writes the company
 // record's typed texts as a company file; Retrieve File reads one, checked
 // whole, into the record and shows its report; Print File writes the printed
 // report, dated today. After a save or a retrieve the record counts as saved.

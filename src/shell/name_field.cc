@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
-#include "entry/field_editor.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "winkit/field_look.h"
 
 namespace quillmark::shell {
 namespace {
@@ -14,17 +15,18 @@ namespace scan = platform::scan;
 using platform::key::kBackspace;
 using platform::key::kEnter;
 using platform::key::kEsc;
-
-enum class Ending { kNone, kAccepted, kCancelled };
+using platform::key::kTab;
 
 // The state of one EditNameField call.
 struct NameEditor {
   int width;
+  bool offersList;
   std::string text;
+  bool suggested;
   std::size_t position = 0;  // characters left of the cursor
   std::size_t firstShown = 0;
   bool overwrite = false;
-  Ending ending = Ending::kNone;
+  std::optional<NameFieldEnd> ending = std::nullopt;
 
   void Type(char ch) {
     if (overwrite && position < text.size()) {
@@ -34,16 +36,24 @@ struct NameEditor {
     }
   }
 
+  // Only typing and editing touch a suggestion; the keys that end the edit
+  // and the ignored keys leave it as it is.
   void PlainKey(std::uint8_t key) {
     if (key >= 32 && key <= 126) {
+      if (suggested) {
+        text.clear();
+        position = 0;
+      }
       Type(static_cast<char>(key));
-    } else if (key == kBackspace && position > 0) {
-      text.erase(--position, 1);
-    } else if (key == kEnter) {
-      ending = Ending::kAccepted;
-    } else if (key == kEsc) {
-      ending = Ending::kCancelled;
+    } else if (key == kBackspace) {
+      if (position > 0) text.erase(--position, 1);
+    } else {
+      if (key == kEnter) ending = NameFieldEnd::kAccepted;
+      if (key == kEsc) ending = NameFieldEnd::kCancelled;
+      if (key == kTab && offersList) ending = NameFieldEnd::kListAsked;
+      return;
     }
+    suggested = false;
   }
 
   void ExtendedKey(std::uint8_t scanCode) {
@@ -64,9 +74,12 @@ struct NameEditor {
         position = 0;
         break;
       case scan::kIns: overwrite = !overwrite; break;
-      case scan::kDown: ending = Ending::kAccepted; break;
-      default: break;
+      case scan::kDown:
+        ending = offersList ? NameFieldEnd::kListAsked : NameFieldEnd::kAccepted;
+        return;
+      default: return;
     }
+    suggested = false;
   }
 
   // Scrolls as little as keeps the cursor's cell in the field.
@@ -79,17 +92,20 @@ struct NameEditor {
 
 }  // namespace
 
-std::optional<std::string> EditNameField(int column, int row, int width, int foreground,
-                                         int background, std::string text) {
-  NameEditor editor{width, std::move(text)};
+NameFieldEnd EditNameField(int column, int row, int width, int foreground, int background,
+                           NameFieldText& name, bool offersList) {
+  NameEditor editor{.width = width,
+                    .offersList = offersList,
+                    .text = std::move(name.text),
+                    .suggested = name.suggested};
   editor.position = editor.text.size();
-  while (editor.ending == Ending::kNone) {
+  while (!editor.ending) {
     editor.KeepCursorInView();
-    entry::HideCursor();
-    entry::PaintField(column, row, width, foreground, background,
-                      std::string_view(editor.text).substr(editor.firstShown, width));
+    winkit::HideCursor();
+    winkit::PaintField(column, row, width, foreground, background,
+                       std::string_view(editor.text).substr(editor.firstShown, width));
     platform::MoveCursor(column + static_cast<int>(editor.position - editor.firstShown), row);
-    entry::NormalCursor();
+    winkit::NormalCursor();
     const std::uint8_t key = platform::GetKey();
     if (key != 0) {
       editor.PlainKey(key);
@@ -97,11 +113,11 @@ std::optional<std::string> EditNameField(int column, int row, int width, int for
       editor.ExtendedKey(platform::GetKey());
     }
   }
-  entry::HideCursor();
+  winkit::HideCursor();
   platform::SetForeground(7);
   platform::SetBackground(0);
-  if (editor.ending == Ending::kCancelled) return std::nullopt;
-  return std::move(editor.text);
+  name = {std::move(editor.text), editor.suggested};
+  return *editor.ending;
 }
 
 }  // namespace quillmark::shell

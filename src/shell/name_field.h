@@ -5,13 +5,16 @@
 // cursor stands on a character or just after the last one. Printable
 // characters are typed at the cursor (insert mode; Ins toggles overwrite for
 // the call), Backspace and Del delete, Left, Right, Home and End move,
-// Ctrl+Del empties the field. Enter and Down accept, Esc cancels; every other
-// key is ignored, and so is a character beyond kNameFieldMax. The field shows
-// `width` characters of the text, from the first one in view, then blanks.
+// Ctrl+Del empties the field. A suggested text stays whole until the user
+// touches it: the first printable character typed into it replaces it, while
+// any editing key first keeps it for editing. Enter accepts, Esc cancels;
+// Tab and Down ask for the list of files where the field offers one, and
+// otherwise Down accepts. Every other key is ignored, and so is a character
+// beyond kNameFieldMax. The field shows `width` characters of the text, from
+// the first one in view, then blanks.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 namespace quillmark::shell {
@@ -19,13 +22,22 @@ namespace quillmark::shell {
 // As long as a path the user may type: a short string's most.
 inline constexpr std::size_t kNameFieldMax = 255;
 
-// Edits `text` in the field of `width` cells at (column, row), window-relative
+// The text in the field, and whether it is a suggestion not touched yet.
+struct NameFieldText {
+  std::string text;
+  bool suggested = false;
+};
+
+enum class NameFieldEnd { kAccepted, kCancelled, kListAsked };
+
+// Edits `name` in the field of `width` cells at (column, row), window-relative
 // console positions, in foreground on background, starting with the cursor
-// after its end; returns the edited text, or nothing after Esc. Leaves the
-// colours light grey on black and the cursor hidden.
-// REQUIRES: 1 <= width, the field lies on one row of the window, and text
+// after its end, until a key ends the edit; says which. Tab and Down ask for
+// the list when `offersList`. Leaves the colours light grey on black and the
+// cursor hidden.
+// REQUIRES: 1 <= width, the field lies on one row of the window, and the text
 // is at most kNameFieldMax characters.
-std::optional<std::string> EditNameField(int column, int row, int width, int foreground,
-                                         int background, std::string text);
+NameFieldEnd EditNameField(int column, int row, int width, int foreground, int background,
+                           NameFieldText& name, bool offersList);
 
 }  // namespace quillmark::shell

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "shell/dialogs.h"
 #include "shell/file_commands.h"
 #include "shell/info_screens.h"
 #include "shell/shell_style.h"
@@ -21,24 +22,14 @@ namespace {
 
 constexpr int kMarkerLeftOfText = 3;
 
-// The question before a company that was not saved is lost, in a window
-// just wide enough, across the middle of the menu window.
 constexpr std::string_view kUnsavedQuestion = "The company has not been saved. Quit anyway? (y/n)";
-constexpr int kQuestionTop = 11;
-constexpr int kQuestionHeight = 5;
-constexpr int kQuestionWidth = static_cast<int>(kUnsavedQuestion.size()) + 4;
+constexpr std::string_view kEditQuestion = "Edit the current company? (y/n)";
 
-// True when the user answers "y" or "Y".
-bool QuitAnyway() {
-  winkit::OpenWindow({.top = kQuestionTop,
-                      .left = (platform::kScreenColumns - kQuestionWidth) / 2 + 1,
-                      .height = kQuestionHeight,
-                      .width = kQuestionWidth},
-                     {.fillAttr = kWhiteOnBlue, .borderAttr = kYellowOnBlue, .borderStyle = 1});
-  winkit::WriteInWindow(2, 2, kUnsavedQuestion);
-  const std::uint8_t key = platform::GetWholeKey().character;
-  winkit::CloseWindow();
-  return key == 'y' || key == 'Y';
+// The first entry: with a company in memory, the input screens open with
+// its texts when the user answers "y", and blank otherwise.
+void EnterData() {
+  const bool edit = analysis::CompanyStored && AskQuestion(kEditQuestion);
+  entry::EnterDataCommand(edit ? entry::EntryStart::kCompany : entry::EntryStart::kBlank);
 }
 
 // The last entry, and the fate of every menu result that selects no other
@@ -46,7 +37,7 @@ bool QuitAnyway() {
 // company that was not saved, only when the user says so; otherwise the menu
 // comes back with the marker where it stood.
 void QuitCommand() {
-  if (analysis::CompanyUnsaved && !QuitAnyway()) {
+  if (analysis::CompanyUnsaved && !AskQuestion(kUnsavedQuestion)) {
     MainMenu.CurrentItem = MainMenu.BarItem;
     return;
   }
@@ -77,7 +68,7 @@ void ConfigureMainMenu() {
 // The texts are 12 or 13 characters long, so the menu centres all of them
 // from the same column.
 const std::array<Command, kCommandCount> kCommandTable = {{
-    {1, "Enter Data  ", entry::EnterDataCommand},
+    {1, "Enter Data  ", EnterData},
     {2, "Retrieve File", RetrieveFileCommand},
     {3, "Save File   ", SaveFileCommand},
     {4, "Print File  ", PrintFileCommand},

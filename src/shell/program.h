@@ -5,7 +5,9 @@
 // and runs the main menu until the user quits; it then clears the screen,
 // writes the farewell line and ends the run with exit code 0, leaving that
 // line on the user's terminal. While the company was not saved, quitting
-// asks first, and any answer but "y" goes back to the menu. Each pass of the
+// asks first, and any answer but "y" goes back to the menu. With a company
+// in memory, Enter Data asks first whether to edit it: "y" opens the input
+// screens with its texts, any other key with empty fields. Each pass of the
 // menu loop fills MainMenu from the command table and runs the handler of the
 // chosen entry; every handler returns to the loop with the main screen as it
 // found it.

@@ -48,8 +48,8 @@ TEST(FigureFields, NameEveryRealFieldOnceInRecordOrder) {
   }
 }
 
-TEST(StoreCompany, ConvertsEveryFigureInRecordOrder) {
-  StoreCompany(WorkedExampleTexts());
+TEST(CompanyTyped, ConvertsEveryFigureInRecordOrder) {
+  CompanyTyped(WorkedExampleTexts());
   EXPECT_EQ(Company.CompanyName, "Example Corporation");
   EXPECT_EQ(Company.Ticker, "EXC");
   EXPECT_EQ(Company.DataDate, "12/31/89");
@@ -62,8 +62,8 @@ TEST(StoreCompany, ConvertsEveryFigureInRecordOrder) {
   EXPECT_EQ(CompanyTexts, texts);
 }
 
-TEST(StoreCompany, CutsTheTextsToTheirMaxima) {
-  StoreCompany(UniformTexts("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "TICKERS", "12/31/1989", "1"));
+TEST(CompanyTyped, CutsTheTextsToTheirMaxima) {
+  CompanyTyped(UniformTexts("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "TICKERS", "12/31/1989", "1"));
   EXPECT_EQ(Company.CompanyName, "ABCDEFGHIJKLMNOPQRSTUVWXY");
   EXPECT_EQ(Company.Ticker, "TICKE");
   EXPECT_EQ(Company.DataDate, "12/31/19");
@@ -76,17 +76,17 @@ struct FigureTextCase {
   const char* value;  // as a text ParseReal accepts
 };
 
-class StoreCompanyFigureText : public ::testing::TestWithParam<FigureTextCase> {};
+class CompanyTypedFigureText : public ::testing::TestWithParam<FigureTextCase> {};
 
-TEST_P(StoreCompanyFigureText, GivesTheConvertedValueOrZero) {
+TEST_P(CompanyTypedFigureText, GivesTheConvertedValueOrZero) {
   // Every figure in the same place, so each of the sixteen is converted alike.
-  StoreCompany(UniformTexts("", "", "", GetParam().text));
+  CompanyTyped(UniformTexts("", "", "", GetParam().text));
   for (const FigureField& field : kFigureFields) {
     EXPECT_EQ(Company.*field.member, Parsed(GetParam().value)) << field.name;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StoreCompanyFigureText,
+INSTANTIATE_TEST_SUITE_P(Texts, CompanyTypedFigureText,
                          ::testing::Values(FigureTextCase{"", "0"}, FigureTextCase{"   ", "0"},
                                            FigureTextCase{"  42", "42"},
                                            FigureTextCase{"-7.5", "-7.5"},
@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, StoreCompanyFigureText,
                                            FigureTextCase{".", "0"}, FigureTextCase{"2E38", "0"}),
                          quillmark::testing::NamedByText<&FigureTextCase::text>{});
 
-TEST(StoreCompany, OverwritesTheWholeRecord) {
-  StoreCompany(WorkedExampleTexts());
-  StoreCompany(UniformTexts("", "", "", ""));
+TEST(CompanyTyped, OverwritesTheWholeRecord) {
+  CompanyTyped(WorkedExampleTexts());
+  CompanyTyped(UniformTexts("", "", "", ""));
   EXPECT_EQ(Company.CompanyName, "");
   EXPECT_EQ(Company.Ticker, "");
   EXPECT_EQ(Company.DataDate, "");
@@ -108,8 +108,8 @@ TEST(StoreCompany, OverwritesTheWholeRecord) {
   }
 }
 
-TEST(StoreCompany, TakesEachFigureFromItsOwnText) {
-  StoreCompany(WithFigures(UniformTexts("", "", "", "0"),
+TEST(CompanyTyped, TakesEachFigureFromItsOwnText) {
+  CompanyTyped(WithFigures(UniformTexts("", "", "", "0"),
                            {{"Inventory", "12"}, {"PreferredStockObligation", "1"}}));
   EXPECT_EQ(Company.Inventory, Real::FromInteger(12));
   EXPECT_EQ(Company.PreferredStockObligation, Real::FromInteger(1));

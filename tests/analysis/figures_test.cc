@@ -34,7 +34,7 @@ TEST(ReportFigures, WorkedExample) {
   const double expected[kReportFigureCount] = {
       50,   20, 2,  2.5,     4,    25,       5,   2,   2.5, 80, 25, 20, 12.5,
       6.25, 2,  10, 4.0 / 3, 64.8, 10.0 / 9, 0.5, 500, 2,   4,  5,  25, 40};
-  StoreCompany(WorkedExampleTexts());
+  CompanyTyped(WorkedExampleTexts());
   for (int i = 0; i < kReportFigureCount; ++i) {
     EXPECT_EQ(kFigures[i].number, i + 1);
     ExpectClose(kFigures[i].compute(Company).value, expected[i], std::string(kFigures[i].label));
@@ -85,9 +85,9 @@ std::vector<GuardCase> GuardCases() {
 class ZeroGuard : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(ZeroGuard, ZeroesExactlyTheGuardedFigures) {
-  StoreCompany(WorkedExampleTexts());
+  CompanyTyped(WorkedExampleTexts());
   const CompanyRecord example = Company;
-  StoreCompany(GetParam().texts);
+  CompanyTyped(GetParam().texts);
   for (int n = 1; n <= kReportFigureCount; ++n) {
     const FigureResult result = Figure(n, Company);
     const Real value = result.value;

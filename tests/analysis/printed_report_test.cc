@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/blanks.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -15,6 +17,8 @@
 
 namespace quillmark::analysis {
 namespace {
+
+using platform::TrimBlanks;
 
 using testing::UniformTexts;
 using testing::WithFigures;

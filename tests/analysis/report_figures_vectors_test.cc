@@ -1,5 +1,5 @@
 // Every record of the report-figures vectors: the sixteen texts as typed go
-// through StoreCompany, and each of the 26 report figures, written with its
+// through CompanyTyped, and each of the 26 report figures, written with its
 // width and 2 decimals, must read as the vector's text.
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(ReportFiguresVectors, EveryRecordShowsItsFigures) {
 
     RecordTexts texts;  // name, ticker and date stay empty: no figure reads them
     for (int i = 0; i < kFigureCount; ++i) texts[3 + i] = fields[1 + i];
-    StoreCompany(texts);
+    CompanyTyped(texts);
 
     for (const ReportFigure& place : kReportFigures) {
       const Figure& figure = *place.figure;

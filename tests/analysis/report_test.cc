@@ -91,8 +91,7 @@ class ReportScreen : public ::testing::Test {
       platform::StartConsole();
       platform::SetWindow(kLeft, kTop, kRight, kBottom);
       platform::SetTextAttr(attr);
-      StoreCompany(texts);
-      ShowReport(Company);
+      ShowReport(RecordFromTexts(texts));
       cursor_ = {platform::CursorX(), platform::CursorY()};
     });
     ASSERT_EQ(exitCode, 0);
@@ -209,8 +208,7 @@ TEST_F(ReportScreen, TakesOneKeyWhole) {
   run_.Run([&] {
     platform::StartConsole();
     platform::SetWindow(kLeft, kTop, kRight, kBottom);
-    StoreCompany(WorkedExampleTexts());
-    ShowReport(Company);
+    ShowReport(RecordFromTexts(WorkedExampleTexts()));
     next = platform::GetKey();
   });
   EXPECT_EQ(next, 'x');

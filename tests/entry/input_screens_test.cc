@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/company.h"
+#include "analysis/record_texts.h"
 #include "entry/entry_keys.h"
 #include "entry/field_editor.h"
 #include "platform/console.h"
@@ -56,7 +57,9 @@ class DataRun {
  public:
   // Runs `program` (the Enter Data command unless told otherwise) with the
   // keys of `script`; returns the exit code.
-  int Run(const KeyScript& script, const std::function<void()>& program = EnterDataCommand) {
+  int Run(
+      const KeyScript& script,
+      const std::function<void()>& program = [] { EnterDataCommand(EntryStart::kBlank); }) {
     platform::ResetMachine(platform::AdapterModel::kVga, 3);
     testing::TypeScript(keys_, script);
     return platform::RunWithBackend(keys_, [&] {
@@ -205,20 +208,58 @@ TEST(InputScreens, TheFirstFigureThatIsNotANumberIsNamed) {
   }
 }
 
-// Data entry that changes the record leaves it unsaved; typing the record
-// that is already there again does not.
-TEST(InputScreens, ARunThatChangesTheRecordLeavesItUnsaved) {
-  analysis::CompanyStored = false;
-  analysis::CompanyUnsaved = false;
-  DataRun run;
-  ASSERT_EQ(run.Run({"\x1b\x1b"}), 0);
-  EXPECT_TRUE(analysis::CompanyUnsaved);
+// The company after a run that began with it in memory, or with none: Esc
+// with nothing changed keeps it as it was, a change makes it unsaved.
+TEST(InputScreens, EscLosesNothingAndAChangeIsUnsaved) {
+  const analysis::RecordTexts saved = analysis::testing::WorkedExampleTexts();
+  analysis::RecordTexts renamed = saved;
+  renamed[0] += "X";
+  analysis::RecordTexts acme{};
+  acme[0] = "Acme";
+  acme.back() = "1";
+  struct Case {
+    const char* name;
+    bool companyBefore;
+    EntryStart start;
+    KeyScript keys;
+    bool storedAfter;
+    analysis::RecordTexts textsAfter;
+    bool unsavedAfter;
+  };
+  const Case cases[] = {
+      {"no company, nothing typed", false, EntryStart::kBlank, {"\x1b\x1b"}, false, {}, false},
+      {"no company, a name typed", false, EntryStart::kBlank, {"Acme\x1b\x1b"}, true, acme, true},
+      {"edited, nothing changed", true, EntryStart::kCompany, {"\x1b\x1b"}, true, saved, false},
+      {"blank, nothing changed", true, EntryStart::kBlank, {"\x1b\x1b"}, true, saved, false},
+      {"edited, the name changed", true, EntryStart::kCompany, {"X\x1b\x1b"}, true, renamed, true},
+      {"edited, both screens confirmed unchanged",
+       true,
+       EntryStart::kCompany,
+       {Enters(10), "y", Enters(9), "y"},
+       true,
+       saved,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    analysis::ResetCompany();
+    if (c.companyBefore) analysis::CompanyRetrieved(saved);
+    DataRun run;
+    run.Run(c.keys, [&] { EnterDataCommand(c.start); });
+    EXPECT_EQ(analysis::CompanyStored, c.storedAfter);
+    EXPECT_EQ(analysis::CompanyTexts, c.textsAfter);
+    EXPECT_EQ(analysis::CompanyUnsaved, c.unsavedAfter);
+  }
+}
 
-  analysis::CompanyUnsaved = false;  // as a save leaves it
-  ASSERT_EQ(run.Run({"\x1b\x1b"}), 0);
-  EXPECT_FALSE(analysis::CompanyUnsaved);
-  ASSERT_EQ(run.Run({"Acme\x1b\x1b"}), 0);
-  EXPECT_TRUE(analysis::CompanyUnsaved);
+// "y" to the edit question opens the fields with the company's texts.
+TEST(InputScreens, EditingShowsTheCompanysTexts) {
+  analysis::CompanyRetrieved(analysis::testing::WorkedExampleTexts());
+  DataRun run;
+  ASSERT_EQ(run.Run({}, [] { EnterDataCommand(EntryStart::kCompany); }), platform::kExitBreak);
+  EXPECT_EQ(WindowRow(run.LastWait(), 3).substr(0, 45),
+            "Name of Company    Example Corporation       ");
+  EXPECT_EQ(WindowRow(run.LastWait(), 9).substr(0, 22), "Stock Price        50 ");
 }
 
 TEST(InputScreens, NameBoxTakesTwentyCharacters) {
@@ -241,8 +282,8 @@ TEST(InputScreens, EveryRunStartsAfresh) {
   DataRun run;
   ASSERT_EQ(run.Run(script,
                     [] {
-                      EnterDataCommand();
-                      EnterDataCommand();
+                      EnterDataCommand(EntryStart::kBlank);
+                      EnterDataCommand(EntryStart::kBlank);
                     }),
             platform::kExitBreak);
   EXPECT_EQ(analysis::Company.CompanyName, "Old name");

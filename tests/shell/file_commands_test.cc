@@ -228,7 +228,7 @@ TEST_F(FileCommandsTest, SaveThenRetrieveGivesTheSameRecordAndTheSameReport) {
   for (const RecordTexts& texts : {kWorkedExample, kBlankEdged}) {
     SCOPED_TRACE(texts[0]);
     const std::string name = texts[1] == "EXC" ? "worked.qmk" : "blanks.qmk";
-    analysis::StoreCompany(texts);
+    analysis::CompanyTyped(texts);
     const RecordState saved = RecordState::Now();
 
     CommandRun save(SaveFileCommand, Then(Name(name), {" "}));
@@ -236,7 +236,7 @@ TEST_F(FileCommandsTest, SaveThenRetrieveGivesTheSameRecordAndTheSameReport) {
     EXPECT_TRUE(save.LastShows("The company was saved to " + name));
     EXPECT_EQ(RecordState::Now(), saved);
 
-    analysis::StoreCompany(analysis::RecordTexts{"Other", "OTH", "", "1", "1"});
+    analysis::CompanyTyped(analysis::RecordTexts{"Other", "OTH", "", "1", "1"});
     CommandRun retrieve(RetrieveFileCommand, Then(Name(name), {" "}));
     ASSERT_TRUE(retrieve.LeftAllAsFound()) << Joined(retrieve.LastRows());
     EXPECT_EQ(RecordState::Now(), saved);
@@ -263,9 +263,51 @@ TEST_F(FileCommandsTest, RetrievedWorkedExampleShowsItsReportScreen) {
   EXPECT_TRUE(MatchesGoldenScreen(shown, "retrieved_report"));
 }
 
+// Tab or Down opens the list of the folder named in the field (the working
+// directory for a bare name); the name chosen there goes into the field,
+// folder and all, and Enter takes it. Print File has no list: Down accepts.
+TEST_F(FileCommandsTest, TheListPutsTheChosenNameInTheField) {
+  std::filesystem::create_directory(Path("data"));
+  WriteWhole(Path("data/abc.qmk"), "not a company");
+  WriteWhole(Path("data/exc.qmk"), analysis::CompanyFileText(kWorkedExample));
+  WriteWhole(Path("data/x\ty.qmk"), analysis::CompanyFileText(kWorkedExample));
+  WriteWhole(Path("exc.qmk"), analysis::CompanyFileText(kWorkedExample));
+  struct Case {
+    const char* name;
+    void (*command)();
+    std::vector<KeyStep> keys;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"retrieve, Tab", RetrieveFileCommand, {"\t\r\r", " "}, "Press Any Key"},
+      {"retrieve, a folder, Down",
+       RetrieveFileCommand,
+       {kCtrlDel, "data/", kDown, kDown, "\r\r", " "},
+       "Press Any Key"},
+      {"save, Esc in the list",
+       SaveFileCommand,
+       {kDown, "\x1b", "my.qmk\r", " "},
+       "saved to my.qmk"},
+      {"print, Down accepts", PrintFileCommand, {kDown, " "}, "printed to exc-report.txt"},
+      {"a name the field cannot hold",
+       RetrieveFileCommand,
+       {kCtrlDel, "data/", kDown, kDown, kDown, "\r", " \r", " "},
+       "Could not retrieve data/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgram();
+    analysis::CompanyTyped(kWorkedExample);
+    CommandRun run(c.command, c.keys);
+    ASSERT_TRUE(run.LeftAllAsFound()) << Joined(run.LastRows());
+    EXPECT_TRUE(run.LastShows(c.shows)) << Joined(run.LastRows());
+    EXPECT_EQ(analysis::CompanyTexts, kWorkedExample);
+  }
+}
+
 TEST_F(FileCommandsTest, PrintWritesThePrintedReportDatedToday) {
   setenv("SOURCE_DATE_EPOCH", "1798070400", 1);  // 2026-12-24
-  analysis::StoreCompany(kWorkedExample);
+  analysis::CompanyTyped(kWorkedExample);
   CommandRun print(PrintFileCommand, {"\r", " "});
   unsetenv("SOURCE_DATE_EPOCH");
   ASSERT_TRUE(print.LeftAllAsFound());
@@ -291,7 +333,7 @@ TEST_F(FileCommandsTest, OffersNamesMadeFromTheTicker) {
     if (c.ticker != nullptr) {
       RecordTexts texts = kWorkedExample;
       texts[1] = c.ticker;
-      analysis::StoreCompany(texts);
+      analysis::CompanyTyped(texts);
     }
     CommandRun run(c.command, {"\x1b"});
     ASSERT_TRUE(run.LeftAllAsFound());
@@ -300,21 +342,21 @@ TEST_F(FileCommandsTest, OffersNamesMadeFromTheTicker) {
 }
 
 TEST_F(FileCommandsTest, TheNameWindowAsTheUserSeesIt) {
-  analysis::StoreCompany(kWorkedExample);
+  analysis::CompanyTyped(kWorkedExample);
   CommandRun save(SaveFileCommand, {"\x1b"});
   ASSERT_TRUE(save.LeftAllAsFound());
   EXPECT_TRUE(MatchesGoldenScreen(save.backend.waits().back().machine, "save_file_name"));
 }
 
 TEST_F(FileCommandsTest, AcceptingTheOfferedNameWritesThere) {
-  analysis::StoreCompany(kWorkedExample);
+  analysis::CompanyTyped(kWorkedExample);
   CommandRun save(SaveFileCommand, {"\r", " "});
   ASSERT_TRUE(save.LeftAllAsFound());
   EXPECT_EQ(analysis::ParseCompanyFile(ReadWhole(Path("exc.qmk"))).texts, kWorkedExample);
 }
 
 TEST_F(FileCommandsTest, OnlyEnterAcceptsTheNameAndEscCancels) {
-  analysis::StoreCompany(kWorkedExample);
+  analysis::CompanyTyped(kWorkedExample);
   // Up and PgUp change nothing; a name longer than the field scrolls.
   CommandRun moved(SaveFileCommand,
                    {kCtrlDel, kUp, platform::scan::kPgUp, std::string(60, 'n'), "\r", " "});
@@ -354,10 +396,10 @@ TEST_F(FileCommandsTest, SavingOrRetrievingLeavesTheCompanySaved) {
        "Could not retrieve", true},
       {"retrieve", RetrieveFileCommand, Then(Name("saved.qmk"), {" "}), "Press Any Key", false},
   };
-  analysis::StoreCompany(kWorkedExample);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    analysis::CompanyUnsaved = true;
+    analysis::ResetCompany();
+    analysis::CompanyTyped(kWorkedExample);  // typed, so unsaved
     CommandRun run(c.command, c.keys);
     ASSERT_TRUE(run.LeftAllAsFound()) << Joined(run.LastRows());
     EXPECT_TRUE(run.LastShows(c.shows)) << Joined(run.LastRows());
@@ -366,7 +408,7 @@ TEST_F(FileCommandsTest, SavingOrRetrievingLeavesTheCompanySaved) {
 }
 
 TEST_F(FileCommandsTest, AnExistingFileIsReplacedOnlyAfterY) {
-  analysis::StoreCompany(kWorkedExample);
+  analysis::CompanyTyped(kWorkedExample);
   WriteWhole(Path("exc.qmk"), "old");
 
   CommandRun asked(SaveFileCommand, {"\r"});
@@ -410,9 +452,8 @@ TEST_F(FileCommandsTest, SaveAndPrintBeforeAnyDataSaySoAndDoNothing) {
 // A figure left unchecked with Esc that is not a number: Save File writes
 // no file that Retrieve File would refuse, and the company stays unsaved.
 TEST_F(FileCommandsTest, SaveRefusesAFigureThatIsNotANumber) {
-  analysis::StoreCompany(
+  analysis::CompanyTyped(
       analysis::testing::WithFigures(kWorkedExample, {{"SharesOutstanding", "25,000,000"}}));
-  analysis::CompanyUnsaved = true;
   CommandRun save(SaveFileCommand, {kDown});
   EXPECT_TRUE(save.LeftAllAsFound());
   EXPECT_TRUE(save.LastShows("Could not save the company: a figure is not a number"));
@@ -469,7 +510,7 @@ TEST_F(FileCommandsTest, ABrokenFileIsNamedWithItsFaultAndChangesNothing) {
     } else if (c.name != "absent.qmk") {
       WriteWhole(Path(c.name), c.contents);
     }
-    analysis::StoreCompany(kBlankEdged);
+    analysis::CompanyTyped(kBlankEdged);
     const RecordState before = RecordState::Now();
     CommandRun retrieve(RetrieveFileCommand, Then(Name(c.name), {" "}));
     EXPECT_TRUE(retrieve.LeftAllAsFound());
@@ -485,7 +526,7 @@ TEST_F(FileCommandsTest, ABrokenFileIsNamedWithItsFaultAndChangesNothing) {
 TEST_F(FileCommandsTest, AnUnreadableFileGivesTheSystemsReason) {
   WriteWhole(Path("secret.qmk"), analysis::CompanyFileText(kWorkedExample));
   ::chmod(Path("secret.qmk").c_str(), 0);
-  analysis::StoreCompany(kBlankEdged);
+  analysis::CompanyTyped(kBlankEdged);
   const std::string shown = RunUnprivileged([] {
     const RecordState before = RecordState::Now();
     CommandRun retrieve(RetrieveFileCommand, Then(Name("secret.qmk"), {" "}));
@@ -502,7 +543,7 @@ TEST_F(FileCommandsTest, AFailedSaveSaysWhyAndLeavesTheOldFile) {
   WriteWhole(Path("locked/exc.qmk"), "old");
   ::chmod(Path("locked/exc.qmk").c_str(), 0666);
   ::chmod(Path("locked").c_str(), 0555);
-  analysis::StoreCompany(kWorkedExample);
+  analysis::CompanyTyped(kWorkedExample);
   for (auto command : {SaveFileCommand, PrintFileCommand}) {
     const std::string shown = RunUnprivileged([command] {
       CommandRun save(command, Then(Name("locked/exc.qmk"), {"y", " "}));
@@ -520,7 +561,7 @@ TEST_F(FileCommandsTest, ALeadingTildeMeansTheHomeDirectory) {
   const std::string before = saved != nullptr ? saved : "";
   std::filesystem::create_directory(Path("home"));
   ::setenv("HOME", Path("home").c_str(), 1);
-  analysis::StoreCompany(kWorkedExample);
+  analysis::CompanyTyped(kWorkedExample);
   CommandRun save(SaveFileCommand, Then(Name("~/exc.qmk"), {" "}));
   if (saved != nullptr) ::setenv("HOME", before.c_str(), 1);
   EXPECT_TRUE(save.LeftAllAsFound());

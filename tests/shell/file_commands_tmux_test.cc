@@ -120,5 +120,108 @@ TEST(FileCommandsInTerminal, AStoredFigureThatIsNotANumberIsRefused) {
   }
 }
 
+// The list of company files behind Tab and Down in Retrieve File's name
+// field: each step's keys, then what the screen shows; at the end, what the
+// name field holds.
+TEST(FileCommandsInTerminal, TheListOfCompanyFiles) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  struct Step {
+    std::string keys;
+    std::vector<std::string> shown;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> companies;  // files with the worked example
+    std::vector<std::string> others;     // files with other contents
+    std::vector<Step> steps;
+    std::string fieldAfter;
+  };
+  std::vector<std::string> many;
+  for (int i = 10; i < 50; ++i) many.push_back("f" + std::to_string(i) + ".qmk");
+  const std::string example = "Example Corporation  12/31/89";
+  const Case cases[] = {
+      {"several files, sorted, one unreadable, Enter chooses",
+       {"zed.qmk", "abc.qmk"},
+       {"bad.qmk", "notes.txt"},
+       {{"Tab",
+         {"abc.qmk" + std::string(20, ' ') + example,
+          "bad.qmk" + std::string(20, ' ') + "unreadable: ",
+          "zed.qmk" + std::string(20, ' ') + example, "File 1 of 3"}},
+        {"Down", {"File 2 of 3"}},
+        {"Enter", {"File name: bad.qmk "}}},
+       "bad.qmk"},
+      {"a long list scrolls",
+       many,
+       {},
+       {{"Down", {"f10.qmk", "f26.qmk", "File 1 of 40"}},
+        {"End", {"f49.qmk", "File 40 of 40"}},
+        {"PPage", {"File 23 of 40"}},
+        {"Up", {"File 22 of 40"}},
+        {"Home", {"f10.qmk", "File 1 of 40"}},
+        {"NPage", {"File 18 of 40"}},
+        {"Enter", {"File name: f27.qmk "}}},
+       "f27.qmk"},
+      {"an empty folder says so",
+       {},
+       {"notes.txt"},
+       {{"Tab", {"There are no company files (*.qmk) in this folder."}},
+        {"Enter", {"File name: company.qmk "}}},
+       "company.qmk"},
+      {"Esc leaves the name as it was",
+       {"abc.qmk"},
+       {},
+       {{"Tab", {"File 1 of 1"}}, {"Escape", {"File name: company.qmk "}}},
+       "company.qmk"},
+  };
+  const std::string fixture = Fixture("companies/example.qmk");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory dir;
+    for (const std::string& name : c.companies) WriteWhole(dir.File(name), fixture);
+    for (const std::string& name : c.others) WriteWhole(dir.File(name), "not a company\n");
+    ProgramPane program(dir.path());
+    ASSERT_TRUE(program.ToMainMenu());
+    program.Keys("r");
+    ASSERT_TRUE(program.Shows("File name: company.qmk"));
+    for (const Step& step : c.steps) {
+      program.Keys(step.keys);
+      for (const std::string& text : step.shown) ASSERT_TRUE(program.Shows(text)) << step.keys;
+    }
+    ASSERT_TRUE(program.Leaves("Company Files"));
+    EXPECT_NE(program.Screen().find("File name: " + c.fieldAfter + " "), std::string::npos);
+    EXPECT_EQ(program.Screen().find("notes.txt"), std::string::npos);
+  }
+}
+
+// The suggested name: the first character typed replaces it; after an
+// editing key it is edited instead.
+TEST(FileCommandsInTerminal, TypingOverTheSuggestedName) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* firstKey;  // before "my" is typed
+    std::string field;
+  };
+  const Case cases[] = {
+      {"", "my"},
+      {"Home", "mycompany.qmk"},
+      {"Left", "company.qmmyk"},
+      {"End", "company.qmkmy"},
+      {"BSpace", "company.qmmy"},
+  };
+  ScratchDirectory dir;
+  ProgramPane program(dir.path());
+  ASSERT_TRUE(program.ToMainMenu());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstKey);
+    program.Keys("r");
+    ASSERT_TRUE(program.Shows("Tab: list   Ctrl+Del: clear   Esc: cancel"));
+    if (*c.firstKey != '\0') program.Keys(c.firstKey);
+    program.Type("my");
+    ASSERT_TRUE(program.Shows("File name: " + c.field + " "));
+    program.Keys("Escape");
+    ASSERT_TRUE(program.Leaves("File name:"));
+  }
+}
+
 }  // namespace
 }  // namespace quillmark::testing

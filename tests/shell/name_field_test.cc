@@ -22,22 +22,27 @@ constexpr int kRow = 3;
 constexpr int kWidth = 10;
 
 struct Seen {
-  std::optional<std::string> result;
+  NameFieldEnd end;
+  std::string result;
   std::string field;  // the field's cells at the last key read
   int cursorCell;     // the cursor's cell in the field then, from 0
   bool cursorShown;
   bool cursorHiddenAfter;
+  bool suggestedAfter;
 };
 
-// Edits `offered` with the keys of `script`.
-Seen Edit(const std::string& offered, const KeyScript& script) {
+// Edits `start` with the keys of `script`.
+Seen Edit(const NameFieldText& start, const KeyScript& script, bool offersList = false) {
   quillmark::testing::WaitRecorder backend;
   quillmark::testing::TypeScript(backend, script);
   platform::ResetMachine(platform::AdapterModel::kVga, 3);
   Seen seen;
   platform::RunWithBackend(backend, [&] {
     platform::StartConsole();
-    seen.result = EditNameField(kColumn, kRow, kWidth, 15, 0, offered);
+    NameFieldText name = start;
+    seen.end = EditNameField(kColumn, kRow, kWidth, 15, 0, name, offersList);
+    seen.result = name.text;
+    seen.suggestedAfter = name.suggested;
     seen.cursorHiddenAfter = !platform::TheMachine().CursorVisible();
   });
   const platform::Machine& last = backend.waits().back();
@@ -116,12 +121,58 @@ TEST(NameField, EditsWithinItsTextAndScrollsToKeepTheCursorInView) {
        9},
   };
   for (const Case& c : cases) {
-    const Seen seen = Edit(c.offered, c.keys);
-    EXPECT_EQ(seen.result, c.result) << c.what;
+    const Seen seen = Edit({c.offered, false}, c.keys);
+    const auto result =
+        seen.end == NameFieldEnd::kCancelled ? std::nullopt : std::optional(seen.result);
+    EXPECT_EQ(seen.end == NameFieldEnd::kListAsked, false) << c.what;
+    EXPECT_EQ(result, c.result) << c.what;
     EXPECT_EQ(seen.field, c.field) << c.what;
     EXPECT_EQ(seen.cursorCell, c.cursorCell) << c.what;
     EXPECT_TRUE(seen.cursorShown) << c.what;
     EXPECT_TRUE(seen.cursorHiddenAfter) << c.what;
+  }
+}
+
+// A suggestion is replaced by the first character typed, kept for editing
+// after an editing key, and left untouched by the list keys and by ignored
+// keys.
+TEST(NameField, TypingReplacesAnUntouchedSuggestion) {
+  struct Case {
+    const char* what;
+    KeyScript keys;
+    bool offersList;
+    NameFieldEnd end;
+    std::string result;
+    bool suggestedAfter;
+  };
+  const Case cases[] = {
+      {"typed over", {"acme\r"}, false, NameFieldEnd::kAccepted, "acme", false},
+      {"accepted untouched", {"\r"}, false, NameFieldEnd::kAccepted, "exc.qmk", true},
+      {"left, then typed", {scan::kLeft, "x\r"}, false, NameFieldEnd::kAccepted, "exc.qmxk", false},
+      {"home, then typed", {scan::kHome, "x\r"}, false, NameFieldEnd::kAccepted, "xexc.qmk", false},
+      {"end, then typed", {scan::kEnd, "x\r"}, false, NameFieldEnd::kAccepted, "exc.qmkx", false},
+      {"backspace, then typed", {"\bx\r"}, false, NameFieldEnd::kAccepted, "exc.qmx", false},
+      {"ignored keys keep it whole",
+       {scan::kF1, "\x01x\r"},
+       false,
+       NameFieldEnd::kAccepted,
+       "x",
+       false},
+      {"tab asks for the list", {"\t"}, true, NameFieldEnd::kListAsked, "exc.qmk", true},
+      {"down asks for the list", {scan::kDown}, true, NameFieldEnd::kListAsked, "exc.qmk", true},
+      {"tab without a list", {"\tx\r"}, false, NameFieldEnd::kAccepted, "x", false},
+      {"down without a list accepts",
+       {scan::kDown},
+       false,
+       NameFieldEnd::kAccepted,
+       "exc.qmk",
+       true},
+  };
+  for (const Case& c : cases) {
+    const Seen seen = Edit({"exc.qmk", true}, c.keys, c.offersList);
+    EXPECT_EQ(seen.end, c.end) << c.what;
+    EXPECT_EQ(seen.result, c.result) << c.what;
+    EXPECT_EQ(seen.suggestedAfter, c.suggestedAfter) << c.what;
   }
 }
 

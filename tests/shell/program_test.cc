@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Keys that change the company record and leave it unsaved.
-const std::vector<KeyStep> kUnsavedEntry = {"e\x1b\x1b"};
+const std::vector<KeyStep> kUnsavedEntry = {"eAcme\x1b\x1b"};
 
 std::vector<KeyStep> AfterUnsavedEntry(const std::vector<KeyStep>& keys) {
   std::vector<KeyStep> all = kUnsavedEntry;
@@ -191,6 +191,15 @@ TEST(QuitUnsaved, AsksInAWindowOverTheMenu) {
   const Wait& question = run.backend.waits().back();
   EXPECT_EQ(question.windowDepth, 2);
   EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(question.machine, "quit_question"));
+}
+
+// With a company in memory, Enter Data asks first, in a window like the
+// quit question's.
+TEST(EditQuestion, AsksInAWindowOverTheMenu) {
+  ProgramRun run(AfterUnsavedEntry({"e"}));
+  const Wait& question = run.backend.waits().back();
+  EXPECT_EQ(question.windowDepth, 2);
+  EXPECT_TRUE(::quillmark::testing::MatchesGoldenScreen(question.machine, "edit_question"));
 }
 
 // "y" or "Y" quits as ever, whichever way the user asked to quit.
@@ -269,8 +278,8 @@ TEST(ResetProgram, GivesEveryModuleTheStateOfANewProcess) {
   ASSERT_EQ(entry::EntryText[0], "Acme");
   ASSERT_EQ(entry::CurrentField, 2);
   ASSERT_EQ(winkit::LastVideoMode(), 3);  // read by the splash
-  analysis::StoreCompany(entry::EntryText);
-  analysis::CompanyUnsaved = true;
+  analysis::CompanyTyped(entry::EntryText);
+  ASSERT_TRUE(analysis::CompanyUnsaved);
   entry::ScreenDone = entry::EntryCancelled = true;
   winkit::MenuArrowExit = winkit::MenuChosen = true;
   winkit::MenuDirection = 1;

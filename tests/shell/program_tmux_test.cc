@@ -277,5 +277,72 @@ TEST(ProgramInTerminal, KeysTypedWhileTooSmallDoNothing) {
   EXPECT_TRUE(program.Shows("\u2550\u25BARetrieve File"));
 }
 
+// Enter Data with a company in memory asks whether to edit it. Leaving with
+// Esc and nothing changed keeps the company: Save File writes the file back
+// unchanged and quitting asks nothing. A change leaves it unsaved.
+TEST(ProgramInTerminal, TheEditQuestionAndEscAfterIt) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* name;
+    bool retrieved;
+    const char* answer;
+    const char* typed;
+    const char* nameShown;  // in the first field once typed
+    bool changed;
+  };
+  const Case cases[] = {
+      {"no company: no question", false, "", "", "", false},
+      {"n: empty fields", true, "n", "", "", false},
+      {"y: the company's texts", true, "y", "", "Example Corporation", false},
+      {"y, then a change", true, "y", "X", "Example CorporationX", true},
+      {"n, then a name", true, "n", "Acme", "Acme", true},
+  };
+  const std::string fixture =
+      ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companies/example.qmk");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory dir;
+    WriteWhole(dir.File("exc.qmk"), fixture);
+    ProgramPane program(dir.path());
+    ASSERT_TRUE(program.ToMainMenu());
+    if (c.retrieved) {
+      ASSERT_TRUE(program.FileCommand("r", "company.qmk", "exc.qmk"));
+      ASSERT_TRUE(program.Shows("Press Any Key To Return To Main menu"));
+      ASSERT_TRUE(program.BackToMenu());
+    }
+    program.Keys("e");
+    if (c.retrieved) {
+      ASSERT_TRUE(program.Shows("Edit the current company? (y/n)"));
+      program.Type(c.answer);
+    }
+    ASSERT_TRUE(program.Shows("Input Screen One"));
+    EXPECT_EQ(program.Screen().find("Edit the current company?"), std::string::npos);
+    program.Type(c.typed);
+    ASSERT_TRUE(program.Shows(FieldRow("Name of Company", c.nameShown) + "  "));
+    if (std::string(c.nameShown).empty()) {
+      EXPECT_EQ(program.Screen().find("Example Corporation"), std::string::npos);
+    }
+    program.Keys("Escape");
+    ASSERT_TRUE(program.Shows("Input Screen Two"));
+    program.Keys("Escape");
+    ASSERT_TRUE(program.Leaves("Input Screen Two"));
+
+    if (c.retrieved && !c.changed) {
+      ASSERT_TRUE(program.FileCommand("s", "exc.qmk"));
+      ASSERT_TRUE(program.Shows("exc.qmk already exists."));
+      program.Type("y");
+      ASSERT_TRUE(program.Shows("The company was saved to exc.qmk"));
+      ASSERT_TRUE(program.BackToMenu());
+      EXPECT_EQ(ReadWhole(dir.File("exc.qmk")), fixture);
+    }
+    program.Keys("q");
+    if (c.changed) {
+      ASSERT_TRUE(program.Shows("The company has not been saved. Quit anyway? (y/n)"));
+      program.Type("y");
+    }
+    EXPECT_EQ(program.Exit(), 0) << program.Screen();
+  }
+}
+
 }  // namespace
 }  // namespace quillmark::testing

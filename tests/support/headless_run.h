@@ -67,6 +67,14 @@ std::vector<std::uint8_t> PageBytes(platform::ConstPageView page);
 std::string CellText(platform::ConstPageView page, int row, int column, int count);
 std::string CellText(const platform::Machine& machine, int row, int column, int count);
 std::uint8_t CellAttr(const platform::Machine& machine, int row, int column);
+// True when the `count` cells from (row, column) all have attribute `attr`.
+inline bool CellsHaveAttr(const platform::Machine& machine, int row, int column, int count,
+                          std::uint8_t attr) {
+  for (int c = column; c < column + count; ++c) {
+    if (CellAttr(machine, row, c) != attr) return false;
+  }
+  return true;
+}
 
 // The screen as a golden text: 25 rows of glyphs, a blank line, 25 rows of
 // attributes in hex.

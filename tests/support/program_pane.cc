@@ -1,5 +1,6 @@
 #include "support/program_pane.h"
 
+#include <thread>
 #include <vector>
 
 #include "support/worked_example.h"
@@ -22,6 +23,15 @@ void ProgramPane::TypeKeyByKey(const std::string& text) {
   if (pane_.WaitFor(text, patience_)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "waiting for \"" << text << "\" on\n"
                                        << pane_.CaptureText();
+}
+
+::testing::AssertionResult ProgramPane::Leaves(const std::string& text) {
+  for (auto deadline = std::chrono::steady_clock::now() + patience_;
+       std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+    if (pane_.CaptureText().find(text) == std::string::npos) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "\"" << text << "\" stays on\n" << pane_.CaptureText();
 }
 
 ::testing::AssertionResult ProgramPane::ToMainMenu() {

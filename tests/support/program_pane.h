@@ -31,6 +31,9 @@ class ProgramPane {
   void Type(const std::string& text) { pane_.SendKeys(ShellQuote(text), true); }
   void TypeKeyByKey(const std::string& text);
   ::testing::AssertionResult Shows(const std::string& text);
+  // Waits until `text` is no longer on the screen: before a key that must not
+  // follow an Esc too closely, which would make the two one Alt key.
+  ::testing::AssertionResult Leaves(const std::string& text);
   std::string Screen() const { return pane_.CaptureText(); }
   void Resize(int columns, int rows) { pane_.Resize(columns, rows); }
   // Whether the terminal shows its cursor.

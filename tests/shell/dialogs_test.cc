@@ -1,0 +1,162 @@
+#include "shell/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/program.h"
+#include "shell_run.h"
+#include "support/headless_run.h"
+#include "support/scratch_files.h"
+
+namespace quillmark::shell {
+namespace {
+
+using platform::scan::kDown;
+using platform::scan::kEnd;
+using platform::scan::kPgDn;
+using platform::scan::kUp;
+using ::quillmark::testing::KeyStep;
+using ::quillmark::testing::MatchesGoldenScreen;
+using ::quillmark::testing::ReadWhole;
+using ::quillmark::testing::ScratchDirectory;
+using ::quillmark::testing::WriteWhole;
+using testing::Recorder;
+
+const std::string kExample = ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companies/example.qmk");
+
+// The list of `folder` opened over the main screen with `keys`.
+struct ListRun {
+  ListRun(const std::string& folder, const std::vector<KeyStep>& keys) {
+    ResetProgram();
+    ::quillmark::testing::TypeScript(backend, keys);
+    testing::RunOn(backend, [&] {
+      testing::StartUp();
+      DrawMainScreen();
+      const std::vector<std::uint8_t> before =
+          testing::PageBytes(platform::TheMachine().VisiblePage());
+      chosen = ChooseCompanyFile(folder);
+      screenKept = testing::PageBytes(platform::TheMachine().VisiblePage()) == before;
+    });
+  }
+  const platform::Machine& LastWait() const { return backend.waits().back().machine; }
+
+  Recorder backend;
+  std::optional<std::string> chosen;
+  bool screenKept = false;
+};
+
+// A folder of company files, one of them not a company file, one with a
+// name too long for its column, and a file that is not listed.
+class CompanyFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"zed.qmk", "abc.qmk", "a-name-much-too-long-for-its-column.qmk"}) {
+      WriteWhole(dir_.File(name), kExample);
+    }
+    WriteWhole(dir_.File("bad.qmk"), "{\"Format\": \"something else\"}\n");
+    WriteWhole(dir_.File("notes.txt"), kExample);
+  }
+  ScratchDirectory dir_;
+};
+
+TEST_F(CompanyFolder, TheListAsTheUserSeesIt) {
+  ListRun run(dir_.path(), {kDown, "\x1b"});
+  EXPECT_TRUE(MatchesGoldenScreen(run.LastWait(), "company_files"));
+  EXPECT_EQ(run.chosen, std::nullopt);
+  EXPECT_TRUE(run.screenKept);
+}
+
+TEST_F(CompanyFolder, EnterGivesTheHighlightedName) {
+  struct Case {
+    std::vector<KeyStep> keys;
+    std::optional<std::string> chosen;
+  };
+  const Case cases[] = {
+      {{"\r"}, "a-name-much-too-long-for-its-column.qmk"},
+      {{kDown, kDown, "\r"}, "bad.qmk"},
+      {{kEnd, kDown, "\r"}, "zed.qmk"},
+      {{kPgDn, kUp, "\r"}, "bad.qmk"},
+      {{kUp, "x\t\r"}, "a-name-much-too-long-for-its-column.qmk"},
+      {{kDown, "\x1b"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ListRun run(dir_.path(), c.keys);
+    EXPECT_EQ(run.chosen, c.chosen) << c.keys.size();
+    EXPECT_TRUE(run.screenKept);
+  }
+}
+
+// Rows redrawn as the list scrolls are whole: after End and Home the list
+// looks as it first did, though other rows stood there between.
+TEST(CompanyFiles, ScrollingBackShowsTheListAsItWas) {
+  ScratchDirectory dir;
+  WriteWhole(dir.File("abc.qmk"), kExample);
+  for (int i = 10; i < 40; ++i) WriteWhole(dir.File("f" + std::to_string(i) + ".qmk"), "x");
+  ListRun run(dir.path(), {kEnd, platform::scan::kHome, "\x1b"});
+  const auto& waits = run.backend.waits();
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_NE(testing::PageBytes(waits[1].machine.VisiblePage()),
+            testing::PageBytes(waits[0].machine.VisiblePage()));
+  EXPECT_EQ(::quillmark::testing::ScreenTextRows(waits[2].machine),
+            ::quillmark::testing::ScreenTextRows(waits[0].machine));
+  EXPECT_EQ(testing::PageBytes(waits[2].machine.VisiblePage()),
+            testing::PageBytes(waits[0].machine.VisiblePage()));
+}
+
+TEST(CompanyFiles, AnEmptyFolderSaysSo) {
+  ScratchDirectory dir;
+  WriteWhole(dir.File("notes.txt"), kExample);
+  ListRun run(dir.path(), {"\r"});
+  EXPECT_TRUE(MatchesGoldenScreen(run.LastWait(), "company_files_empty"));
+  EXPECT_EQ(run.chosen, std::nullopt);
+}
+
+TEST(CompanyFiles, AFolderThatCannotBeReadSaysWhy) {
+  ScratchDirectory dir;
+  ListRun run(dir.File("missing"), {"\r"});
+  EXPECT_EQ(run.chosen, std::nullopt);
+  const std::vector<std::string> rows = ::quillmark::testing::ScreenTextRows(run.LastWait());
+  EXPECT_NE(rows[21].find("The folder cannot be read: No such file or directory"),
+            std::string::npos)
+      << rows[21];
+}
+
+// A folder of more company files than are listed lists that many, and says
+// that there are more.
+TEST(CompanyFiles, AVeryLongListIsCut) {
+  ScratchDirectory dir;
+  for (std::size_t i = 0; i <= kMostListedFiles; ++i) {
+    WriteWhole(dir.File(std::to_string(i) + ".qmk"), "");
+  }
+  ListRun run(dir.path(), {kEnd, "\r"});
+  ASSERT_TRUE(run.chosen.has_value());
+  const std::vector<std::string> rows = ::quillmark::testing::ScreenTextRows(run.LastWait());
+  EXPECT_NE(rows[21].find("File 10000 of 10000, the first names found: the folder holds more"),
+            std::string::npos)
+      << rows[21];
+}
+
+TEST(AskQuestion, OnlyYIsYes) {
+  struct Case {
+    KeyStep key;
+    bool yes;
+  };
+  for (const Case& c : {Case{"y", true}, Case{"Y", true}, Case{"n", false}, Case{"\x1b", false},
+                        Case{kDown, false}}) {
+    Recorder backend;
+    ::quillmark::testing::TypeScript(backend, {c.key});
+    bool yes = !c.yes;
+    testing::RunOn(backend, [&] {
+      testing::StartUp();
+      yes = AskQuestion("Edit the current company? (y/n)");
+      EXPECT_FALSE(platform::KeyWaiting());
+    });
+    EXPECT_EQ(yes, c.yes);
+  }
+}
+
+}  // namespace
+}  // namespace quillmark::shell
