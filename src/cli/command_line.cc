@@ -1,7 +1,11 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "cli/compare_command.h"
@@ -23,9 +27,7 @@ struct Command {
 constexpr std::array kCommands = {Command{"report", ReportCommand},
                                   Command{"compare", CompareCommand}};
 
-}  // namespace
-
-int RunCommandLine(int argc, char* argv[]) {
+int Dispatch(int argc, char* argv[]) {
   const ParsedOptions parsed = ParseOptions(argc, argv, kProgramOptions, /*stopAtOperand=*/true);
   if (parsed.error) return UsageError(*parsed.error);
   const bool help = WasGiven(parsed, kHelpOption.shortName);
@@ -34,10 +36,7 @@ int RunCommandLine(int argc, char* argv[]) {
     return UsageError("unexpected argument '" + std::string(parsed.operands.front()) + "'");
   }
   if (help) return ShowUsage();
-  if (version) {
-    std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
-    return kExitSuccess;
-  }
+  if (version) return ShowText(kVersionText);
   if (parsed.operands.empty()) return UsageError("no command given");
   const std::string_view name = parsed.operands.front();
   for (const Command& command : kCommands) {
@@ -46,6 +45,20 @@ int RunCommandLine(int argc, char* argv[]) {
     }
   }
   return UsageError("unknown command '" + std::string(name) + "'");
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char* argv[]) {
+  const int status = Dispatch(argc, argv);
+  // Everything was written with write(2), but a file system may report a
+  // failed write only when the file is closed. A standard output that was
+  // closed from the start has failed the writes already, if there were any.
+  if (::close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) {
+    Complain(std::string("cannot write standard output: ") + std::strerror(errno));
+    return kExitFailure;
+  }
+  return status;
 }
 
 }  // namespace quillmark::cli

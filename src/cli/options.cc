@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/output.h"
+
 namespace quillmark::cli {
 
 const std::string_view kUsage =
@@ -91,10 +93,17 @@ bool WasGiven(const ParsedOptions& parsed, char shortName) {
   return LastValue(parsed, shortName).has_value();
 }
 
-int ShowUsage() {
-  WriteTo(stdout, kUsage);
+int ShowText(std::string_view text) {
+  Output output("");
+  output.Write(text);
+  if (const auto error = output.Finish()) {
+    Complain("cannot write standard output: " + *error);
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
+
+int ShowUsage() { return ShowText(kUsage); }
 
 int UsageError(std::string_view line) {
   Complain(line);

@@ -56,7 +56,10 @@ ParsedOptions ParseOptions(int argc, char* argv[], std::span<const OptionSpec> o
 std::optional<std::string> LastValue(const ParsedOptions& parsed, char shortName);
 bool WasGiven(const ParsedOptions& parsed, char shortName);
 
-// Prints the usage on standard output; returns kExitSuccess.
+// Writes `text` to standard output. Returns kExitSuccess, or kExitFailure
+// after saying on standard error why it could not be written.
+int ShowText(std::string_view text);
+// Shows the usage on standard output, as ShowText does.
 int ShowUsage();
 // Prints "quillmark: <line>" and the usage on standard error; returns kExitUsage.
 int UsageError(std::string_view line);

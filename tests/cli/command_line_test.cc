@@ -48,6 +48,37 @@ TEST(CommandLine, VersionIsOneLine) {
   }
 }
 
+// Standard output full or closed: one line saying so, exit 1, whatever the
+// command wrote.
+TEST(CommandLine, OutputThatCannotBeWrittenIsToldAndExitsOne) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"},
+      {"--version"},
+      {"report", "--help"},
+      {"compare", "--help"},
+      {"report", Company("example.qmk")},
+      {"compare", Company("example.qmk")},
+  };
+  const struct {
+    const char* redirection;
+    const char* reason;
+  } outputs[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const auto& arguments : commands) {
+    for (const auto& output : outputs) {
+      SCOPED_TRACE(arguments.front() + " " + arguments.back() + " " + output.redirection);
+      ScratchDirectory dir;
+      std::string command = ShellQuote(BuiltProgram());
+      for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+      command += std::string(" ") + output.redirection + " 2>" + ShellQuote(dir.File("err"));
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_EQ(ReadWhole(dir.File("err")),
+                std::string("quillmark: cannot write standard output: ") + output.reason + "\n");
+    }
+  }
+}
+
 // One line naming what is wrong, then the usage, on standard error; exit 2.
 TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
   const std::string usage = Quillmark({"--help"}).out;
