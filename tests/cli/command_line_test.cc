@@ -153,10 +153,18 @@ TEST(ReportCommand, ManyCompaniesInTheOrderGiven) {
   }
 }
 
-TEST(ReportCommand, CsvQuotesANameWithACommaAndAQuote) {
-  const Outcome run = Quillmark({"report", "--format", "csv", Company("comma_quote.qmk")});
-  EXPECT_NE(run.out.find("\r\n\"Barnes, \"\"B\"\" & Co\",BBC,6/30/90,50.00,"), std::string::npos)
-      << run.out;
+TEST(ReportCommand, CsvQuotesANameWithACommaOrAQuote) {
+  const struct {
+    const char* file;
+    const char* row;  // how it starts
+  } cases[] = {
+      {"comma_quote.qmk", "\r\n\"Barnes, \"\"B\"\" & Co\",BBC,6/30/90,50.00,"},
+      {"quote.qmk", "\r\n\"\"\"Best\"\" Foods\",BEST,6/30/90,50.00,"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Quillmark({"report", "--format", "csv", Company(c.file)});
+    EXPECT_NE(run.out.find(c.row), std::string::npos) << run.out;
+  }
 }
 
 TEST(ReportCommand, GuardedFiguresAreEmptyInCsvAndNullInJson) {

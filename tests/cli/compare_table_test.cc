@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,25 @@ TEST(CompareTable, FilesSplitIntoTablesWhenTheChartCannotNarrowEnough) {
                 "Profit Margin               2.50     2.50      │█",
                 "Market Value              250.00  2625.00  ▌",
             }));
+}
+
+// The three files with the median and three fields of the narrowest width
+// take 74 columns: at 74 they make one table, at 73 two.
+TEST(CompareTable, FilesShareATableUpToTheWidthExactly) {
+  const struct {
+    int width;
+    int tables;
+  } cases[] = {{75, 1}, {74, 1}, {73, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const std::string table = CompareTable(kColumns, kRows, c.width, {BarGlyphs::kHash, false});
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'),
+              c.tables * static_cast<int>(2 + kRows.size()) + (c.tables - 1));
+    for (std::size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      EXPECT_LE(static_cast<int>(end - start), c.width) << table.substr(start, end - start);
+    }
+  }
 }
 
 TEST(CompareTable, OneFileTooWideForTheWidthStillComesWhole) {
