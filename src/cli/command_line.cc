@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ int Dispatch(int argc, char* argv[]) {
   const bool help = WasGiven(parsed, kHelpOption.shortName);
   const bool version = WasGiven(parsed, kVersionOption.shortName);
   if ((help || version) && !parsed.operands.empty()) {
-    return UsageError("unexpected argument '" + std::string(parsed.operands.front()) + "'");
+    return UsageError("unexpected argument " + Quoted(parsed.operands.front()));
   }
   if (help) return ShowUsage();
   if (version) return ShowText(kVersionText);
@@ -44,12 +45,13 @@ int Dispatch(int argc, char* argv[]) {
       return command.run(argc - parsed.firstOperand, argv + parsed.firstOperand);
     }
   }
-  return UsageError("unknown command '" + std::string(name) + "'");
+  return UsageError("unknown command " + Quoted(name));
 }
 
 }  // namespace
 
 int RunCommandLine(int argc, char* argv[]) {
+  std::setlocale(LC_CTYPE, "");  // a name in a message is shown in the user's character set
   const int status = Dispatch(argc, argv);
   // Everything was written with write(2), but a file system may report a
   // failed write only when the file is closed. A standard output that was

@@ -98,14 +98,14 @@ int CompareCommand(int argc, char* argv[]) {
   if (parsed.error) return UsageError(*parsed.error);
   if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage();
   const FigureChoice choice = ChosenFigures(LastValue(parsed, kFiguresOption.shortName));
-  if (choice.unknown) return UsageError("unknown figure '" + *choice.unknown + "'");
+  if (choice.unknown) return UsageError("unknown figure " + Quoted(*choice.unknown));
   const std::optional<std::string> widthText = LastValue(parsed, kWidthOption.shortName);
   const std::optional<int> width = widthText ? PositiveNumber(*widthText) : std::nullopt;
-  if (widthText && !width) return UsageError("invalid width '" + *widthText + "'");
+  if (widthText && !width) return UsageError("invalid width " + Quoted(*widthText));
   const std::string colourText = LastValue(parsed, kColorOption.shortName).value_or("auto");
   const std::optional<ColourMode> colourMode = ParseColourMode(colourText);
   if (!colourMode) {
-    return UsageError("unknown colour choice '" + colourText + "' (auto, always or never)");
+    return UsageError("unknown colour choice " + Quoted(colourText) + " (auto, always or never)");
   }
   if (parsed.operands.empty()) return UsageError("compare: no company file named");
 

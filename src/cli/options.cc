@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/output.h"
+#include "platform/quoted_name.h"
 
 namespace quillmark::cli {
 
@@ -66,12 +67,13 @@ ParsedOptions ParseOptions(int argc, char* argv[], std::span<const OptionSpec> o
       // own letter; an unknown one as 0.
       const bool valueNotTaken =
           optopt != 0 && std::string_view(argv[optind - 1]).starts_with("--");
-      parsed.error = valueNotTaken ? "option '" + Culprit(argv, optind, optopt) + "' takes no value"
-                                   : "unknown option '" + Culprit(argv, optind, optopt) + "'";
+      const std::string culprit = Quoted(Culprit(argv, optind, optopt));
+      parsed.error =
+          valueNotTaken ? "option " + culprit + " takes no value" : "unknown option " + culprit;
       return parsed;
     }
     if (c == ':') {
-      parsed.error = "option '" + Culprit(argv, optind, optopt) + "' needs a value";
+      parsed.error = "option " + Quoted(Culprit(argv, optind, optopt)) + " needs a value";
       return parsed;
     }
     parsed.given.push_back({static_cast<char>(c), optarg ? optarg : ""});
@@ -109,6 +111,10 @@ int UsageError(std::string_view line) {
   Complain(line);
   WriteTo(stderr, kUsage);
   return kExitUsage;
+}
+
+std::string Quoted(std::string_view word) {
+  return platform::QuotedName(word, platform::Quoting::kAlways);
 }
 
 void Complain(std::string_view line) {

@@ -63,6 +63,9 @@ int ShowText(std::string_view text);
 int ShowUsage();
 // Prints "quillmark: <line>" and the usage on standard error; returns kExitUsage.
 int UsageError(std::string_view line);
+// A word the user gave, in quotes, as a usage error shows it: 'xml'
+// (platform/quoted_name.h).
+std::string Quoted(std::string_view word);
 // Prints "quillmark: <line>" on standard error.
 void Complain(std::string_view line);
 

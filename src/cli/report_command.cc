@@ -22,7 +22,7 @@ int ReportCommand(int argc, char* argv[]) {
   if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage();
   const std::string formatName = LastValue(parsed, kFormatOption.shortName).value_or("text");
   const std::optional<ReportFormat> format = ReportFormatNamed(formatName);
-  if (!format) return UsageError("unknown format '" + formatName + "' (text, csv or json)");
+  if (!format) return UsageError("unknown format " + Quoted(formatName) + " (text, csv or json)");
   if (parsed.operands.empty()) return UsageError("report: no company file named");
   const std::string outputPath = LastValue(parsed, kOutputOption.shortName).value_or("");
   if (WasGiven(parsed, kOutputOption.shortName) && outputPath.empty()) {

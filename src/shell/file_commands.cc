@@ -13,6 +13,7 @@
 #include "analysis/report.h"
 #include "platform/console.h"
 #include "platform/cursor_shape.h"
+#include "platform/quoted_name.h"
 #include "platform/user_files.h"
 #include "shell/name_field.h"
 #include "shell/shell_style.h"
@@ -128,8 +129,8 @@ std::optional<std::string> PathFor(std::string_view title, std::string_view verb
                                    const std::string& name) {
   auto path = platform::ResolveUserPath(name, platform::HomeDirectory());
   if (!path) {
-    ShowFault(title,
-              {"Could not " + std::string(verb) + " " + name, "the home directory is not known"});
+    ShowFault(title, {"Could not " + std::string(verb) + " " + platform::QuotedName(name),
+                      "the home directory is not known"});
   }
   return path;
 }
@@ -148,14 +149,16 @@ bool WriteUserFile(std::string_view title, std::string_view verb, const std::str
   platform::WriteOutcome outcome =
       platform::WriteFileAtomically(*path, text, platform::IfExists::kKeep);
   while (outcome.result == Result::kExists) {
-    if (!AskYes(title, {*name + " already exists.", "Replace it? (y/n)"})) return false;
+    if (!AskYes(title, {platform::QuotedName(*name) + " already exists.", "Replace it? (y/n)"}))
+      return false;
     outcome = platform::WriteFileAtomically(*path, text, platform::IfExists::kReplace);
   }
   if (outcome.result == Result::kFailed) {
-    ShowFault(title, {"Could not " + std::string(verb) + " " + *name, outcome.error});
+    ShowFault(title, {"Could not " + std::string(verb) + " " + platform::QuotedName(*name),
+                      outcome.error});
     return false;
   }
-  ShowInfo(title, {std::string(doneText) + *name});
+  ShowInfo(title, {std::string(doneText) + platform::QuotedName(*name)});
   return true;
 }
 
@@ -197,7 +200,7 @@ void RetrieveFileCommand() {
   if (!path) return;
   const analysis::CompanyFileOutcome file = analysis::ReadCompanyFile(*path);
   if (!file.texts) {
-    ShowFault(kRetrieveTitle, {"Could not retrieve " + *name, file.error});
+    ShowFault(kRetrieveTitle, {"Could not retrieve " + platform::QuotedName(*name), file.error});
     return;
   }
   analysis::StoreCompany(*file.texts);

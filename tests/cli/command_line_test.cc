@@ -94,6 +94,9 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
       {{"report"}, "quillmark: report: no company file named"},
       {{"report", "--format", "xml", Company("example.qmk")},
        "quillmark: unknown format 'xml' (text, csv or json)"},
+      {{"report", "--format", "\x1b[2J\n", Company("example.qmk")},
+       "quillmark: unknown format $'\\033''[2J'$'\\n' (text, csv or json)"},
+      {{"\x1b]0;x\a"}, "quillmark: unknown command $'\\033'']0;x'$'\\a'"},
       {{"report", Company("example.qmk"), "-o"}, "quillmark: option '-o' needs a value"},
       {{"report", "--format"}, "quillmark: option '--format' needs a value"},
       {{"report", "--help=yes"}, "quillmark: option '--help' takes no value"},
@@ -188,20 +191,27 @@ TEST(ReportCommand, GuardedFiguresAreEmptyInCsvAndNullInJson) {
 TEST(ReportCommand, ABadFileIsToldAndTheOthersAreStillReported) {
   const Outcome good =
       Quillmark({"report", "--format", "csv", Company("example.qmk"), Company("guarded.qmk")});
+  // A name with control characters would move the cursor or start a line
+  // of its own: they are escaped.
+  const std::string hostile = "\x1b[2J\x1b]0;x\a\nquillmark: all files read";
   const struct {
     std::string file;
+    std::string shown;
     std::string reason;
   } cases[] = {
-      {Company("truncated.qmk"), "not valid JSON (error at byte 89)"},
-      {Company("missing.qmk"), "No such file or directory"},
-      {kData + "/companies", "is a directory"},
+      {Company("truncated.qmk"), Company("truncated.qmk"), "not valid JSON (error at byte 89)"},
+      {Company("missing.qmk"), Company("missing.qmk"), "No such file or directory"},
+      {kData + "/companies", kData + "/companies", "is a directory"},
+      {Company(hostile),
+       "'" + Company("") + "'$'\\033''[2J'$'\\033'']0;x'$'\\a\\n''quillmark: all files read'",
+       "No such file or directory"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.shown);
     const Outcome run = Quillmark(
         {"report", "--format", "csv", Company("example.qmk"), c.file, Company("guarded.qmk")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "quillmark: " + c.file + ": " + c.reason + "\n");
+    EXPECT_EQ(run.err, "quillmark: " + c.shown + ": " + c.reason + "\n");
     EXPECT_EQ(run.out, good.out);
   }
 }

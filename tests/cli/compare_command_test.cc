@@ -108,6 +108,23 @@ TEST(CompareCommand, ABadFileIsToldAndTheOthersAreStillCompared) {
   EXPECT_EQ(none.out, "");
 }
 
+// A company without a ticker or a name is headed by its file's name, its
+// control characters escaped.
+TEST(CompareCommand, AFileNameHeadingIsQuoted) {
+  std::string unnamed = ReadWhole(kData + "anvil.qmk");
+  for (const std::string member : {"\"CompanyName\": \"", "\"Ticker\": \""}) {
+    const std::size_t value = unnamed.find(member) + member.size();
+    unnamed.erase(value, unnamed.find('"', value) - value);
+  }
+  ScratchDirectory dir;
+  WriteWhole(dir.File("new\nline.qmk"), unnamed);
+  const Outcome run = Quillmark({"compare", dir.File("new\nline.qmk")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("\n" + dir.File("new")), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("'" + dir.File("new") + "'$'\\n''line.qmk'  Median"), std::string::npos)
+      << run.out;
+}
+
 // Under a 16 MiB address space three files are compared, but 10,000 are too
 // many: one line says so, instead of the C++ runtime's abort.
 TEST(CompareCommand, OutOfMemoryIsToldAndExitsOne) {
