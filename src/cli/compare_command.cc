@@ -132,16 +132,22 @@ int CompareCommand(int argc, char* argv[]) {
   const std::string table = CompareTable(columns, rows, tableWidth, look);
   const int lines = static_cast<int>(std::count(table.begin(), table.end(), '\n'));
 
-  std::optional<std::string> writeError;
-  {
-    const Pager pager(PagerCommand(terminal.has_value(), lines, terminal ? terminal->rows : 0,
-                                   std::getenv("PAGER")));
+  const std::optional<std::string> pagerCommand = PagerCommand(
+      terminal.has_value(), lines, terminal ? terminal->rows : 0, std::getenv("PAGER"));
+  Pager pager(pagerCommand);
+  if (pager.Paging()) {
+    // A write to a pager fails only when it stops reading: the user quit it,
+    // or it failed, which its end tells.
     Output output("");
     output.Write(table);
-    writeError = output.Finish();
+    static_cast<void>(output.Finish());
   }
-  if (writeError) {
-    Complain("cannot write standard output: " + *writeError);
+  const Pager::End paged = pager.Finish();
+  if (paged.result == Pager::Result::kFailed) {
+    Complain("pager " + Quoted(*pagerCommand) + " " + paged.failure);
+    return kExitFailure;
+  }
+  if (paged.result == Pager::Result::kNotStarted && ShowText(table) != kExitSuccess) {
     return kExitFailure;
   }
   return allRead ? kExitSuccess : kExitFailure;
