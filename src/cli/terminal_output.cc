@@ -76,7 +76,7 @@ std::optional<TerminalSize> OutputTerminal() {
 
 Pager::Pager(const std::optional<std::string>& command) {
   if (!command) return;
-  std::string line = *command;
+  const std::string& line = *command;
   std::vector<std::string> words;
   if (line.find_first_not_of(kPlainCommandCharacters) == std::string::npos) {
     for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string::npos;) {
@@ -90,6 +90,7 @@ Pager::Pager(const std::optional<std::string>& command) {
     words = {"sh", "-c", line};
   }
   std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
 
