@@ -10,6 +10,14 @@
 
 int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc > 1) return quillmark::cli::RunCommandLine(argc, argv);
-  return quillmark::terminal::RunInTerminal(quillmark::shell::RunProgram);
+  try {
+    if (argc > 1) return quillmark::cli::RunCommandLine(argc, argv);
+    return quillmark::terminal::RunInTerminal(quillmark::shell::RunProgram);
+  } catch (const std::bad_alloc&) {
+    // Written as it stands: there may be no memory for a message to be made in.
+    constexpr std::string_view kOutOfMemory = "quillmark: out of memory\n";
+    const ssize_t written = write(STDERR_FILENO, kOutOfMemory.data(), kOutOfMemory.size());
+    static_cast<void>(written);
+    return 1;
+  }
 }

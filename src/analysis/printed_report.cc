@@ -150,22 +150,31 @@ std::string PrintedReport(const RecordTexts& texts, std::string_view printDate) 
 }
 
 std::string PrintDate() {
-  std::time_t moment = std::time(nullptr);
-  std::tm parts{};
+  // A date of any other length is a year beyond four digits, or a moment
+  // the C library could not turn into a date: the moment given is not used.
+  constexpr std::size_t kDateLength = 10;  // YYYY-MM-DD
+  const auto format = [](const std::tm& parts) {
+    char text[kDateLength + 1];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return std::string(text, length == kDateLength ? length : 0);
+  };
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   const std::string_view given = epoch ? epoch : "";
   long long seconds = 0;
   const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), seconds);
+  std::tm parts{};
   if (!given.empty() && error == std::errc() && end == given.data() + given.size() &&
       seconds >= 0) {
-    moment = static_cast<std::time_t>(seconds);
-    gmtime_r(&moment, &parts);
-  } else {
-    localtime_r(&moment, &parts);
+    const auto moment = static_cast<std::time_t>(seconds);
+    if (gmtime_r(&moment, &parts) != nullptr) {
+      std::string date = format(parts);
+      if (!date.empty()) return date;
+    }
   }
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-  return text;
+  const std::time_t now = std::time(nullptr);
+  parts = {};
+  if (localtime_r(&now, &parts) == nullptr) return {};
+  return format(parts);
 }
 
 }  // namespace quillmark::analysis

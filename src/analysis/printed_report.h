@@ -29,7 +29,8 @@ std::string PrintedReport(const RecordTexts& texts, std::string_view printDate);
 
 // The date of printing as YYYY-MM-DD: today in local time or, when the
 // environment sets SOURCE_DATE_EPOCH to a count of seconds, that moment's
-// date in UTC, so a printed report can be made again byte for byte.
+// date in UTC, so a printed report can be made again byte for byte. A count
+// beyond 9999-12-31 23:59:59 is not used; nor is one that is not a number.
 std::string PrintDate();
 
 }  // namespace quillmark::analysis

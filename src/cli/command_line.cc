@@ -1,7 +1,11 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -70,40 +74,48 @@ int HelpCommand(int argc, char* argv[]) {
   if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kHelpHelp));
   if (parsed.operands.empty()) return ShowUsage(ProgramUsage());
   if (parsed.operands.size() > 1) {
-    return UsageError("unexpected argument '" + std::string(parsed.operands[1]) + "'",
-                      HelpText(kHelpHelp));
+    return UsageError("unexpected argument " + Quoted(parsed.operands[1]), HelpText(kHelpHelp));
   }
   const std::string_view name = parsed.operands.front();
   const Command* command = CommandNamed(name);
   if (command == nullptr) {
-    return UsageError("unknown command '" + std::string(name) + "'", ProgramUsage());
+    return UsageError("unknown command " + Quoted(name), ProgramUsage());
   }
   return ShowUsage(HelpText(*command->help));
 }
 
-}  // namespace
-
-int RunCommandLine(int argc, char* argv[]) {
+int Dispatch(int argc, char* argv[]) {
   const ParsedOptions parsed = ParseOptions(argc, argv, kProgramOptions, /*stopAtOperand=*/true);
   if (parsed.error) return UsageError(*parsed.error, ProgramUsage());
   const bool help = WasGiven(parsed, kHelpOption.shortName);
   const bool version = WasGiven(parsed, kVersionOption.shortName);
   if ((help || version) && !parsed.operands.empty()) {
-    return UsageError("unexpected argument '" + std::string(parsed.operands.front()) + "'",
-                      ProgramUsage());
+    return UsageError("unexpected argument " + Quoted(parsed.operands.front()), ProgramUsage());
   }
   if (help) return ShowUsage(ProgramUsage());
-  if (version) {
-    std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
-    return kExitSuccess;
-  }
+  if (version) return ShowText(kVersionText);
   if (parsed.operands.empty()) return UsageError("no command given", ProgramUsage());
   const std::string_view name = parsed.operands.front();
   const Command* command = CommandNamed(name);
   if (command == nullptr) {
-    return UsageError("unknown command '" + std::string(name) + "'", ProgramUsage());
+    return UsageError("unknown command " + Quoted(name), ProgramUsage());
   }
   return command->run(argc - parsed.firstOperand, argv + parsed.firstOperand);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char* argv[]) {
+  std::setlocale(LC_CTYPE, "");  // a name in a message is shown in the user's character set
+  const int status = Dispatch(argc, argv);
+  // Everything was written with write(2), but a file system may report a
+  // failed write only when the file is closed. A standard output that was
+  // closed from the start has failed the writes already, if there were any.
+  if (::close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) {
+    Complain(std::string("cannot write standard output: ") + std::strerror(errno));
+    return kExitFailure;
+  }
+  return status;
 }
 
 }  // namespace quillmark::cli

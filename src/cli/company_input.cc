@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/options.h"
+#include "platform/quoted_name.h"
 
 namespace quillmark::cli {
 namespace {
@@ -42,7 +43,7 @@ analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name) {
 }
 
 std::string InputName(const std::string& name) {
-  return name == kStandardInput ? "standard input" : name;
+  return name == kStandardInput ? "standard input" : platform::QuotedName(name);
 }
 
 bool ForEachCompany(std::span<char* const> names,

@@ -16,7 +16,8 @@ namespace quillmark::cli {
 
 analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name);
 
-// The name as a message shows it: "standard input" for "-".
+// The name as a message shows it: "standard input" for "-", any other
+// quoted (platform/quoted_name.h).
 std::string InputName(const std::string& name);
 
 // One company read from the command line, valid during the call it is

@@ -117,16 +117,17 @@ int CompareCommand(int argc, char* argv[]) {
   const FigureChoice choice = ChosenFigures(LastValue(parsed, kFiguresOption.shortName));
   if (choice.unknown) {
     const std::string hint = NearestNamesHint(*choice.unknown, /*figuresOnly=*/true);
-    return UsageErrorLine("unknown figure '" + *choice.unknown + "'" +
+    return UsageErrorLine("unknown figure " + Quoted(*choice.unknown) +
                           (hint.empty() ? " ('quillmark figures' lists them)" : hint));
   }
   const std::optional<std::string> widthText = LastValue(parsed, kWidthOption.shortName);
   const std::optional<int> width = widthText ? PositiveNumber(*widthText) : std::nullopt;
-  if (widthText && !width) return CompareUsageError("invalid width '" + *widthText + "'");
+  if (widthText && !width) return CompareUsageError("invalid width " + Quoted(*widthText));
   const std::string colourText = LastValue(parsed, kColorOption.shortName).value_or("auto");
   const std::optional<ColourMode> colourMode = ParseColourMode(colourText);
   if (!colourMode) {
-    return CompareUsageError("unknown colour choice '" + colourText + "' (auto, always or never)");
+    return CompareUsageError("unknown colour choice " + Quoted(colourText) +
+                             " (auto, always or never)");
   }
   if (parsed.operands.empty()) return CompareUsageError("compare: no company file named");
 
@@ -153,16 +154,22 @@ int CompareCommand(int argc, char* argv[]) {
   const std::string table = CompareTable(columns, rows, tableWidth, look);
   const int lines = static_cast<int>(std::count(table.begin(), table.end(), '\n'));
 
-  std::optional<std::string> writeError;
-  {
-    const Pager pager(PagerCommand(terminal.has_value(), lines, terminal ? terminal->rows : 0,
-                                   std::getenv("PAGER")));
+  const std::optional<std::string> pagerCommand = PagerCommand(
+      terminal.has_value(), lines, terminal ? terminal->rows : 0, std::getenv("PAGER"));
+  Pager pager(pagerCommand);
+  if (pager.Paging()) {
+    // A write to a pager fails only when it stops reading: the user quit it,
+    // or it failed, which its end tells.
     Output output("");
     output.Write(table);
-    writeError = output.Finish();
+    static_cast<void>(output.Finish());
   }
-  if (writeError) {
-    Complain("cannot write standard output: " + *writeError);
+  const Pager::End paged = pager.Finish();
+  if (paged.result == Pager::Result::kFailed) {
+    Complain("pager " + Quoted(*pagerCommand) + " " + paged.failure);
+    return kExitFailure;
+  }
+  if (paged.result == Pager::Result::kNotStarted && ShowText(table) != kExitSuccess) {
     return kExitFailure;
   }
   return allRead ? kExitSuccess : kExitFailure;

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "analysis/figure_table.h"
+#include "cli/output.h"
+#include "platform/quoted_name.h"
 
 namespace quillmark::cli {
 
@@ -50,12 +52,13 @@ ParsedOptions ParseOptions(int argc, char* argv[], std::span<const OptionSpec> o
       // own letter; an unknown one as 0.
       const bool valueNotTaken =
           optopt != 0 && std::string_view(argv[optind - 1]).starts_with("--");
-      parsed.error = valueNotTaken ? "option '" + Culprit(argv, optind, optopt) + "' takes no value"
-                                   : "unknown option '" + Culprit(argv, optind, optopt) + "'";
+      const std::string culprit = Quoted(Culprit(argv, optind, optopt));
+      parsed.error =
+          valueNotTaken ? "option " + culprit + " takes no value" : "unknown option " + culprit;
       return parsed;
     }
     if (c == ':') {
-      parsed.error = "option '" + Culprit(argv, optind, optopt) + "' needs a value";
+      parsed.error = "option " + Quoted(Culprit(argv, optind, optopt)) + " needs a value";
       return parsed;
     }
     parsed.given.push_back({static_cast<char>(c), optarg ? optarg : ""});
@@ -87,10 +90,17 @@ std::string HelpText(const CommandHelp& help) {
   return text;
 }
 
-int ShowUsage(std::string_view usage) {
-  WriteTo(stdout, usage);
+int ShowText(std::string_view text) {
+  Output output("");
+  output.Write(text);
+  if (const auto error = output.Finish()) {
+    Complain("cannot write standard output: " + *error);
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
+
+int ShowUsage(std::string_view usage) { return ShowText(usage); }
 
 int UsageError(std::string_view line, std::string_view usage) {
   Complain(line);
@@ -123,6 +133,10 @@ std::string NearestNamesHint(std::string_view name, bool figuresOnly) {
     hint += nearest[i];
   }
   return hint + "?)";
+}
+
+std::string Quoted(std::string_view word) {
+  return platform::QuotedName(word, platform::Quoting::kAlways);
 }
 
 void Complain(std::string_view line) {

@@ -68,7 +68,10 @@ ParsedOptions ParseOptions(int argc, char* argv[], std::span<const OptionSpec> o
 std::optional<std::string> LastValue(const ParsedOptions& parsed, char shortName);
 bool WasGiven(const ParsedOptions& parsed, char shortName);
 
-// Prints `usage` on standard output; returns kExitSuccess.
+// Writes `text` to standard output. Returns kExitSuccess, or kExitFailure
+// after saying on standard error why it could not be written.
+int ShowText(std::string_view text);
+// Shows `usage` on standard output, as ShowText does.
 int ShowUsage(std::string_view usage);
 // Prints "quillmark: <line>" and `usage` on standard error; returns kExitUsage.
 int UsageError(std::string_view line, std::string_view usage);
@@ -79,6 +82,9 @@ int UsageErrorLine(std::string_view line);
 // to `name`, and the input names too unless `figuresOnly`; "" when none is
 // near.
 std::string NearestNamesHint(std::string_view name, bool figuresOnly);
+// A word the user gave, in quotes, as a usage error shows it: 'xml'
+// (platform/quoted_name.h).
+std::string Quoted(std::string_view word);
 // Prints "quillmark: <line>" on standard error.
 void Complain(std::string_view line);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/quoted_name.h"
 #include "platform/user_files.h"
 
 namespace quillmark::cli {
@@ -51,6 +52,8 @@ std::optional<std::string> Output::Finish() {
   return error_;
 }
 
-std::string Output::Name() const { return path_.empty() ? "standard output" : path_; }
+std::string Output::Name() const {
+  return path_.empty() ? "standard output" : platform::QuotedName(path_);
+}
 
 }  // namespace quillmark::cli

@@ -22,7 +22,7 @@ class Output {
   // Writes what is left. Returns nothing when all was written, else the
   // reason, e.g. "No space left on device".
   std::optional<std::string> Finish();
-  // "standard output" or the file's path, for a message.
+  // "standard output" or the file's path, quoted, for a message.
   std::string Name() const;
 
  private:

@@ -38,7 +38,8 @@ int ReportCommand(int argc, char* argv[]) {
   if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kReportHelp));
   const std::string formatName = LastValue(parsed, kFormatOption.shortName).value_or("text");
   const std::optional<ReportFormat> format = ReportFormatNamed(formatName);
-  if (!format) return ReportUsageError("unknown format '" + formatName + "' (text, csv or json)");
+  if (!format)
+    return ReportUsageError("unknown format " + Quoted(formatName) + " (text, csv or json)");
   if (parsed.operands.empty()) return ReportUsageError("report: no company file named");
   const std::string outputPath = LastValue(parsed, kOutputOption.shortName).value_or("");
   if (WasGiven(parsed, kOutputOption.shortName) && outputPath.empty()) {

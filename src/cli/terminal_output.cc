@@ -1,6 +1,7 @@
 #include "cli/terminal_output.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,13 +15,22 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace quillmark::cli {
 namespace {
 
-constexpr std::array<int, Pager::kPagerSignalCount> kPagerSignals = {SIGINT, SIGQUIT};
+constexpr std::array<int, Pager::kPagerSignalCount> kPagerSignals = {SIGINT, SIGQUIT, SIGPIPE};
+// A pager command of these characters alone is words the shell would not change.
+constexpr std::string_view kPlainCommandCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./,:+@% \t";
+constexpr std::string_view kBlanks = " \t";
+// The shell's exit statuses for a command it could not find or run.
+constexpr int kShellNotFound = 127;
+constexpr int kShellNotExecutable = 126;
 
 }  // namespace
 
@@ -66,24 +76,41 @@ std::optional<TerminalSize> OutputTerminal() {
 
 Pager::Pager(const std::optional<std::string>& command) {
   if (!command) return;
+  const std::string& line = *command;
+  std::vector<std::string> words;
+  if (line.find_first_not_of(kPlainCommandCharacters) == std::string::npos) {
+    for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string::npos;) {
+      const std::size_t end = line.find_first_of(kBlanks, start);
+      words.push_back(line.substr(start, end - start));
+      start = line.find_first_not_of(kBlanks, end);
+    }
+    if (words.empty()) return;
+  } else {
+    byShell_ = true;
+    words = {"sh", "-c", line};
+  }
+  std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
+  for (std::string& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+
   int fds[2];
-  if (pipe(fds) != 0) return;
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
   setenv("LESS", "FRX", 0);
   setenv("LV", "-c", 0);
-
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  char sh[] = "sh", dashC[] = "-c";
-  std::string line = *command;
-  char* arguments[] = {sh, dashC, line.data(), nullptr};
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, arguments, environ);
+  // The C library reports a program that cannot be run as the spawn's own
+  // failure, not as a child that ends at once.
+  const int spawned =
+      byShell_
+          ? posix_spawn(&pid, "/bin/sh", &actions, nullptr, arguments.data(), environ)
+          : posix_spawnp(&pid, arguments.front(), &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
-  if (spawned == 0) savedOutput_ = dup(STDOUT_FILENO);
+  if (spawned == 0) savedOutput_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (spawned != 0 || savedOutput_ < 0 || dup2(fds[1], STDOUT_FILENO) < 0) {
     close(fds[1]);
     if (spawned == 0) waitpid(pid, nullptr, 0);  // it reads the end of its input at once
@@ -93,22 +120,46 @@ Pager::Pager(const std::optional<std::string>& command) {
   }
   close(fds[1]);
   pid_ = pid;
-  // The break and quit keys reach the whole process group; they are meant for the pager.
+  // The break and quit keys reach the whole process group; they are meant
+  // for the pager. A pager that quits early is the user's choice: the writes
+  // after it fail, and the program goes on.
   for (std::size_t i = 0; i < kPagerSignals.size(); ++i) {
     previousHandlers_[i] = std::signal(kPagerSignals[i], SIG_IGN);
   }
 }
 
-Pager::~Pager() {
-  if (pid_ < 0) return;
+int Pager::Stop() {
   std::fflush(stdout);
   // Our own output back in place closes the pipe: the pager reads its end.
   dup2(savedOutput_, STDOUT_FILENO);
   close(savedOutput_);
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+  pid_ = -1;
   for (std::size_t i = 0; i < kPagerSignals.size(); ++i) {
     std::signal(kPagerSignals[i], previousHandlers_[i]);
   }
+  return status;
+}
+
+Pager::End Pager::Finish() {
+  if (pid_ < 0) return {Result::kNotStarted, {}};
+  const int status = Stop();
+  if (WIFEXITED(status)) {
+    const int code = WEXITSTATUS(status);
+    if (code == 0) return {Result::kShown, {}};
+    if (byShell_ && (code == kShellNotFound || code == kShellNotExecutable)) {
+      return {Result::kNotStarted, {}};
+    }
+    return {Result::kFailed, "exited with status " + std::to_string(code)};
+  }
+  const int signo = WTERMSIG(status);
+  return {Result::kFailed,
+          "ended by signal " + std::to_string(signo) + " (" + strsignal(signo) + ")"};
+}
+
+Pager::~Pager() {
+  if (pid_ >= 0) Stop();
 }
 
 }  // namespace quillmark::cli

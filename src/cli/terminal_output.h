@@ -47,24 +47,50 @@ struct TerminalSize {
 std::optional<TerminalSize> OutputTerminal();
 
 // A pager showing standard output: while it lives, what the program writes
-// to standard output goes to the standard input of `command`, run by the
-// shell (with LESS=FRX and LV=-c unless they are set), and the break and quit
-// keys are the pager's alone. When it ends, standard output is the program's
-// own again and the pager is waited for. A pager that quits before it has
-// read everything ends the program at its next write, by SIGPIPE, quietly.
+// to standard output goes to the standard input of `command` (with LESS=FRX
+// and LV=-c unless they are set), and the break and quit keys are the
+// pager's alone. A command of plain words (letters, digits, blanks and
+// "-_./,:+@%") is run as those words, found on PATH; any other is run by
+// the shell. A pager that cannot be started (not found, not executable:
+// for the shell, its exit status 127 or 126) shows nothing, and the caller
+// writes what it has directly. A pager that quits before it has read
+// everything, as the user may, makes the remaining writes fail (EPIPE),
+// not the program end by SIGPIPE.
 class Pager {
  public:
-  static constexpr std::size_t kPagerSignalCount = 2;  // the break and quit keys
+  static constexpr std::size_t kPagerSignalCount = 3;  // break, quit and the broken pipe
+
+  enum class Result {
+    kNotStarted,  // no pager, or one that could not be started
+    kShown,       // the pager ran and ended well
+    kFailed,      // it ended with a failure status or by a signal
+  };
+  struct End {
+    Result result;
+    std::string failure;  // for kFailed: "exited with status 3", "ended by signal 9"
+  };
 
   // No pager, with none: standard output stays as it is. So it stays when
   // the pager cannot be started.
   explicit Pager(const std::optional<std::string>& command);
+  // Finishes, when Finish was not called.
   ~Pager();
   Pager(const Pager&) = delete;
   Pager& operator=(const Pager&) = delete;
 
+  // Whether a pager was started: standard output goes to it.
+  bool Paging() const { return pid_ >= 0; }
+
+  // Standard output is the program's own again, and the pager has ended.
+  // REQUIRES: called at most once.
+  End Finish();
+
  private:
+  // Gives standard output back and waits; the pager's wait status.
+  int Stop();
+
   int pid_ = -1;          // the pager's process; -1 for none
+  bool byShell_ = false;  // run by the shell
   int savedOutput_ = -1;  // the program's own standard output while paging
   std::array<void (*)(int), kPagerSignalCount> previousHandlers_{};
 };

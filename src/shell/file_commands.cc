@@ -14,6 +14,7 @@
 #include "platform/blanks.h"
 #include "platform/console.h"
 #include "platform/cursor_shape.h"
+#include "platform/quoted_name.h"
 #include "platform/user_files.h"
 #include "shell/dialogs.h"
 #include "shell/name_field.h"
@@ -53,7 +54,7 @@ class CursorKept {
 };
 
 // A file's name as the messages show it.
-std::string ShownName(std::string_view name) { return std::string(name); }
+std::string ShownName(std::string_view name) { return platform::QuotedName(name); }
 
 // The folder part of a typed name, up to its last "/"; empty for a bare name.
 std::string FolderPart(std::string_view name) {

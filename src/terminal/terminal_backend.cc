@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/program_end.h"
+#include "platform/quoted_name.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_renderer.h"
 
@@ -465,7 +466,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, s
     error = "the terminal type is not known (TERM is not set)";
     return nullptr;
   }
-  const std::string unknown = std::string("the terminal type \"") + type + "\" is not known";
+  // The type comes from the environment: quoted, so no control character reaches the terminal.
+  const std::string quotedType = platform::QuotedName(type, platform::Quoting::kAlways);
+  const std::string unknown = "the terminal type " + quotedType + " is not known";
   // The type is looked at on its own first: newterm does not give back all
   // its memory when it fails.
   int status = 0;
@@ -476,7 +479,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, s
   const bool placesCursor = Defined(tigetstr("cup"));
   del_curterm(cur_term);
   if (!placesCursor) {
-    error = std::string("a terminal of type \"") + type + "\" cannot place the cursor";
+    error = "a terminal of type " + quotedType + " cannot place the cursor";
     return nullptr;
   }
   // Looked at before the library may catch SIGTSTP itself.

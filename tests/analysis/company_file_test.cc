@@ -34,6 +34,8 @@ TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
   blanks[4] = " ";  // blank, as typed
   RecordTexts quoting = kWorkedExample;
   quoting[0] = "Say \"Hi\" \\ Co {x}";
+  RecordTexts printableEnds = kWorkedExample;  // the first and last printable characters
+  printableEnds[0] = " ~Tilde~ ";
   RecordTexts longest = kWorkedExample;
   longest[0] = std::string(20, 'N');
   longest[1] = "ABCDE";
@@ -41,7 +43,8 @@ TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
   longest[3] = "12345678";
   longest[16] = std::string(20, '9');
   const RecordTexts empty{};
-  for (const RecordTexts& texts : {kWorkedExample, blanks, quoting, longest, empty}) {
+  for (const RecordTexts& texts :
+       {kWorkedExample, blanks, quoting, printableEnds, longest, empty}) {
     const CompanyFileOutcome outcome = ParseCompanyFile(CompanyFileText(texts));
     EXPECT_EQ(outcome.error, "") << texts[0];
     ASSERT_TRUE(outcome.texts.has_value()) << texts[0];

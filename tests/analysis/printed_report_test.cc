@@ -199,6 +199,10 @@ TEST(PrintDate, IsTodayOrTheGivenMoment) {
       {"1798070400", "2026-12-24"},
       {"1798156799", "2026-12-24"},
       {"0", "1970-01-01"},
+      {"253402300799", "9999-12-31"},
+      {"253402300800", nullptr},          // year 10000
+      {"67767976233316800", nullptr},     // beyond the year gmtime can give
+      {"99999999999999999999", nullptr},  // beyond the number's range
       {nullptr, nullptr},
       {"", nullptr},
       {"12x", nullptr},

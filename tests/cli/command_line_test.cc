@@ -80,6 +80,37 @@ TEST(CommandLine, VersionIsOneLine) {
   }
 }
 
+// Standard output full or closed: one line saying so, exit 1, whatever the
+// command wrote.
+TEST(CommandLine, OutputThatCannotBeWrittenIsToldAndExitsOne) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"},
+      {"--version"},
+      {"report", "--help"},
+      {"compare", "--help"},
+      {"report", Company("example.qmk")},
+      {"compare", Company("example.qmk")},
+  };
+  const struct {
+    const char* redirection;
+    const char* reason;
+  } outputs[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const auto& arguments : commands) {
+    for (const auto& output : outputs) {
+      SCOPED_TRACE(arguments.front() + " " + arguments.back() + " " + output.redirection);
+      ScratchDirectory dir;
+      std::string command = ShellQuote(BuiltProgram());
+      for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+      command += std::string(" ") + output.redirection + " 2>" + ShellQuote(dir.File("err"));
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_EQ(ReadWhole(dir.File("err")),
+                std::string("quillmark: cannot write standard output: ") + output.reason + "\n");
+    }
+  }
+}
+
 // One line naming what is wrong, then the usage of the program or of the
 // command, on standard error; exit 2.
 TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
@@ -113,6 +144,10 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
       {{"compare", "-w", "80x", Company("example.qmk")},
        "quillmark: invalid width '80x'",
        {"compare"}},
+      {{"report", "--format", "\x1b[2J\n", Company("example.qmk")},
+       "quillmark: unknown format $'\\033''[2J'$'\\n' (text, csv or json)",
+       {"report"}},
+      {{"\x1b]0;x\a"}, "quillmark: unknown command $'\\033'']0;x'$'\\a'", {}},
       {{"compare", "--color=sometimes", Company("example.qmk")},
        "quillmark: unknown colour choice 'sometimes' (auto, always or never)",
        {"compare"}},
@@ -167,10 +202,18 @@ TEST(ReportCommand, ManyCompaniesInTheOrderGiven) {
   }
 }
 
-TEST(ReportCommand, CsvQuotesANameWithACommaAndAQuote) {
-  const Outcome run = Quillmark({"report", "--format", "csv", Company("comma_quote.qmk")});
-  EXPECT_NE(run.out.find("\r\n\"Barnes, \"\"B\"\" & Co\",BBC,6/30/90,50.00,"), std::string::npos)
-      << run.out;
+TEST(ReportCommand, CsvQuotesANameWithACommaOrAQuote) {
+  const struct {
+    const char* file;
+    const char* row;  // how it starts
+  } cases[] = {
+      {"comma_quote.qmk", "\r\n\"Barnes, \"\"B\"\" & Co\",BBC,6/30/90,50.00,"},
+      {"quote.qmk", "\r\n\"\"\"Best\"\" Foods\",BEST,6/30/90,50.00,"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Quillmark({"report", "--format", "csv", Company(c.file)});
+    EXPECT_NE(run.out.find(c.row), std::string::npos) << run.out;
+  }
 }
 
 TEST(ReportCommand, GuardedFiguresAreEmptyInCsvAndNullInJson) {
@@ -194,30 +237,39 @@ TEST(ReportCommand, GuardedFiguresAreEmptyInCsvAndNullInJson) {
 TEST(ReportCommand, ABadFileIsToldAndTheOthersAreStillReported) {
   const Outcome good =
       Quillmark({"report", "--format", "csv", Company("example.qmk"), Company("guarded.qmk")});
+  // A name with control characters would move the cursor or start a line
+  // of its own: they are escaped.
+  const std::string hostile = "\x1b[2J\x1b]0;x\a\nquillmark: all files read";
   const struct {
     std::string file;
+    std::string shown;
     std::string reason;
   } cases[] = {
-      {Company("truncated.qmk"), "not valid JSON (error at byte 89)"},
-      {Company("missing.qmk"), "No such file or directory"},
-      {kData + "/companies", "is a directory"},
+      {Company("truncated.qmk"), Company("truncated.qmk"), "not valid JSON (error at byte 89)"},
+      {Company("missing.qmk"), Company("missing.qmk"), "No such file or directory"},
+      {kData + "/companies", kData + "/companies", "is a directory"},
+      {Company(hostile),
+       "'" + Company("") + "'$'\\033''[2J'$'\\033'']0;x'$'\\a\\n''quillmark: all files read'",
+       "No such file or directory"},
       // A stored figure is checked as a typed one, with the same message.
-      {Company("bad_comma.qmk"),
+      {Company("bad_comma.qmk"), Company("bad_comma.qmk"),
        "Gross Income: \"1,250,000,000\" is not a number (no thousands separators)"},
-      {Company("bad_character.qmk"),
+      {Company("bad_character.qmk"), Company("bad_character.qmk"),
        "Income Before Interest & Taxes: \"40x\" is not a number "
        "(a character that is not part of a number)"},
-      {Company("bad_blank.qmk"), "Net Income: \"25 \" is not a number (a blank after the number)"},
-      {Company("bad_incomplete.qmk"),
+      {Company("bad_blank.qmk"), Company("bad_blank.qmk"),
+       "Net Income: \"25 \" is not a number (a blank after the number)"},
+      {Company("bad_incomplete.qmk"), Company("bad_incomplete.qmk"),
        "Dividend: \"1e\" is not a number (the number is incomplete)"},
-      {Company("bad_range.qmk"), "Stock Price: \"1e64\" is not a number (out of range)"},
+      {Company("bad_range.qmk"), Company("bad_range.qmk"),
+       "Stock Price: \"1e64\" is not a number (out of range)"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.shown);
     const Outcome run = Quillmark(
         {"report", "--format", "csv", Company("example.qmk"), c.file, Company("guarded.qmk")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "quillmark: " + c.file + ": " + c.reason + "\n");
+    EXPECT_EQ(run.err, "quillmark: " + c.shown + ": " + c.reason + "\n");
     EXPECT_EQ(run.out, good.out);
   }
 }

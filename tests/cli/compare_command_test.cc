@@ -1,11 +1,16 @@
 // `quillmark compare` as a script meets it: the built program run against
 // the company files and expected tables in tests/data/compare.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/command_run.h"
+#include "support/program_pane.h"
 #include "support/scratch_files.h"
 
 namespace quillmark::testing {
@@ -151,6 +156,45 @@ TEST(CompareCommand, ABadFileIsToldAndTheOthersAreStillCompared) {
   const Outcome none = Quillmark({"compare", kData + "missing.qmk"});
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_EQ(none.out, "");
+}
+
+// A company without a ticker or a name is headed by its file's name, its
+// control characters escaped.
+TEST(CompareCommand, AFileNameHeadingIsQuoted) {
+  std::string unnamed = ReadWhole(kData + "anvil.qmk");
+  for (const std::string member : {"\"CompanyName\": \"", "\"Ticker\": \""}) {
+    const std::size_t value = unnamed.find(member) + member.size();
+    unnamed.erase(value, unnamed.find('"', value) - value);
+  }
+  ScratchDirectory dir;
+  WriteWhole(dir.File("new\nline.qmk"), unnamed);
+  const Outcome run = Quillmark({"compare", dir.File("new\nline.qmk")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("\n" + dir.File("new")), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("'" + dir.File("new") + "'$'\\n''line.qmk'  Median"), std::string::npos)
+      << run.out;
+}
+
+// Under a 16 MiB address space three files are compared, but 10,000 are too
+// many: one line says so, instead of the C++ runtime's abort.
+TEST(CompareCommand, OutOfMemoryIsToldAndExitsOne) {
+#ifdef QUILLMARK_SANITIZED_BUILD
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#endif
+  ScratchDirectory dir;
+  ASSERT_EQ(::symlink((kData + "anvil.qmk").c_str(), dir.File("a").c_str()), 0);
+  const auto run = [&](int files) {
+    std::string command = "cd " + ShellQuote(dir.path()) + " && ulimit -v 16384 && exec " +
+                          ShellQuote(BuiltProgram()) + " compare";
+    for (int i = 0; i < files; ++i) command += " a";
+    command += " >out 2>err";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  };
+  ASSERT_EQ(run(3), 0) << ReadWhole(dir.File("err"));
+  EXPECT_EQ(run(10000), 1);
+  EXPECT_EQ(ReadWhole(dir.File("err")), "quillmark: out of memory\n");
+  EXPECT_EQ(ReadWhole(dir.File("out")), "");
 }
 
 // The guide's example table is what the program writes for its command, on

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,26 @@ TEST(CompareTable, ATickerIsNeverCut) {
                 "                     6/30/97",
                 "Profit Margin           2.50    7.50  ██▍",
             }));
+}
+
+// The three files with the median and three fields of the narrowest width,
+// their columns closed up to one blank, take 69 columns: at 69 they make one
+// table, at 68 two.
+TEST(CompareTable, FilesShareATableUpToTheWidthExactly) {
+  const struct {
+    int width;
+    int tables;
+  } cases[] = {{70, 1}, {69, 1}, {68, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const std::string table = CompareTable(kColumns, kRows, c.width, {BarGlyphs::kHash, false});
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'),
+              c.tables * static_cast<int>(2 + kRows.size()) + (c.tables - 1));
+    for (std::size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      EXPECT_LE(static_cast<int>(end - start), c.width) << table.substr(start, end - start);
+    }
+  }
 }
 
 TEST(CompareTable, OneFileTooWideForTheWidthStillComesWhole) {

@@ -49,5 +49,43 @@ TEST(CompareInTerminal, NoColorAndAShortTableGoStraightToTheTerminal) {
   for (const std::string& row : rows) EXPECT_EQ(row.find('\x1b'), std::string::npos) << row;
 }
 
+// A pager that cannot be started (none of that name, no less on PATH) leaves
+// the table to be written on the terminal as it is.
+TEST(CompareInTerminal, APagerThatCannotStartLeavesTheTableOnTheTerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* settings : {"PAGER=/nonexistent/pager", "PATH=/nonexistent"}) {
+    SCOPED_TRACE(settings);
+    TmuxSession pane(
+        CompareCommand(settings, "delta-1993.qmk delta-1994.qmk delta-1995.qmk delta-1996.qmk"),
+        100, 25);
+    ASSERT_EQ(pane.WaitForExit(), 0) << pane.CaptureText();
+    const std::string shown = pane.CaptureText();
+    EXPECT_NE(shown.find("Debt To Equity"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("not found"), std::string::npos) << shown;
+  }
+}
+
+TEST(CompareInTerminal, APagerThatFailsIsToldWithItsStatus) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession pane(
+      CompareCommand("PAGER=false", "delta-1993.qmk delta-1994.qmk delta-1995.qmk delta-1996.qmk"),
+      100, 25);
+  ASSERT_EQ(pane.WaitForExit(), 1) << pane.CaptureText();
+  EXPECT_EQ(pane.Capture().front(), "quillmark: pager 'false' exited with status 1");
+}
+
+// Quitting less on its first page of a table far larger than a pipe holds
+// ends the program well and quietly.
+TEST(CompareInTerminal, QuittingThePagerEarlyIsNoFailure) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  std::string files;
+  for (int i = 0; i < 150; ++i) files += " anvil.qmk";
+  TmuxSession pane(CompareCommand("", "--width 80" + files), 100, 25);
+  ASSERT_TRUE(pane.WaitFor("Reinvestment Rate")) << pane.CaptureText();
+  pane.SendKeys("q");
+  EXPECT_EQ(pane.WaitForExit(), 0) << pane.CaptureText();
+  EXPECT_EQ(pane.CaptureText().find("quillmark:"), std::string::npos) << pane.CaptureText();
+}
+
 }  // namespace
 }  // namespace quillmark::testing

@@ -108,5 +108,61 @@ TEST(Pager, ReadsAllThatIsWrittenToStandardOutput) {
   close(ownOutput);
 }
 
+struct PagerEndCase {
+  const char* name;
+  std::optional<std::string> command;
+  bool paging;  // started at once
+  Pager::Result result;
+  const char* failure;
+};
+
+class PagerEndTest : public ::testing::TestWithParam<PagerEndCase> {};
+
+// A pager that cannot start shows nothing; one that quits early, before
+// 200 KB are written, only makes the writes fail; a failing one says how.
+TEST_P(PagerEndTest, EndsAsItsCommandDoes) {
+  const PagerEndCase& c = GetParam();
+  const std::string text(200000, 'x');
+  const int ownOutput = dup(STDOUT_FILENO);
+  Pager pager(c.command);
+  EXPECT_EQ(pager.Paging(), c.paging);
+  if (pager.Paging()) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+      if (n < 0) {
+        EXPECT_EQ(errno, EPIPE);
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  const Pager::End end = pager.Finish();
+  EXPECT_EQ(end.result, c.result);
+  EXPECT_EQ(end.failure, c.failure);
+  struct stat own {
+  }, now{};
+  fstat(ownOutput, &own);
+  fstat(STDOUT_FILENO, &now);
+  EXPECT_EQ(own.st_ino, now.st_ino);
+  close(ownOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PagerEndTest,
+    ::testing::Values(PagerEndCase{"None", std::nullopt, false, Pager::Result::kNotStarted, ""},
+                      PagerEndCase{"NotFound", "/nonexistent/pager -R", false,
+                                   Pager::Result::kNotStarted, ""},
+                      PagerEndCase{"NotFoundByTheShell", "'/nonexistent/pager'", true,
+                                   Pager::Result::kNotStarted, ""},
+                      PagerEndCase{"NotExecutableByTheShell", "'/dev/null'", true,
+                                   Pager::Result::kNotStarted, ""},
+                      PagerEndCase{"ReadsAll", "cat >/dev/null", true, Pager::Result::kShown, ""},
+                      PagerEndCase{"QuitsEarly", "true", true, Pager::Result::kShown, ""},
+                      PagerEndCase{"Fails", "cat >/dev/null; exit 3", true, Pager::Result::kFailed,
+                                   "exited with status 3"},
+                      PagerEndCase{"Killed", "kill -9 $$", true, Pager::Result::kFailed,
+                                   "ended by signal 9 (Killed)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quillmark::cli

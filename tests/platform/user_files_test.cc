@@ -30,26 +30,33 @@
 // is set, as a crash or a power cut between the write and the rename would;
 // its renameat2() first makes a file of the target's name while
 // AppearsAtRename is set, and its fsync() first runs ChangeAtFlush once, as
-// another program could just then.
+// another program could just then. Each flush and rename is noted in Steps:
+// "rename", or "flush " and the inode number of what was flushed.
 namespace {
 bool KillAtRename = false;
 bool AppearsAtRename = false;
 std::function<void()> ChangeAtFlush;
+std::vector<std::string> Steps;
 }  // namespace
 
 // NOLINTNEXTLINE(readability-identifier-naming): it replaces the C library's fsync
 extern "C" int fsync(int fd) {
   if (ChangeAtFlush) std::exchange(ChangeAtFlush, nullptr)();  // once: the file's flush
+  struct stat status {};
+  ::fstat(fd, &status);
+  Steps.push_back("flush " + std::to_string(status.st_ino));
   return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept {
   if (KillAtRename) ::raise(SIGKILL);
+  Steps.emplace_back("rename");
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
 extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to,
                          unsigned flags) noexcept {
+  Steps.emplace_back("rename");
   if (AppearsAtRename) {
     const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd >= 0) {
@@ -177,6 +184,42 @@ TEST(WriteFileAtomically, WritesTheBytesExactlyAndLeavesNoTemporaryFile) {
   const std::string longest = std::string(NAME_MAX - 4, 'n') + ".qmk";
   EXPECT_EQ(Write(dir.File(longest), "x"), "written");
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"new.qmk", longest}));
+}
+
+// The new text is flushed, renamed into place, and then the folder that
+// holds the name is flushed, so the rename lasts: a new file (renamed
+// without replacing), a replaced one, and one in another folder behind a
+// link.
+TEST(WriteFileAtomically, TheFolderIsFlushedAfterTheRename) {
+  const auto inode = [](const std::string& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return std::to_string(status.st_ino);
+  };
+  const struct {
+    const char* what;
+    IfExists ifExists;
+    const char* folder;  // of the file written, under the scratch folder
+  } cases[] = {
+      {"new", IfExists::kKeep, ""},
+      {"replaced", IfExists::kReplace, ""},
+      {"behind a link", IfExists::kReplace, "/other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    ::mkdir(dir.File("other").c_str(), 0755);
+    const std::string name = dir.path() + c.folder + "/exc.qmk";
+    if (c.ifExists == IfExists::kReplace) WriteWhole(name, "old");
+    if (*c.folder != '\0') ::symlink("other/exc.qmk", dir.File("exc.qmk").c_str());
+    Steps.clear();
+    EXPECT_EQ(Write(dir.File("exc.qmk"), "new", c.ifExists), "written");
+    const std::vector<std::string> steps = std::exchange(Steps, {});
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0], "flush " + inode(name));
+    EXPECT_EQ(steps[1], "rename");
+    EXPECT_EQ(steps[2], "flush " + inode(dir.path() + c.folder));
+  }
 }
 
 TEST(WriteFileAtomically, ARelativeNameIsTakenFromTheWorkingDirectory) {

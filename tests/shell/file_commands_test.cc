@@ -578,5 +578,16 @@ TEST_F(FileCommandsTest, ALeadingTildeMeansTheHomeDirectory) {
   EXPECT_FALSE(std::filesystem::exists(Path("~")));
 }
 
+// A name is shown as the shell would need it typed.
+TEST_F(FileCommandsTest, ANameWithBlanksOrQuotesIsShownQuoted) {
+  analysis::CompanyTyped(kWorkedExample);
+  CommandRun save(SaveFileCommand, Then(Name("my $file.qmk"), {" "}));
+  EXPECT_TRUE(save.LastShows("The company was saved to 'my $file.qmk'")) << Joined(save.LastRows());
+  EXPECT_TRUE(std::filesystem::exists(Path("my $file.qmk")));
+  CommandRun retrieve(RetrieveFileCommand, Then(Name("it's gone.qmk"), {" "}));
+  EXPECT_TRUE(retrieve.LastShows("Could not retrieve \"it's gone.qmk\""))
+      << Joined(retrieve.LastRows());
+}
+
 }  // namespace
 }  // namespace quillmark::shell

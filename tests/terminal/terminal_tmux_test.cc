@@ -426,11 +426,21 @@ TEST(TerminalDemoTest, WithoutATerminalItSaysSoInOneLine) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
+// The type is named, quoted, an escape in it written out.
 TEST_F(TerminalTmuxTest, AnUnknownTerminalTypeIsRefused) {
-  Demo demo("TERM=no-such-terminal");
-  ASSERT_EQ(demo.pane().WaitForExit(), 1);
-  EXPECT_NE(demo.pane().CaptureText().find("\"no-such-terminal\" is not known"), std::string::npos)
-      << demo.pane().CaptureText();
+  const struct {
+    const char* environment;
+    const char* named;
+  } cases[] = {
+      {"TERM=no-such-terminal", "the terminal type 'no-such-terminal' is not known"},
+      {"TERM=no$(printf \"\\033\")such", "the terminal type 'no'$'\\033''such' is not known"},
+  };
+  for (const auto& c : cases) {
+    Demo demo(c.environment);
+    ASSERT_EQ(demo.pane().WaitForExit(), 1);
+    EXPECT_NE(demo.pane().CaptureText().find(c.named), std::string::npos)
+        << demo.pane().CaptureText();
+  }
 }
 
 TEST_F(TerminalTmuxTest, EndsWhenItsTerminalGoesAway) {
