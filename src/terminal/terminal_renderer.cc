@@ -42,6 +42,9 @@ char Vt100Letter(LineGlyph glyph) {
 }
 
 constexpr int kRowBytes = kScreenColumns * 2;
+// The margin around a centred screen shows what the rest of a PC's screen
+// would: blanks in black.
+constexpr std::uint8_t kMarginCell[2] = {' ', 0x00};
 
 // The terminal counts rows and columns from 0; so does the renderer for the
 // screen's cells.
@@ -150,6 +153,37 @@ void TerminalRenderer::ClearScreen(std::string& out) {
   AfterReset();
   out += controls_.clearScreen;
   row_ = column_ = 0;
+}
+
+void TerminalRenderer::ClearToMargin(std::string& out) {
+  if (rows_ == kScreenRows && columns_ == kScreenColumns) {
+    if (!cleared_) ClearScreen(out);
+    return;
+  }
+  // Written, not erased: terminals differ in what an erased cell keeps.
+  ClearScreen(out);
+  const int bottom = top_ + kScreenRows, right = left_ + kScreenColumns;
+  for (int row = 0; row < rows_; ++row) {
+    const bool screenRow = row >= top_ && row < bottom;
+    // Writing the bottom-right cell could scroll: it keeps the cleared look.
+    const int end = columns_ - (controls_.lastCellScrolls && row == rows_ - 1 ? 1 : 0);
+    if (!screenRow) {
+      PaintMargin(row, 0, end, out);
+      continue;
+    }
+    PaintMargin(row, 0, left_, out);
+    PaintMargin(row, right, end, out);
+  }
+}
+
+void TerminalRenderer::PaintMargin(int row, int from, int to, std::string& out) {
+  if (from >= to) return;
+  MoveTo(row, from, out);
+  SetAttributes(kMarginCell, out);
+  SetCharset(false, out);
+  out.append(static_cast<std::size_t>(to - from), ' ');
+  column_ = to;
+  if (column_ >= columns_) row_ = column_ = kUnknown;
 }
 
 void TerminalRenderer::DrawMessage(std::string& out) {
@@ -359,7 +393,7 @@ void TerminalRenderer::Frame(platform::ConstPageView page, const Cursor& cursor,
     if (!messageShown_) DrawMessage(out);
     return;
   }
-  if (!frontShown_ && !cleared_) ClearScreen(out);
+  if (!frontShown_) ClearToMargin(out);
   cleared_ = false;
   for (int row = 0; row < kScreenRows; ++row) {
     if (frontShown_ && std::memcmp(CellAt(page, row, 0), CellAt(Front(), row, 0), kRowBytes) == 0) {

@@ -16,7 +16,9 @@
 // only when they change. A frame without changes is empty. A terminal
 // smaller than the screen shows a message naming the size needed instead,
 // and saying that keys do nothing meanwhile (the backend's promise) but
-// Ctrl-C, which quits.
+// Ctrl-C, which quits. Around a screen centred in a larger terminal the
+// margin is black, as the rest of a PC's screen would be (on a monochrome
+// display, the terminal's own background, as the screen's black shows).
 //
 // Everything here is pure: the terminal's control strings come in
 // TerminalControls, the bytes go out in a string the caller writes.
@@ -105,6 +107,11 @@ class TerminalRenderer {
   void BuildGlyphs(bool unicode);
   void BuildAttributes(DisplayKind display);
   void ClearScreen(std::string& out);
+  // Clears the terminal for a whole frame, the margin around the screen (if
+  // the terminal is larger) in black.
+  void ClearToMargin(std::string& out);
+  // Writes the margin's blanks from `from` up to `to` (0-based) in `row`.
+  void PaintMargin(int row, int from, int to, std::string& out);
   void DrawMessage(std::string& out);
   // Moves the terminal's cursor to a cell of the terminal (0-based).
   void MoveTo(int row, int column, std::string& out);
