@@ -8,7 +8,8 @@
 // per refused file and nothing else; the CSV is a strict RFC 4180 table and
 // the JSON a document that parses, each with one record per file read.
 //
-// The files live in a scratch directory made once per process.
+// The files live in a scratch directory made once per process and removed
+// at its end.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -50,7 +51,7 @@ constexpr std::string_view kGoodFile = R"({
 }
 
 struct Files {
-  std::string fuzzed, good;
+  std::string fuzzed, good, directory;
 };
 
 void WriteFile(const std::string& path, std::string_view contents) {
@@ -63,8 +64,12 @@ const Files& ScratchFiles() {
   static const Files files = [] {
     std::string pattern = (fs::temp_directory_path() / "quillmark-cli-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a scratch directory", "");
-    Files made{pattern + "/fuzzed.qmk", pattern + "/good.qmk"};
+    Files made{pattern + "/fuzzed.qmk", pattern + "/good.qmk", pattern};
     WriteFile(made.good, kGoodFile);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(ScratchFiles().directory, ignored);
+    });
     return made;
   }();
   return files;
