@@ -61,11 +61,12 @@ void WriteFile(const std::string& path, std::string_view contents) {
 }
 
 const Files& ScratchFiles() {
-  static const Files files = [] {
+  // Never destroyed, so that it outlasts the handler that removes the files.
+  static const Files& files = *[] {
     std::string pattern = (fs::temp_directory_path() / "quillmark-cli-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a scratch directory", "");
-    Files made{pattern + "/fuzzed.qmk", pattern + "/good.qmk", pattern};
-    WriteFile(made.good, kGoodFile);
+    auto* made = new Files{pattern + "/fuzzed.qmk", pattern + "/good.qmk", pattern};
+    WriteFile(made->good, kGoodFile);
     std::atexit([] {
       std::error_code ignored;
       fs::remove_all(ScratchFiles().directory, ignored);
