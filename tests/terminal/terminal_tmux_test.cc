@@ -358,6 +358,23 @@ TEST_F(TerminalTmuxTest, NormalEndLeavesItsLine) {
   EXPECT_EQ(demo.Format("alternate_on"), "0");
 }
 
+// The Linux console has no alternate screen: the lines left go below the
+// screen, where the shell goes on.
+TEST_F(TerminalTmuxTest, WithoutAnAlternateScreenTheLastLinesAreAtTheBottom) {
+  Demo demo("LC_ALL=C.UTF-8 TERM=linux");
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  demo.pane().SendKeys("C-x");
+  ASSERT_EQ(demo.pane().WaitForExit(), 0);
+  const std::vector<std::string> rows = demo.pane().Capture();
+  // The screen's last two rows (its key line, then a blank) have scrolled up.
+  const auto done = std::find_if(rows.begin() + 2, rows.end(), [](const std::string& row) {
+    return RowIs(row, "terminal demo done");
+  });
+  ASSERT_NE(done, rows.end()) << demo.pane().CaptureText();
+  EXPECT_TRUE(RowBegins(*(done - 2), kReady)) << demo.pane().CaptureText();
+  EXPECT_TRUE(RowIs(*(done + 1), "modes-restored")) << demo.pane().CaptureText();
+}
+
 TEST_F(TerminalTmuxTest, ResizingBelowAndAbove80x25) {
   Demo demo;
   ASSERT_TRUE(demo.pane().WaitFor(kReady));
