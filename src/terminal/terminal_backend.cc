@@ -336,6 +336,9 @@ void TerminalBackend::Session::PrepareFatalReset() {
 void TerminalBackend::Session::InstallSignals() {
   TerminateSignal = 0;
   Continued = 0;
+  // Each saved action holds a signal set of 128 bytes: room for all at once.
+  savedActions.reserve(std::size(kTerminateSignals) + 2 + std::size(kFatalSignals) +
+                       static_cast<std::size_t>(SIGRTMAX - SIGRTMIN + 1));
   const auto install = [this](int signo, void (*handler)(int), int flags) {
     // A signal the program was started with ignored (nohup) stays ignored.
     struct sigaction current {};

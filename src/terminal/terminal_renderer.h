@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "terminal/terminal_colors.h"
@@ -95,11 +96,14 @@ class TerminalRenderer {
   void Reset(std::string& out);
 
  private:
-  // The bytes of a glyph and the character set they are in.
+  // The bytes of a glyph (UTF-8 takes at most four) and the character set
+  // they are in.
   struct Glyph {
-    std::string bytes;
+    std::array<char, 4> bytes{};
+    std::uint8_t size = 0;
     bool lineDrawing = false;
     bool blank = false;
+    std::string_view text() const { return {bytes.data(), size}; }
   };
   enum class Charset { kNormal, kLineDrawing, kUnknown };
   static constexpr int kUnknown = -1;
@@ -139,10 +143,14 @@ class TerminalRenderer {
   TerminalControls controls_;
   std::array<Glyph, 256> glyphs_;
   // Each attribute's look (never hidden: a hidden cell shows a blank), and
-  // its attribute string, which starts from every attribute off.
+  // its attribute string, which starts from every attribute off: all 256 in
+  // one text, the one of attribute a from attributeStart_[a] to
+  // attributeStart_[a + 1].
   std::array<CellStyle, 256> looks_;
   std::array<bool, 256> hidden_{};
-  std::array<std::string, 256> attributeStrings_;
+  std::string attributeText_;
+  std::array<std::uint32_t, 257> attributeStart_{};
+  std::string_view AttributeString(std::uint8_t attribute) const;
   bool usesLineDrawing_ = false;
 
   int rows_, columns_;
