@@ -128,12 +128,18 @@ std::map<std::string, long> DirtyByGroup(const qb::PtySession& session) {
 
 struct Contender {
   std::string name;
-  std::vector<std::string> argv;  // the full-screen program
+  std::vector<std::string> argv;  // the full-screen program; none for the libraries alone
   std::string firstFrameText;     // the last text of its first whole frame
   std::string versionProgram;     // what answers --version
 };
 
 double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+
+std::string Milliseconds(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%6.2f ms", ms);
+  return text;
+}
 
 // Wall time of `argv` run to its end, its output thrown away.
 double RunMs(const std::vector<std::string>& argv) {
@@ -160,6 +166,7 @@ void CompareStartUp(const std::vector<Contender>& contenders, int rounds) {
   std::vector<std::vector<double>> frame(contenders.size()), version(contenders.size());
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < contenders.size(); ++i) {
+      if (contenders[i].argv.empty()) continue;
       qb::PtySession session(contenders[i].argv);
       if (session.WaitFor(contenders[i].firstFrameText, 5s)) {
         session.Drain(kQuiet);
@@ -176,13 +183,12 @@ void CompareStartUp(const std::vector<Contender>& contenders, int rounds) {
   const double peerVersion = Median(version.back());
   std::printf("start-up, medians of %d rounds (target: no slower than dialog)\n", rounds);
   for (std::size_t i = 0; i < contenders.size(); ++i) {
-    if (frame[i].empty()) {
-      std::printf("  %-10s no first frame\n", contenders[i].name.c_str());
-      continue;
-    }
-    std::printf("  %-10s exec to first whole frame %6.2f ms   --version %6.3f ms (%.2fx dialog)\n",
-                contenders[i].name.c_str(), Median(frame[i]), Median(version[i]),
-                Median(version[i]) / peerVersion);
+    const std::string firstFrame =
+        contenders[i].argv.empty() ? std::string(35, ' ')
+        : frame[i].empty()         ? "no first frame" + std::string(21, ' ')
+                                   : "exec to first whole frame " + Milliseconds(Median(frame[i]));
+    std::printf("  %-10s %s   --version %6.3f ms (%.2fx dialog)\n", contenders[i].name.c_str(),
+                firstFrame.c_str(), Median(version[i]), Median(version[i]) / peerVersion);
   }
 }
 
@@ -341,6 +347,8 @@ int main(int argc, char** argv) {
   if (!baseline.empty()) {
     contenders.push_back({"baseline", {baseline}, "Quillmark Version 2.0", baseline});
   }
+  // The libraries alone: what of --version the program's own start does not add.
+  contenders.push_back({"libraries", {}, "", QUILLMARK_LIBRARIES_ONLY});
   contenders.push_back({"dialog",
                         {"dialog", "--inputbox", "Name of Company", "8", "50"},
                         "Name of Company",
