@@ -59,14 +59,16 @@ clean:
 	rm -rf build build-sanitize build-fuzz build-deb
 
 # The libFuzzer targets (clang), each after its seed corpus is replayed: the
-# whole program fed keys for FUZZ_SECONDS, then the company file reader fed
-# documents (as large as a file it reads, long ones tried from the start, with
-# a dictionary of JSON's tokens and the file's names) and the key decoder fed
-# terminal input, PART_FUZZ_SECONDS each. New inputs go to
+# whole program fed key streams of up to 4 KiB for FUZZ_SECONDS, then the
+# company file reader fed documents (as large as a file it reads, with a
+# dictionary of JSON's tokens and the file's names), the command line fed
+# company files (report in each format and compare, with that dictionary) and
+# the key decoder fed terminal input, PART_FUZZ_SECONDS each; long inputs are
+# tried from the start where they reach further. New inputs go to
 # build-fuzz/<target>_corpus.
 FUZZ_SECONDS ?= 120
 PART_FUZZ_SECONDS ?= 20
-FUZZERS = program company_file key_decoder
+FUZZERS = program company_file command_line key_decoder
 FUZZ_FLAGS = -timeout=10 -rss_limit_mb=1024 -print_final_stats=1
 fuzz: test-deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -75,10 +77,14 @@ fuzz: test-deps
 	set -e; for f in $(FUZZERS); do \
 	  mkdir -p build-fuzz/$${f}_corpus; build-fuzz/$${f}_fuzzer -runs=0 tests/fuzz/$${f}_corpus; \
 	done
-	build-fuzz/program_fuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
+	build-fuzz/program_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -len_control=0 \
+	  $(FUZZ_FLAGS) \
 	  build-fuzz/program_corpus tests/fuzz/program_corpus
 	build-fuzz/company_file_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) -max_len=65536 -len_control=0 \
 	  -dict=tests/fuzz/company_file.dict $(FUZZ_FLAGS) \
 	  build-fuzz/company_file_corpus tests/fuzz/company_file_corpus
+	build-fuzz/command_line_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) -max_len=65536 \
+	  -dict=tests/fuzz/company_file.dict $(FUZZ_FLAGS) \
+	  build-fuzz/command_line_corpus tests/fuzz/command_line_corpus
 	build-fuzz/key_decoder_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  build-fuzz/key_decoder_corpus tests/fuzz/key_decoder_corpus

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +53,7 @@ bool PtySession::ReadSome(std::chrono::milliseconds wait, std::string& into,
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
   last = Clock::now();
+  lastRead_ = last;
   if (firstOutput_ == Clock::time_point{}) firstOutput_ = last;
   into.append(buffer, static_cast<std::size_t>(n));
   output_.append(buffer, static_cast<std::size_t>(n));
@@ -126,6 +128,31 @@ ProcessStats PtySession::Stats() const {
     if (dirty) stats.privateDirtyKiB += kib;
   }
   return stats;
+}
+
+std::vector<Mapping> PtySession::Mappings() const {
+  std::vector<Mapping> mappings;
+  std::ifstream smaps("/proc/" + std::to_string(pid_) + "/smaps");
+  for (std::string line; std::getline(smaps, line);) {
+    // A mapping's line: "start-end perms offset device inode [path]"; its
+    // figures follow as "Name: value kB".
+    const std::size_t dash = line.find('-');
+    const std::size_t colon = line.find(':');
+    if (dash != std::string::npos && (colon == std::string::npos || dash < colon) &&
+        std::isxdigit(static_cast<unsigned char>(line[0]))) {
+      Mapping mapping;
+      std::istringstream fields(line);
+      std::string range, offset, device, inode;
+      fields >> range >> mapping.permissions >> offset >> device >> inode;
+      std::getline(fields >> std::ws, mapping.path);
+      mapping.start = std::stoul(range.substr(0, dash), nullptr, 16);
+      mapping.end = std::stoul(range.substr(dash + 1), nullptr, 16);
+      mappings.push_back(mapping);
+    } else if (line.rfind("Private_Dirty:", 0) == 0 && !mappings.empty()) {
+      mappings.back().privateDirtyKiB = std::stol(line.substr(colon + 1));
+    }
+  }
+  return mappings;
 }
 
 }  // namespace quillmark::bench

@@ -27,6 +27,14 @@ struct ProcessStats {
   long privateDirtyKiB = 0;
 };
 
+// One mapping of the process's memory, as /proc/PID/smaps lists it.
+struct Mapping {
+  unsigned long start = 0, end = 0;
+  std::string permissions;  // "rw-p", ...
+  std::string path;         // empty for anonymous memory; "[heap]", "[stack]", ...
+  long privateDirtyKiB = 0;
+};
+
 struct Reply {
   std::string bytes;
   Clock::duration latency{};  // from the key written to the last byte of the reply
@@ -50,10 +58,13 @@ class PtySession {
   Reply Type(const std::string& keys, std::chrono::milliseconds quiet);
 
   ProcessStats Stats() const;
+  std::vector<Mapping> Mappings() const;
   Clock::time_point started() const { return started_; }
   const std::string& output() const { return output_; }
   // Time of the first byte the program sent.
   Clock::time_point firstOutput() const { return firstOutput_; }
+  // Time of the last read that got something.
+  Clock::time_point lastRead() const { return lastRead_; }
 
  private:
   // Reads what is available within `wait`; returns false on timeout or end.
@@ -63,6 +74,7 @@ class PtySession {
   int master_ = -1;
   Clock::time_point started_;
   Clock::time_point firstOutput_{};
+  Clock::time_point lastRead_{};
   std::string output_;
   std::size_t searchFrom_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,6 +67,7 @@ constexpr KeyPress kCtrlZ{26, 0};
 volatile std::sig_atomic_t TerminateSignal = 0;
 volatile std::sig_atomic_t Continued = 0;
 volatile std::sig_atomic_t StopRequested = 0;
+volatile std::sig_atomic_t Resized = 0;
 char ResetString[256];
 std::size_t ResetLength = 0;
 int ResetFd = -1;     // the terminal's output
@@ -80,6 +82,8 @@ void OnTerminate(int signo) {
 void OnContinue(int) { Continued = 1; }
 
 void OnStop(int) { StopRequested = 1; }
+
+void OnResize(int) { Resized = 1; }
 
 void OnFatal(int signo) {
   // Only async-signal-safe calls; the disposition is back at its default
@@ -202,6 +206,29 @@ int UnusedKeyCode() {
   }
 }
 
+// Curses draws nothing here, yet keeps three copies of the screen (its
+// windows), each a wide character and its attributes per cell: about 56 KB
+// apiece at 80x25, more on a larger terminal. Told that the screen is a
+// single cell (by LINES and COLUMNS, which it takes over the terminal's own
+// size), it keeps three cells. The environment is put back at once.
+SCREEN* NewCursesScreen(const char* type, std::FILE* output, std::FILE* input) {
+  const char* names[] = {"LINES", "COLUMNS"};
+  std::optional<std::string> saved[2];
+  for (int i = 0; i < 2; ++i) {
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+    setenv(names[i], "1", 1);
+  }
+  SCREEN* screen = newterm(type, output, input);
+  for (int i = 0; i < 2; ++i) {
+    if (saved[i]) {
+      setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
+  return screen;
+}
+
 bool NoColorRequested() {
   const char* value = std::getenv("NO_COLOR");
   return value != nullptr && value[0] != '\0';
@@ -237,7 +264,12 @@ struct TerminalBackend::Session {
   };
   std::vector<SavedAction> savedActions;  // of every signal the session handles
   stack_t savedSignalStack;
+  // SIGWINCH is ours before curses starts, so that curses never watches the
+  // size of a screen it believes to be one cell.
+  struct sigaction savedResizeAction {};
 
+  // The terminal's size as its driver has it, else as its description says.
+  void MeasureSize();
   void SetUpKeys();
   void PrepareFatalReset();
   void InstallSignals();
@@ -259,6 +291,17 @@ struct TerminalBackend::Session {
   // sent anew.
   void Suspend(Machine& machine);
 };
+
+void TerminalBackend::Session::MeasureSize() {
+  winsize size{};
+  if (ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    terminalRows = size.ws_row;
+    terminalColumns = size.ws_col;
+  } else {
+    terminalRows = tigetnum("lines");
+    terminalColumns = tigetnum("cols");
+  }
+}
 
 void TerminalBackend::Session::SetUpKeys() {
   for (const NamedTerminalKey& named : ExtendedTerminalKeys()) {
@@ -294,6 +337,9 @@ void TerminalBackend::Session::PrepareFatalReset() {
 void TerminalBackend::Session::InstallSignals() {
   TerminateSignal = 0;
   Continued = 0;
+  // Each saved action holds a signal set of 128 bytes: room for all at once.
+  savedActions.reserve(std::size(kTerminateSignals) + 2 + std::size(kFatalSignals) +
+                       static_cast<std::size_t>(SIGRTMAX - SIGRTMIN + 1));
   const auto install = [this](int signo, void (*handler)(int), int flags) {
     // A signal the program was started with ignored (nohup) stays ignored.
     struct sigaction current {};
@@ -339,14 +385,10 @@ void TerminalBackend::Session::RestoreSignals() {
   savedActions.clear();
   sigaltstack(&savedSignalStack, nullptr);
   sigprocmask(SIG_SETMASK, &savedMask, nullptr);
+  sigaction(SIGWINCH, &savedResizeAction, nullptr);
 }
 
 void TerminalBackend::Session::Draw(const Machine& machine) {
-  if (getmaxy(stdscr) != terminalRows || getmaxx(stdscr) != terminalColumns) {
-    terminalRows = getmaxy(stdscr);
-    terminalColumns = getmaxx(stdscr);
-    renderer->Resize(terminalRows, terminalColumns);
-  }
   const TerminalRenderer::Cursor cursor{std::clamp(machine.cursorRow(), 0, kScreenRows - 1),
                                         std::clamp(machine.cursorColumn(), 0, kScreenColumns - 1),
                                         machine.CursorVisible()};
@@ -361,15 +403,8 @@ int TerminalBackend::Session::ReadAvailable(Machine& machine) {
   std::vector<KeyInput> decoded;
   for (int input; (input = getch()) != ERR;) {
     ++inputs;
-    if (input == KEY_RESIZE) {
-      // The library has resized its own screen, which marks it for a
-      // refresh at the next read; it must not draw over ours.
-      wnoutrefresh(stdscr);
-      Draw(machine);
-    } else {
-      keys.Decode(input, input >= KEY_MIN, decoded);
-      added += Take(decoded, machine);
-    }
+    keys.Decode(input, input >= KEY_MIN, decoded);
+    added += Take(decoded, machine);
   }
   keys.EndOfInput(decoded);
   added += Take(decoded, machine);
@@ -399,6 +434,15 @@ int TerminalBackend::Session::Take(std::vector<KeyInput>& decoded, Machine& mach
 void TerminalBackend::Session::ActOnSignals(Machine& machine) {
   if (TerminateSignal != 0) EndProgram(128 + TerminateSignal);
   if (StopRequested != 0) Suspend(machine);
+  if (Resized != 0) {
+    Resized = 0;
+    const int rowsBefore = terminalRows, columnsBefore = terminalColumns;
+    MeasureSize();
+    if (rowsBefore != terminalRows || columnsBefore != terminalColumns) {
+      renderer->Resize(terminalRows, terminalColumns);
+      Draw(machine);
+    }
+  }
   if (Continued != 0) {
     // Back from a stop: whatever ran meanwhile may have changed the
     // terminal's modes, screen and cursor shape.
@@ -415,6 +459,13 @@ void TerminalBackend::Session::HandBack() {
   renderer->Reset(frame);
   WriteAll(outputFd, frame);
   endwin();  // back to the normal screen and the shell's modes
+  // Curses leaves the cursor on the last line of the screen it knows, which
+  // is one cell; where there is no alternate screen to leave, the shell goes
+  // on below ours, as it would have.
+  if (Capability("rmcup").empty() && terminalRows > 0) {
+    const std::string cup = tigetstr("cup");
+    std::fputs(WithoutPadding(tiparm(cup.c_str(), terminalRows - 1, 0)).c_str(), output);
+  }
   if (!underlineCursor.empty()) std::fputs(kDefaultCursorShape, output);
   std::fflush(output);
 }
@@ -484,12 +535,20 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, s
   }
   // Looked at before the library may catch SIGTSTP itself.
   const bool jobControl = UnderJobControl(fileno(options.input));
-  SCREEN* screen = newterm(type, options.output, options.input);
+  struct sigaction resize {};
+  sigemptyset(&resize.sa_mask);
+  resize.sa_handler = OnResize;
+  struct sigaction savedResizeAction {};
+  sigaction(SIGWINCH, &resize, &savedResizeAction);
+  Resized = 0;
+  SCREEN* screen = NewCursesScreen(type, options.output, options.input);
   if (screen == nullptr) {
+    sigaction(SIGWINCH, &savedResizeAction, nullptr);
     error = unknown;
     return nullptr;
   }
   auto session = std::make_unique<Session>();
+  session->savedResizeAction = savedResizeAction;
   session->jobControl = jobControl;
   session->screen = screen;
   session->output = options.output;
@@ -515,8 +574,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, s
   // as the renderer requires; its screen stays untouched from then on, so
   // its reads refresh nothing.
   refresh();
-  session->terminalRows = getmaxy(stdscr);
-  session->terminalColumns = getmaxx(stdscr);
+  session->MeasureSize();
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   session->renderer.emplace(ControlsOfTerminal(session->display, session->underlineCursor),
                             session->display, unicode, session->terminalRows,

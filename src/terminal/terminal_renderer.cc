@@ -42,6 +42,9 @@ char Vt100Letter(LineGlyph glyph) {
 }
 
 constexpr int kRowBytes = kScreenColumns * 2;
+// The margin around a centred screen shows what the rest of a PC's screen
+// would: blanks in black.
+constexpr std::uint8_t kMarginCell[2] = {' ', 0x00};
 
 // The terminal counts rows and columns from 0; so does the renderer for the
 // screen's cells.
@@ -67,14 +70,18 @@ void TerminalRenderer::BuildGlyphs(bool unicode) {
   const bool lineDrawingSet =
       !controls_.enterLineDrawing.empty() && !controls_.exitLineDrawing.empty();
   const std::string& map = controls_.lineDrawingMap;
+  const auto set = [](Glyph& glyph, std::string_view bytes) {
+    glyph.size = static_cast<std::uint8_t>(std::min(bytes.size(), glyph.bytes.size()));
+    std::copy_n(bytes.begin(), glyph.size, glyph.bytes.begin());
+    glyph.blank = bytes == " ";
+  };
   for (int code = 0; code < 256; ++code) {
     const auto byte = static_cast<std::uint8_t>(code);
     Glyph& glyph = glyphs_[code];
     const char32_t unicodeForm = Cp437ToUnicode(byte);
     // A glyph the locale does not know as one column wide would shift the row.
     if (unicode && wcwidth(static_cast<wchar_t>(unicodeForm)) == 1) {
-      glyph.bytes = Utf8(unicodeForm);
-      glyph.blank = glyph.bytes == " ";
+      set(glyph, Utf8(unicodeForm));
       continue;
     }
     if (const std::optional<LineGlyph> line = LineDrawing(byte); line && lineDrawingSet) {
@@ -82,14 +89,15 @@ void TerminalRenderer::BuildGlyphs(bool unicode) {
       std::size_t at = 0;
       while (at + 1 < map.size() && map[at] != letter) at += 2;
       if (at + 1 < map.size()) {
-        glyph.bytes = std::string(1, map[at + 1]);
+        set(glyph, std::string_view(&map[at + 1], 1));
+        glyph.blank = false;
         glyph.lineDrawing = true;
         usesLineDrawing_ = true;
         continue;
       }
     }
-    glyph.bytes = std::string(1, AsciiFallback(byte));
-    glyph.blank = glyph.bytes == " ";
+    const char fallback = AsciiFallback(byte);
+    set(glyph, std::string_view(&fallback, 1));
   }
 }
 
@@ -100,8 +108,9 @@ void TerminalRenderer::BuildAttributes(DisplayKind display) {
     style.hidden = false;
     looks_[attribute] = style;
     // From every attribute off, so that nothing of the ones before stays.
-    std::string& text = attributeStrings_[attribute];
-    text = controls_.resetAttributes;
+    attributeStart_[attribute] = static_cast<std::uint32_t>(attributeText_.size());
+    std::string& text = attributeText_;
+    text += controls_.resetAttributes;
     if (style.bold) text += controls_.bold;
     if (style.blink) text += controls_.blink;
     if (style.underline) text += controls_.underline;
@@ -109,6 +118,13 @@ void TerminalRenderer::BuildAttributes(DisplayKind display) {
     if (style.foreground != CellStyle::kNoColor) text += controls_.foreground[style.foreground];
     if (style.background != CellStyle::kNoColor) text += controls_.background[style.background];
   }
+  attributeStart_[256] = static_cast<std::uint32_t>(attributeText_.size());
+}
+
+std::string_view TerminalRenderer::AttributeString(std::uint8_t attribute) const {
+  return std::string_view(attributeText_)
+      .substr(attributeStart_[attribute],
+              attributeStart_[attribute + 1] - attributeStart_[attribute]);
 }
 
 void TerminalRenderer::Resize(int rows, int columns) {
@@ -150,6 +166,37 @@ void TerminalRenderer::ClearScreen(std::string& out) {
   AfterReset();
   out += controls_.clearScreen;
   row_ = column_ = 0;
+}
+
+void TerminalRenderer::ClearToMargin(std::string& out) {
+  if (rows_ == kScreenRows && columns_ == kScreenColumns) {
+    if (!cleared_) ClearScreen(out);
+    return;
+  }
+  // Written, not erased: terminals differ in what an erased cell keeps.
+  ClearScreen(out);
+  const int bottom = top_ + kScreenRows, right = left_ + kScreenColumns;
+  for (int row = 0; row < rows_; ++row) {
+    const bool screenRow = row >= top_ && row < bottom;
+    // Writing the bottom-right cell could scroll: it keeps the cleared look.
+    const int end = columns_ - (controls_.lastCellScrolls && row == rows_ - 1 ? 1 : 0);
+    if (!screenRow) {
+      PaintMargin(row, 0, end, out);
+      continue;
+    }
+    PaintMargin(row, 0, left_, out);
+    PaintMargin(row, right, end, out);
+  }
+}
+
+void TerminalRenderer::PaintMargin(int row, int from, int to, std::string& out) {
+  if (from >= to) return;
+  MoveTo(row, from, out);
+  SetAttributes(kMarginCell, out);
+  SetCharset(false, out);
+  out.append(static_cast<std::size_t>(to - from), ' ');
+  column_ = to;
+  if (column_ >= columns_) row_ = column_ = kUnknown;
 }
 
 void TerminalRenderer::DrawMessage(std::string& out) {
@@ -216,7 +263,7 @@ std::optional<std::string> TerminalRenderer::GlyphsOver(int column, std::size_t 
   for (int at = column_; at < column; ++at) {
     const std::uint8_t* cell = CellAt(Front(), row_ - top_, at - left_);
     if (!LooksSame(cell)) return std::nullopt;
-    glyphs += GlyphOf(cell).bytes;
+    glyphs += GlyphOf(cell).text();
     if (glyphs.size() >= limit) return std::nullopt;
   }
   return glyphs;
@@ -268,7 +315,7 @@ void TerminalRenderer::SetAttributes(const std::uint8_t* cell, std::string& out)
       return;
     }
   }
-  out += attributeStrings_[cell[1]];
+  out += AttributeString(cell[1]);
   attributes_ = wanted;
   AfterReset();
 }
@@ -333,7 +380,7 @@ void TerminalRenderer::DrawCell(int row, int column, const std::uint8_t* cell, s
   const Glyph& glyph = GlyphOf(cell);
   SetCharset(glyph.lineDrawing, out);
   if (scrolls) out += controls_.autoMarginsOff;
-  out += glyph.bytes;
+  out += glyph.text();
   if (scrolls) out += controls_.autoMarginsOn;
   // In the last column the cursor stays or wraps, as the terminal does it.
   if (terminalColumn == columns_ - 1) {
@@ -359,7 +406,7 @@ void TerminalRenderer::Frame(platform::ConstPageView page, const Cursor& cursor,
     if (!messageShown_) DrawMessage(out);
     return;
   }
-  if (!frontShown_ && !cleared_) ClearScreen(out);
+  if (!frontShown_) ClearToMargin(out);
   cleared_ = false;
   for (int row = 0; row < kScreenRows; ++row) {
     if (frontShown_ && std::memcmp(CellAt(page, row, 0), CellAt(Front(), row, 0), kRowBytes) == 0) {

@@ -16,7 +16,9 @@
 // only when they change. A frame without changes is empty. A terminal
 // smaller than the screen shows a message naming the size needed instead,
 // and saying that keys do nothing meanwhile (the backend's promise) but
-// Ctrl-C, which quits.
+// Ctrl-C, which quits. Around a screen centred in a larger terminal the
+// margin is black, as the rest of a PC's screen would be (on a monochrome
+// display, the terminal's own background, as the screen's black shows).
 //
 // Everything here is pure: the terminal's control strings come in
 // TerminalControls, the bytes go out in a string the caller writes.
@@ -27,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "terminal/terminal_colors.h"
@@ -93,11 +96,14 @@ class TerminalRenderer {
   void Reset(std::string& out);
 
  private:
-  // The bytes of a glyph and the character set they are in.
+  // The bytes of a glyph (UTF-8 takes at most four) and the character set
+  // they are in.
   struct Glyph {
-    std::string bytes;
+    std::array<char, 4> bytes{};
+    std::uint8_t size = 0;
     bool lineDrawing = false;
     bool blank = false;
+    std::string_view text() const { return {bytes.data(), size}; }
   };
   enum class Charset { kNormal, kLineDrawing, kUnknown };
   static constexpr int kUnknown = -1;
@@ -105,6 +111,11 @@ class TerminalRenderer {
   void BuildGlyphs(bool unicode);
   void BuildAttributes(DisplayKind display);
   void ClearScreen(std::string& out);
+  // Clears the terminal for a whole frame, the margin around the screen (if
+  // the terminal is larger) in black.
+  void ClearToMargin(std::string& out);
+  // Writes the margin's blanks from `from` up to `to` (0-based) in `row`.
+  void PaintMargin(int row, int from, int to, std::string& out);
   void DrawMessage(std::string& out);
   // Moves the terminal's cursor to a cell of the terminal (0-based).
   void MoveTo(int row, int column, std::string& out);
@@ -132,10 +143,14 @@ class TerminalRenderer {
   TerminalControls controls_;
   std::array<Glyph, 256> glyphs_;
   // Each attribute's look (never hidden: a hidden cell shows a blank), and
-  // its attribute string, which starts from every attribute off.
+  // its attribute string, which starts from every attribute off: all 256 in
+  // one text, the one of attribute a from attributeStart_[a] to
+  // attributeStart_[a + 1].
   std::array<CellStyle, 256> looks_;
   std::array<bool, 256> hidden_{};
-  std::array<std::string, 256> attributeStrings_;
+  std::string attributeText_;
+  std::array<std::uint32_t, 257> attributeStart_{};
+  std::string_view AttributeString(std::uint8_t attribute) const;
   bool usesLineDrawing_ = false;
 
   int rows_, columns_;

@@ -196,13 +196,27 @@ TEST_F(TerminalRendererTest, ALargerTerminalShowsTheScreenCentred) {
   Start();
   renderer->Resize(27, 84);
   const std::string sent = Frame();
-  EXPECT_TRUE(sent.starts_with("\x1b[m\x1b[H\x1b[2J\x1b[2;3H\x1b[40m\x1b[80X\x1b[3;3H\x1b[80X"))
-      << sent;
+  EXPECT_NE(sent.find("\x1b[2;3H\x1b[80X\x1b[3;3H\x1b[80X"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\x1b[7;3H \x1b[9X\x1b[9C\x1b[93m\x1b[44mHello\x1b[40m\x1b[65X"),
             std::string::npos)
       << sent;
   EXPECT_EQ(sent.find("\x1b[K"), std::string::npos) << "the margins are not erased";
   EXPECT_TRUE(sent.ends_with("\x1b[7;18H")) << sent;
+}
+
+TEST_F(TerminalRendererTest, TheMarginIsWrittenInBlack) {
+  TerminalControls controls = XtermControls();
+  controls.lastCellScrolls = true;
+  Start(controls);
+  renderer->Resize(27, 84);
+  const std::string sent = Frame();
+  EXPECT_TRUE(sent.starts_with("\x1b[m\x1b[H\x1b[2J\x1b[40m" + std::string(84, ' ') +
+                               "\x1b[2;1H  \x1b[80C  \x1b[3;1H  \x1b[80C  \x1b[4;1H"))
+      << sent;
+  // The last row but its last cell, which would scroll.
+  EXPECT_NE(sent.find("\x1b[26;1H  \x1b[80C  \x1b[27;1H" + std::string(83, ' ') + "\x1b[2;3H"),
+            std::string::npos)
+      << sent;
 }
 
 TEST_F(TerminalRendererTest, ASmallTerminalShowsTheSizeNeeded) {

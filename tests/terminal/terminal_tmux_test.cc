@@ -55,6 +55,22 @@ std::string Glyphs(const Screen& screen, int row, int column, int count) {
   return text;
 }
 
+// How many cells around the 80x25 screen centred in a `columns` x `rows`
+// pane do not have a black background, and the first of them (0-based).
+std::string MarginNotBlack(const Screen& screen, int columns, int rows) {
+  const int top = (rows - 25) / 2, left = (columns - 80) / 2;
+  int count = 0;
+  std::string first;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const bool onScreen = row >= top && row < top + 25 && column >= left && column < left + 80;
+      if (onScreen || screen[row][column].background == 0) continue;
+      if (count++ == 0) first = std::to_string(row) + "," + std::to_string(column);
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " cells, the first at " + first;
+}
+
 // The demo in a pane, with `environment` before it. The shell records the
 // terminal modes before and says "modes-restored" when they are the same
 // after; the demo's pid goes to a file, so that it can be signalled.
@@ -342,6 +358,23 @@ TEST_F(TerminalTmuxTest, NormalEndLeavesItsLine) {
   EXPECT_EQ(demo.Format("alternate_on"), "0");
 }
 
+// The Linux console has no alternate screen: the lines left go below the
+// screen, where the shell goes on.
+TEST_F(TerminalTmuxTest, WithoutAnAlternateScreenTheLastLinesAreAtTheBottom) {
+  Demo demo("LC_ALL=C.UTF-8 TERM=linux");
+  ASSERT_TRUE(demo.pane().WaitFor(kReady));
+  demo.pane().SendKeys("C-x");
+  ASSERT_EQ(demo.pane().WaitForExit(), 0);
+  const std::vector<std::string> rows = demo.pane().Capture();
+  // The screen's last two rows (its key line, then a blank) have scrolled up.
+  const auto done = std::find_if(rows.begin() + 2, rows.end(), [](const std::string& row) {
+    return RowIs(row, "terminal demo done");
+  });
+  ASSERT_NE(done, rows.end()) << demo.pane().CaptureText();
+  EXPECT_TRUE(RowBegins(*(done - 2), kReady)) << demo.pane().CaptureText();
+  EXPECT_TRUE(RowIs(*(done + 1), "modes-restored")) << demo.pane().CaptureText();
+}
+
 TEST_F(TerminalTmuxTest, ResizingBelowAndAbove80x25) {
   Demo demo;
   ASSERT_TRUE(demo.pane().WaitFor(kReady));
@@ -351,6 +384,8 @@ TEST_F(TerminalTmuxTest, ResizingBelowAndAbove80x25) {
   demo.pane().Resize(60, 20);
   EXPECT_TRUE(demo.pane().WaitFor("80x25")) << demo.pane().CaptureText();
   EXPECT_TRUE(demo.pane().WaitFor("60x20"));
+  EXPECT_EQ(ParsePane(demo.pane().Capture(true), 60)[0][0].background, -1)
+      << "the message keeps the terminal's own colours";
   demo.pane().Resize(40, 10);
   EXPECT_TRUE(demo.pane().WaitFor("40x10"));
 
@@ -360,6 +395,16 @@ TEST_F(TerminalTmuxTest, ResizingBelowAndAbove80x25) {
   EXPECT_EQ(Glyphs(larger, 2 + 2, 10, 32), Glyphs(ParsePane(before), 2, 0, 32));
   EXPECT_EQ(Glyphs(larger, 2 + 23, 10, 9), "Key 1: 97");
   EXPECT_EQ(Glyphs(larger, 0, 0, 10), std::string(10, ' '));
+  EXPECT_EQ(MarginNotBlack(larger, 100, 30), "");
+  demo.pane().Resize(110, 33);  // 15 columns and 4 rows in, the margin still black
+  const std::string demoRow = Glyphs(ParsePane(before), 2, 0, 32);
+  Screen wider = ParsePane(demo.pane().Capture(true), 110);
+  for (int i = 0; i < 100 && Glyphs(wider, 4 + 2, 15, 32) != demoRow; ++i) {
+    std::this_thread::sleep_for(20ms);
+    wider = ParsePane(demo.pane().Capture(true), 110);
+  }
+  EXPECT_EQ(Glyphs(wider, 4 + 2, 15, 32), demoRow);
+  EXPECT_EQ(MarginNotBlack(wider, 110, 33), "");
 
   demo.pane().Resize(80, 25);  // as it was, and still taking keys
   for (int i = 0; i < 100 && demo.pane().Capture() != before; ++i)
