@@ -8,11 +8,13 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report_stream.h"
+#include "cli/screening.h"
 
 namespace quillmark::cli {
 namespace {
 
-constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kHelpOption};
+constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kWhereOption,
+                                       kSortOption,   kTopOption,    kHelpOption};
 
 }  // namespace
 
@@ -23,6 +25,8 @@ int ReportCommand(int argc, char* argv[]) {
   const std::string formatName = LastValue(parsed, kFormatOption.shortName).value_or("text");
   const std::optional<ReportFormat> format = ReportFormatNamed(formatName);
   if (!format) return UsageError("unknown format '" + formatName + "' (text, csv or json)");
+  Reading<Screen> screen = ReadScreen(parsed);
+  if (!screen.value) return UsageError(screen.error);
   if (parsed.operands.empty()) return UsageError("report: no company file named");
   const std::string outputPath = LastValue(parsed, kOutputOption.shortName).value_or("");
   if (WasGiven(parsed, kOutputOption.shortName) && outputPath.empty()) {
@@ -30,9 +34,24 @@ int ReportCommand(int argc, char* argv[]) {
   }
 
   Output output(outputPath);
+  if (output.Error()) {
+    Complain("cannot write " + output.Name() + ": " + *output.Error());
+    return kExitFailure;
+  }
   ReportStream reports(*format, output, analysis::PrintDate());
-  const bool allRead = ForEachCompany(
-      parsed.operands, [&reports](const CompanyInput& company) { reports.Add(company.record); });
+  CompanyScreen screened(std::move(*screen.value),
+                         [&reports](const CompanyInput& company) { reports.Add(company); });
+  bool anyRead = false;
+  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
+    anyRead = true;
+    screened.Add(company);
+  });
+  if (!anyRead) {
+    // Nothing to report: a file named with -o stays as it was.
+    output.Abandon();
+    return kExitFailure;
+  }
+  screened.Finish();
   reports.Finish();
   if (const auto error = output.Finish()) {
     Complain("cannot write " + output.Name() + ": " + *error);
