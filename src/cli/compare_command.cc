@@ -16,6 +16,7 @@
 #include "cli/median.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/screening.h"
 #include "cli/terminal_output.h"
 
 namespace quillmark::cli {
@@ -27,7 +28,8 @@ using analysis::FigureResult;
 constexpr OptionSpec kFiguresOption{"figures", 'F', true};
 constexpr OptionSpec kWidthOption{"width", 'w', true};
 constexpr OptionSpec kColorOption{"color", 'C', true};
-constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kHelpOption};
+constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kWhereOption,
+                                        kSortOption,    kTopOption,   kHelpOption};
 
 constexpr int kUnknownWidth = 80;  // of output that is not a terminal
 constexpr std::string_view kGuardedText = "-";
@@ -106,18 +108,26 @@ int CompareCommand(int argc, char* argv[]) {
   if (!colourMode) {
     return UsageError("unknown colour choice '" + colourText + "' (auto, always or never)");
   }
+  Reading<Screen> screen = ReadScreen(parsed);
+  if (!screen.value) return UsageError(screen.error);
   if (parsed.operands.empty()) return UsageError("compare: no company file named");
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
   for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
-  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
+  CompanyScreen screened(std::move(*screen.value), [&](const CompanyInput& company) {
     columns.push_back(ColumnOf(company.record, company.name));
     for (std::size_t i = 0; i < rows.size(); ++i) {
       rows[i].cells.push_back(CellOf(choice.figures[i]->compute(company.record)));
     }
   });
-  if (columns.empty()) return kExitFailure;
+  bool anyRead = false;
+  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
+    anyRead = true;
+    screened.Add(company);
+  });
+  if (!anyRead) return kExitFailure;
+  screened.Finish();
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
 
   const std::optional<TerminalSize> terminal = OutputTerminal();

@@ -1,10 +1,15 @@
 #include "cli/report_command.h"
 
 #include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
 
 #include "analysis/company.h"
 #include "analysis/printed_report.h"
 #include "cli/company_input.h"
+#include "cli/database_export.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report_stream.h"
@@ -16,6 +21,50 @@ namespace {
 constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kWhereOption,
                                        kSortOption,   kTopOption,    kHelpOption};
 
+// The reports as a text (text, CSV, JSON) written to an Output.
+class TextReports {
+ public:
+  TextReports(ReportFormat format, const std::string& path)
+      : output_(path), stream_(format, output_, analysis::PrintDate()) {}
+  const std::optional<std::string>& Error() const { return output_.Error(); }
+  void Add(const CompanyInput& company) { stream_.Add(company); }
+  std::optional<std::string> Finish() {
+    stream_.Finish();
+    return output_.Finish();
+  }
+  void Abandon() { output_.Abandon(); }
+
+ private:
+  Output output_;
+  ReportStream stream_;
+};
+
+// Hands the screened companies to `reports`; the exit code.
+template <typename Reports>
+int WriteReports(Reports& reports, const std::string& outputName, Screen screen,
+                 std::span<char* const> names) {
+  const auto cannotWrite = [&outputName](const std::string& error) {
+    Complain("cannot write " + outputName + ": " + error);
+    return kExitFailure;
+  };
+  if (reports.Error()) return cannotWrite(*reports.Error());
+  CompanyScreen screened(std::move(screen),
+                         [&reports](const CompanyInput& company) { reports.Add(company); });
+  bool anyRead = false;
+  const bool allRead = ForEachCompany(names, [&](const CompanyInput& company) {
+    anyRead = true;
+    screened.Add(company);
+  });
+  if (!anyRead) {
+    // Nothing to report: a file named with -o stays as it was.
+    reports.Abandon();
+    return kExitFailure;
+  }
+  screened.Finish();
+  if (const auto error = reports.Finish()) return cannotWrite(*error);
+  return allRead ? kExitSuccess : kExitFailure;
+}
+
 }  // namespace
 
 int ReportCommand(int argc, char* argv[]) {
@@ -23,8 +72,11 @@ int ReportCommand(int argc, char* argv[]) {
   if (parsed.error) return UsageError(*parsed.error);
   if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage();
   const std::string formatName = LastValue(parsed, kFormatOption.shortName).value_or("text");
+  const bool database = formatName == "sqlite";
   const std::optional<ReportFormat> format = ReportFormatNamed(formatName);
-  if (!format) return UsageError("unknown format '" + formatName + "' (text, csv or json)");
+  if (!format && !database) {
+    return UsageError("unknown format '" + formatName + "' (text, csv, json or sqlite)");
+  }
   Reading<Screen> screen = ReadScreen(parsed);
   if (!screen.value) return UsageError(screen.error);
   if (parsed.operands.empty()) return UsageError("report: no company file named");
@@ -32,32 +84,18 @@ int ReportCommand(int argc, char* argv[]) {
   if (WasGiven(parsed, kOutputOption.shortName) && outputPath.empty()) {
     return UsageError("option '-o' needs a file name");
   }
+  if (database && (outputPath.empty() || outputPath == kStandardOutputName)) {
+    return UsageError("--format sqlite needs -o FILE, a database file");
+  }
 
-  Output output(outputPath);
-  if (output.Error()) {
-    Complain("cannot write " + output.Name() + ": " + *output.Error());
-    return kExitFailure;
+  if (database) {
+    DatabaseExport reports(outputPath);
+    return WriteReports(reports, outputPath, std::move(*screen.value), parsed.operands);
   }
-  ReportStream reports(*format, output, analysis::PrintDate());
-  CompanyScreen screened(std::move(*screen.value),
-                         [&reports](const CompanyInput& company) { reports.Add(company); });
-  bool anyRead = false;
-  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
-    anyRead = true;
-    screened.Add(company);
-  });
-  if (!anyRead) {
-    // Nothing to report: a file named with -o stays as it was.
-    output.Abandon();
-    return kExitFailure;
-  }
-  screened.Finish();
-  reports.Finish();
-  if (const auto error = output.Finish()) {
-    Complain("cannot write " + output.Name() + ": " + *error);
-    return kExitFailure;
-  }
-  return allRead ? kExitSuccess : kExitFailure;
+  TextReports reports(*format, outputPath);
+  const std::string outputName =
+      outputPath.empty() || outputPath == kStandardOutputName ? "standard output" : outputPath;
+  return WriteReports(reports, outputName, std::move(*screen.value), parsed.operands);
 }
 
 }  // namespace quillmark::cli

@@ -39,7 +39,7 @@ TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
     const Outcome run = Quillmark({option});
     EXPECT_EQ(run.exitCode, 0) << option;
     EXPECT_EQ(FirstLine(run.out), "usage: quillmark") << option;
-    EXPECT_NE(run.out.find("quillmark report [--format text|csv|json] [-o FILE] FILE.qmk..."),
+    EXPECT_NE(run.out.find("quillmark report [--format text|csv|json|sqlite] [-o FILE] [SCREEN] FILE.qmk..."),
               std::string::npos);
     EXPECT_EQ(run.err, "");
   }
@@ -71,7 +71,7 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
       {{"report", "--bogus", Company("example.qmk")}, "quillmark: unknown option '--bogus'"},
       {{"report"}, "quillmark: report: no company file named"},
       {{"report", "--format", "xml", Company("example.qmk")},
-       "quillmark: unknown format 'xml' (text, csv or json)"},
+       "quillmark: unknown format 'xml' (text, csv, json or sqlite)"},
       {{"report", Company("example.qmk"), "-o"}, "quillmark: option '-o' needs a value"},
       {{"report", "--format"}, "quillmark: option '--format' needs a value"},
       {{"report", "--help=yes"}, "quillmark: option '--help' takes no value"},
