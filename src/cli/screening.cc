@@ -5,7 +5,6 @@
 #include <charconv>
 #include <utility>
 
-#include "analysis/figure_text.h"
 #include "cli/exported_values.h"
 
 namespace quillmark::cli {
@@ -31,7 +30,13 @@ constexpr std::array<Operator, 6> kOperators = {{
     {"!=", Comparison::kNotEqual},
 }};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -58,29 +63,28 @@ Reading<NamedValue> ReadName(std::string_view name) {
 
 Reading<Condition> ReadCondition(std::string_view text) {
   const std::string culprit = "--where " + Quoted(text) + ": ";
-  const std::string_view trimmed = analysis::TrimBlanks(text);
+  const std::string_view trimmed = Trimmed(text);
   const std::size_t nameEnd =
-      std::min(trimmed.find_first_of(kOperatorCharacters), trimmed.find_first_of(" \t"));
+      std::min(trimmed.find_first_of(kOperatorCharacters), trimmed.find_first_of(kBlanks));
   const std::string_view name = trimmed.substr(0, nameEnd);
   if (name.empty()) return {std::nullopt, culprit + "no name before the operator"};
   const Reading<NamedValue> named = ReadName(name);
   if (!named.value) return {std::nullopt, culprit + named.error};
 
-  std::string_view rest = trimmed.substr(name.size());
-  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  const std::string_view rest = Trimmed(trimmed.substr(name.size()));
   const std::string_view op =
       rest.substr(0, std::min(rest.find_first_not_of(kOperatorCharacters), rest.size()));
   const auto known = std::find_if(kOperators.begin(), kOperators.end(),
                                   [op](const Operator& o) { return o.text == op; });
   if (known == kOperators.end()) {
-    const std::string_view shown = op.empty() ? rest.substr(0, rest.find_first_of(" \t")) : op;
-    return {std::nullopt,
-            culprit +
-                (shown.empty() ? std::string("no operator") : "unknown operator " + Quoted(shown)) +
-                " (" + std::string(kOperatorList) + ")"};
+    // Without one, what stands there is a stray word, or already the number.
+    const std::string_view shown = op.empty() ? rest.substr(0, rest.find_first_of(kBlanks)) : op;
+    const bool missing = shown.empty() || platform::ParseReal(shown).position == 0;
+    const std::string what = missing ? "no operator" : "unknown operator " + Quoted(shown);
+    return {std::nullopt, culprit + what + " (" + std::string(kOperatorList) + ")"};
   }
 
-  const std::string_view number = analysis::TrimBlanks(rest.substr(op.size()));
+  const std::string_view number = Trimmed(rest.substr(op.size()));
   if (number.empty()) return {std::nullopt, culprit + "no number after " + Quoted(op)};
   const platform::ParseResult parsed = platform::ParseReal(number);
   if (parsed.position != 0) return {std::nullopt, culprit + Quoted(number) + " is not a number"};
@@ -89,8 +93,7 @@ Reading<Condition> ReadCondition(std::string_view text) {
 
 Reading<SortOrder> ReadSortOrder(std::string_view text) {
   const bool descending = text.starts_with('-');
-  const Reading<NamedValue> named =
-      ReadName(analysis::TrimBlanks(descending ? text.substr(1) : text));
+  const Reading<NamedValue> named = ReadName(Trimmed(descending ? text.substr(1) : text));
   if (!named.value) return {std::nullopt, "--sort " + Quoted(text) + ": " + named.error};
   return {SortOrder{*named.value, descending}, {}};
 }
