@@ -39,8 +39,10 @@ TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
     const Outcome run = Quillmark({option});
     EXPECT_EQ(run.exitCode, 0) << option;
     EXPECT_EQ(FirstLine(run.out), "usage: quillmark") << option;
-    EXPECT_NE(run.out.find("quillmark report [--format text|csv|json|sqlite] [-o FILE] [SCREEN] FILE.qmk..."),
-              std::string::npos);
+    EXPECT_NE(
+        run.out.find(
+            "quillmark report [--format text|csv|json|sqlite] [-o FILE] [SCREEN] FILE.qmk..."),
+        std::string::npos);
     EXPECT_EQ(run.err, "");
   }
   const Outcome report = Quillmark({"report", "--help"});
@@ -75,6 +77,17 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
       {{"report", Company("example.qmk"), "-o"}, "quillmark: option '-o' needs a value"},
       {{"report", "--format"}, "quillmark: option '--format' needs a value"},
       {{"report", "--help=yes"}, "quillmark: option '--help' takes no value"},
+      {{"report", "-f", "sqlite", Company("example.qmk")},
+       "quillmark: --format sqlite needs -o FILE, a database file"},
+      {{"report", "-f", "sqlite", "-o", "-", Company("example.qmk")},
+       "quillmark: --format sqlite needs -o FILE, a database file"},
+      {{"report", "--where", "pe => 3", Company("example.qmk")},
+       "quillmark: --where 'pe => 3': unknown operator '=>' (<, <=, >, >=, = or !=)"},
+      {{"compare", "--sort", "-pee", Company("example.qmk")},
+       "quillmark: --sort '-pee': unknown name 'pee' (did you mean price_to_earnings (pe), "
+       "price_to_sales (ps), price_to_dividend (pd)?)"},
+      {{"compare", "--top", "0", Company("example.qmk")},
+       "quillmark: invalid --top '0' (a whole number above 0)"},
       {{"compare"}, "quillmark: compare: no company file named"},
       {{"compare", "--figures", "price_to_earnings,pe", Company("example.qmk")},
        "quillmark: unknown figure 'pe'"},
