@@ -5,7 +5,11 @@
 // second of CPU time (the machine may be busy; wall time is shown too) for
 // both, their ratio, and quillmark's peak memory for a tenth of the files and
 // for all of them, which less the command line itself should be the same:
-// each file is read, reported and dropped.
+// each file is read, reported and dropped. Then the same over a screen (the
+// question screening is for: price to earnings 10 to 25, return on equity
+// 20% or more, debt to equity under 50%, best return first), whose rate
+// should be report's own, and -o into a file for CSV and JSON, whose peak
+// memory should again be the same for a tenth of the files and for all.
 //
 //   report_bench QUILLMARK [--files N]     (100000 files by default)
 #include <fcntl.h>
@@ -167,6 +171,31 @@ int main(int argc, char** argv) {
   const Measured ours = Best(all);
   const Measured tenth = Best(aTenth);
   const Measured jq = Best(Command({"jq", "-r", "-f", QUILLMARK_REPORT_JQ}, files, count));
+  const Measured screened =
+      Best(Command({quillmark, "report", "--format", "csv", "--where", "pe >= 10", "--where",
+                    "pe <= 25", "--where", "roe >= 20", "--where", "de < 50", "--sort", "-roe"},
+                   files, count));
+  // -o into a file beside the company files: its peak memory, less the
+  // command line, for all the files and for a tenth of them.
+  struct FileOutput {
+    const char* format;
+    long ownKiB = 0;
+    long tenthOwnKiB = 0;
+    int status = 0;
+  };
+  std::vector<FileOutput> fileOutputs = {{"csv"}, {"json"}};
+  for (FileOutput& output : fileOutputs) {
+    const std::vector<std::string> options = {quillmark,     "report", "--format",
+                                              output.format, "-o",     "out"};
+    const std::vector<std::string> toAll = Command(options, files, count);
+    const std::vector<std::string> toATenth =
+        Command(options, files, std::max<std::size_t>(1, count / 10));
+    const Measured forAll = Best(toAll);
+    const Measured forATenth = Best(toATenth);
+    output.ownKiB = forAll.peakKiB - ArgumentKiB(toAll);
+    output.tenthOwnKiB = forATenth.peakKiB - ArgumentKiB(toATenth);
+    output.status = std::max(forAll.status, forATenth.status);
+  }
   fs::current_path("/");
   fs::remove_all(dir);
   // Peak memory less the command line, which the kernel copies in and which
@@ -194,5 +223,20 @@ int main(int argc, char** argv) {
   std::printf("  targets: >= 50000 companies/s %s, >= 10x jq %s, flat memory %s\n",
               ourRate >= 50000 ? "met" : "MISSED", ourRate >= 10 * jqRate ? "met" : "MISSED",
               ownKiB <= tenthOwnKiB + 512 ? "met" : "MISSED");
-  return ours.status == 0 && jq.status == 0 ? 0 : 1;
+  const double screenedRate = n / screened.cpuSeconds;
+  std::printf(
+      "  report --format csv, screened  %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n",
+      screened.cpuSeconds, screened.seconds, screenedRate, screened.status);
+  std::printf("    %.2f of report's rate, target >= 0.90 %s\n", screenedRate / ourRate,
+              screenedRate >= 0.9 * ourRate ? "met" : "MISSED");
+  bool allExited = ours.status == 0 && jq.status == 0 && screened.status == 0;
+  for (const FileOutput& output : fileOutputs) {
+    std::printf(
+        "  report --format %-4s -o FILE   peak memory %ld KiB without the command line"
+        " (a tenth of the files: %ld KiB), flat memory %s, exit %d\n",
+        output.format, output.ownKiB, output.tenthOwnKiB,
+        output.ownKiB <= output.tenthOwnKiB + 512 ? "met" : "MISSED", output.status);
+    allExited = allExited && output.status == 0;
+  }
+  return allExited ? 0 : 1;
 }
