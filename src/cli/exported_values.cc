@@ -81,14 +81,14 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
   row[0].kind = Kind::kText;
   row[0].text = company.name;
   const analysis::CompanyRecord& record = company.record;
-  for (const auto& [column, text] :
-       {std::pair{1, &record.CompanyName}, std::pair{2, &record.Ticker},
-        std::pair{3, &record.DataDate}}) {
-    row[static_cast<std::size_t>(column)].kind = Kind::kText;
-    row[static_cast<std::size_t>(column)].text = *text;
+  const std::array<const std::string*, 3> texts = {&record.CompanyName, &record.Ticker,
+                                                   &record.DataDate};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    row[kFirstExportedText + i].kind = Kind::kText;
+    row[kFirstExportedText + i].text = *texts[i];
   }
   for (int text = kFirstFigureText; text < analysis::kRecordTexts; ++text) {
-    SetInputValue(company, text, row[static_cast<std::size_t>(kFirstExportedText + text)]);
+    SetInputValue(company, text, row[static_cast<std::size_t>(kFirstExportedText) + text]);
   }
   const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
   for (std::size_t i = 0; i < kFigures.size(); ++i) {

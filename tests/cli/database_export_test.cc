@@ -57,6 +57,7 @@ TEST(DatabaseExport, OneTableOfTheExportedValuesThatAScreeningQueryReads) {
   EXPECT_EQ(run.out, "");
 
   std::vector<std::string> columns;
+  columns.reserve(cli::kExportColumns);
   for (int column = 0; column < cli::kExportColumns; ++column) {
     columns.push_back(std::string(cli::ExportColumnName(column)) + "|" +
                       (cli::IsNumberColumn(column) ? "REAL" : "TEXT"));

@@ -52,16 +52,14 @@ struct Exports {
 };
 Exports Export() {
   ScratchDirectory dir;
-  Exports exports;
   for (const char* format : {"csv", "json"}) {
     std::vector<std::string> arguments = {"report", "-f", format, "-o", dir.File(format)};
     for (const std::string& file : kFiles) arguments.push_back(kCompanies + file);
     const Outcome run = Quillmark(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
   }
-  exports.csv = ReadCsv(ReadWhole(dir.File("csv")));
-  exports.json = nlohmann::ordered_json::parse(ReadWhole(dir.File("json")));
-  return exports;
+  return {ReadCsv(ReadWhole(dir.File("csv"))),
+          nlohmann::ordered_json::parse(ReadWhole(dir.File("json")))};
 }
 
 std::vector<std::string> PublicNames() {
