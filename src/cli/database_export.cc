@@ -26,7 +26,7 @@ std::string InsertRow() {
 }  // namespace
 
 DatabaseExport::DatabaseExport(const std::string& path)
-    : file_(path, platform::IfExists::kReplace) {
+    : path_(path), file_(path, platform::IfExists::kReplace) {
   if (file_.Outcome().result != platform::WriteOutcome::Result::kWritten) {
     error_ = file_.Outcome().error;
     return;

@@ -36,12 +36,15 @@ class DatabaseExport {
   std::optional<std::string> Finish();
   // Ends without putting anything in place.
   void Abandon();
+  // The file's path, for a message.
+  const std::string& Name() const { return path_; }
 
  private:
   bool Execute(const std::string& statement);
   void Fail();
   void Close();
 
+  std::string path_;
   platform::AtomicFileWriter file_;
   sqlite3* database_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;

@@ -33,6 +33,7 @@ class TextReports {
     return output_.Finish();
   }
   void Abandon() { output_.Abandon(); }
+  std::string Name() const { return output_.Name(); }
 
  private:
   Output output_;
@@ -41,10 +42,9 @@ class TextReports {
 
 // Hands the screened companies to `reports`; the exit code.
 template <typename Reports>
-int WriteReports(Reports& reports, const std::string& outputName, Screen screen,
-                 std::span<char* const> names) {
-  const auto cannotWrite = [&outputName](const std::string& error) {
-    Complain("cannot write " + outputName + ": " + error);
+int WriteReports(Reports& reports, Screen screen, std::span<char* const> names) {
+  const auto cannotWrite = [&reports](const std::string& error) {
+    Complain("cannot write " + reports.Name() + ": " + error);
     return kExitFailure;
   };
   if (reports.Error()) return cannotWrite(*reports.Error());
@@ -90,12 +90,10 @@ int ReportCommand(int argc, char* argv[]) {
 
   if (database) {
     DatabaseExport reports(outputPath);
-    return WriteReports(reports, outputPath, std::move(*screen.value), parsed.operands);
+    return WriteReports(reports, std::move(*screen.value), parsed.operands);
   }
   TextReports reports(*format, outputPath);
-  const std::string outputName =
-      outputPath.empty() || outputPath == kStandardOutputName ? "standard output" : outputPath;
-  return WriteReports(reports, outputName, std::move(*screen.value), parsed.operands);
+  return WriteReports(reports, std::move(*screen.value), parsed.operands);
 }
 
 }  // namespace quillmark::cli
