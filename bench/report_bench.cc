@@ -175,6 +175,14 @@ int main(int argc, char** argv) {
       Best(Command({quillmark, "report", "--format", "csv", "--where", "pe >= 10", "--where",
                     "pe <= 25", "--where", "roe >= 20", "--where", "de < 50", "--sort", "-roe"},
                    files, count));
+  // Sorted without a top count, every company is kept until the end.
+  const std::vector<std::string> sortAll =
+      Command({quillmark, "report", "--format", "csv", "--sort", "-roe"}, files, count);
+  const std::vector<std::string> sortATenth =
+      Command({quillmark, "report", "--format", "csv", "--sort", "-roe"}, files,
+              std::max<std::size_t>(1, count / 10));
+  const Measured sorted = Best(sortAll);
+  const Measured sortedTenth = Best(sortATenth);
   // -o into a file beside the company files: its peak memory, less the
   // command line, for all the files and for a tenth of them.
   struct FileOutput {
@@ -229,7 +237,16 @@ int main(int argc, char** argv) {
       screened.cpuSeconds, screened.seconds, screenedRate, screened.status);
   std::printf("    %.2f of report's rate, target >= 0.90 %s\n", screenedRate / ourRate,
               screenedRate >= 0.9 * ourRate ? "met" : "MISSED");
-  bool allExited = ours.status == 0 && jq.status == 0 && screened.status == 0;
+  std::printf(
+      "  report --format csv, sorted    %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n"
+      "    peak memory %ld KiB without the command line (a tenth of the files: %ld KiB):"
+      " %.0f bytes a company kept\n",
+      sorted.cpuSeconds, sorted.seconds, n / sorted.cpuSeconds, sorted.status,
+      sorted.peakKiB - ArgumentKiB(sortAll), sortedTenth.peakKiB - ArgumentKiB(sortATenth),
+      static_cast<double>((sorted.peakKiB - ArgumentKiB(sortAll)) -
+                          (sortedTenth.peakKiB - ArgumentKiB(sortATenth))) *
+          1024 / (n - n / 10));
+  bool allExited = ours.status == 0 && jq.status == 0 && screened.status == 0 && sorted.status == 0;
   for (const FileOutput& output : fileOutputs) {
     std::printf(
         "  report --format %-4s -o FILE   peak memory %ld KiB without the command line"

@@ -11,8 +11,9 @@
 //
 // CompanyScreen applies a screen to companies as they are read: without a
 // sort each company that passes is handed on at once, and nothing is kept;
-// with one, only the companies' texts are kept (at most about twice the top
-// count of them when there is one), and handed on in order at the end.
+// with one, only the companies' names and texts are kept, packed into one
+// string each (at most about twice the top count of them when there is
+// one), and handed on in order at the end.
 #pragma once
 
 #include <cstddef>
@@ -87,9 +88,8 @@ class CompanyScreen {
  private:
   struct Kept {
     std::optional<analysis::Real> key;
-    std::size_t order;  // in the order given
-    std::string name;
-    analysis::RecordTexts texts;
+    std::size_t order;   // in the order given
+    std::string fields;  // the name, then the nineteen texts, each after its length
   };
   bool KeptBefore(const Kept& a, const Kept& b) const;
   void KeepBest(std::size_t count);
