@@ -2,6 +2,7 @@
 // program writes the database, SQLite's library reads it back and runs the
 // screening query the database is for.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -85,7 +86,7 @@ TEST(DatabaseExport, OneTableOfTheExportedValuesThatAScreeningQueryReads) {
       std::vector<std::string>{"null"});
 }
 
-TEST(DatabaseExport, AnOldDatabaseStaysWhenNothingCanBeWritten) {
+TEST(DatabaseExport, AnOldDatabaseStaysWhenNothingCanBeWrittenAndIsReplacedAsAFileIs) {
   ScratchDirectory dir;
   const std::string database = dir.File("companies.db");
   ASSERT_EQ(ExportTo(database, {"anvil.qmk"}).exitCode, 0);
@@ -101,10 +102,17 @@ TEST(DatabaseExport, AnOldDatabaseStaysWhenNothingCanBeWritten) {
   EXPECT_EQ(refused.err, "quillmark: cannot write " + dir.File("no/such/folder.db") +
                              ": No such file or directory\n");
 
-  // Replaced: the new companies, and nothing beside the file.
-  ASSERT_EQ(ExportTo(database, kFiles).exitCode, 0);
+  // Replaced through a link as the careful writer replaces: the file the
+  // link names, keeping its permissions, and nothing left beside it.
+  ASSERT_EQ(::chmod(database.c_str(), 0640), 0);
+  std::filesystem::create_symlink("companies.db", dir.File("link.db"));
+  ASSERT_EQ(ExportTo(dir.File("link.db"), kFiles).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.db")));
   EXPECT_EQ(Query(database, "SELECT count(*) FROM companies"), std::vector<std::string>{"8"});
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  struct stat status {};
+  ASSERT_EQ(::stat(database.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 }  // namespace
