@@ -75,12 +75,9 @@ struct Measured {
   int status = -1;
 };
 
-// Runs `argv` with standard output to /dev/null and standard error kept.
-Measured RunOnce(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+// Runs `args` (ending in a null) with standard output to /dev/null and
+// standard error kept.
+Measured RunOnce(const std::vector<char*>& args) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -102,11 +99,84 @@ Measured RunOnce(const std::vector<std::string>& argv) {
   return m;
 }
 
+bool Transfer(int fd, void* data, std::size_t size, bool reading) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = reading ? read(fd, bytes, size) : write(fd, bytes, size);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Runs the measured commands from a process forked while the bench was
+// still small. A child's peak memory (ru_maxrss) includes the memory of the
+// process it was forked from, up to its exec; forked from the bench, with
+// its lists of 100,000 names, every command would seem several MB larger.
+class Launcher {
+ public:
+  Launcher() {
+    if (pipe(requests_) != 0 || pipe(replies_) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(requests_[1]);
+      close(replies_[0]);
+      Serve();
+      _exit(0);
+    }
+    close(requests_[0]);
+    close(replies_[1]);
+  }
+  ~Launcher() {
+    close(requests_[1]);
+    close(replies_[0]);
+    waitpid(pid_, nullptr, 0);
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+
+  Measured Run(const std::vector<std::string>& argv) {
+    std::string request;
+    for (const std::string& a : argv) request.append(a.c_str(), a.size() + 1);
+    std::size_t size = request.size();
+    Measured m;
+    if (!Transfer(requests_[1], &size, sizeof size, false) ||
+        !Transfer(requests_[1], request.data(), size, false) ||
+        !Transfer(replies_[0], &m, sizeof m, true)) {
+      std::abort();
+    }
+    return m;
+  }
+
+ private:
+  // Each request: its size, then the arguments, each ending in a NUL.
+  void Serve() {
+    std::string request;
+    std::vector<char*> args;
+    for (std::size_t size = 0; Transfer(requests_[0], &size, sizeof size, true);) {
+      request.assign(size, '\0');
+      if (!Transfer(requests_[0], request.data(), size, true)) return;
+      args.clear();
+      for (std::size_t at = 0; at < size; at += std::strlen(&request[at]) + 1) {
+        args.push_back(&request[at]);
+      }
+      args.push_back(nullptr);
+      Measured m = RunOnce(args);
+      if (!Transfer(replies_[1], &m, sizeof m, false)) return;
+    }
+  }
+
+  int requests_[2] = {-1, -1};
+  int replies_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
 // Once to warm the cache, then the best of three.
-Measured Best(const std::vector<std::string>& argv) {
-  Measured best = RunOnce(argv);
+Measured Best(Launcher& launcher, const std::vector<std::string>& argv) {
+  Measured best = launcher.Run(argv);
   for (int i = 0; i < 3; ++i) {
-    const Measured m = RunOnce(argv);
+    const Measured m = launcher.Run(argv);
     if (m.status != best.status || m.cpuSeconds < best.cpuSeconds) best = m;
   }
   return best;
@@ -152,6 +222,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/quillmark-report-bench-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   fs::current_path(dir);
+  Launcher launcher;
   Numbers numbers;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < count; ++i) {
@@ -168,11 +239,13 @@ int main(int argc, char** argv) {
       Command({quillmark, "report", "--format", "csv"}, files, count);
   const std::vector<std::string> aTenth = Command({quillmark, "report", "--format", "csv"}, files,
                                                   std::max<std::size_t>(1, count / 10));
-  const Measured ours = Best(all);
-  const Measured tenth = Best(aTenth);
-  const Measured jq = Best(Command({"jq", "-r", "-f", QUILLMARK_REPORT_JQ}, files, count));
+  const Measured ours = Best(launcher, all);
+  const Measured tenth = Best(launcher, aTenth);
+  const Measured jq =
+      Best(launcher, Command({"jq", "-r", "-f", QUILLMARK_REPORT_JQ}, files, count));
   const Measured screened =
-      Best(Command({quillmark, "report", "--format", "csv", "--where", "pe >= 10", "--where",
+      Best(launcher,
+           Command({quillmark, "report", "--format", "csv", "--where", "pe >= 10", "--where",
                     "pe <= 25", "--where", "roe >= 20", "--where", "de < 50", "--sort", "-roe"},
                    files, count));
   // Sorted without a top count, every company is kept until the end.
@@ -181,8 +254,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> sortATenth =
       Command({quillmark, "report", "--format", "csv", "--sort", "-roe"}, files,
               std::max<std::size_t>(1, count / 10));
-  const Measured sorted = Best(sortAll);
-  const Measured sortedTenth = Best(sortATenth);
+  const Measured sorted = Best(launcher, sortAll);
+  const Measured sortedTenth = Best(launcher, sortATenth);
   // -o into a file beside the company files: its peak memory, less the
   // command line, for all the files and for a tenth of them.
   struct FileOutput {
@@ -198,8 +271,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> toAll = Command(options, files, count);
     const std::vector<std::string> toATenth =
         Command(options, files, std::max<std::size_t>(1, count / 10));
-    const Measured forAll = Best(toAll);
-    const Measured forATenth = Best(toATenth);
+    const Measured forAll = Best(launcher, toAll);
+    const Measured forATenth = Best(launcher, toATenth);
     output.ownKiB = forAll.peakKiB - ArgumentKiB(toAll);
     output.tenthOwnKiB = forATenth.peakKiB - ArgumentKiB(toATenth);
     output.status = std::max(forAll.status, forATenth.status);
