@@ -5,7 +5,11 @@
 // second of CPU time (the machine may be busy; wall time is shown too) for
 // both, their ratio, and quillmark's peak memory for a tenth of the files and
 // for all of them, which less the command line itself should be the same:
-// each file is read, reported and dropped.
+// each file is read, reported and dropped. Then the same over a screen (the
+// question screening is for: price to earnings 10 to 25, return on equity
+// 20% or more, debt to equity under 50%, best return first), whose rate
+// should be report's own, and -o into a file for CSV and JSON, whose peak
+// memory should again be the same for a tenth of the files and for all.
 //
 //   report_bench QUILLMARK [--files N]     (100000 files by default)
 #include <fcntl.h>
@@ -71,12 +75,9 @@ struct Measured {
   int status = -1;
 };
 
-// Runs `argv` with standard output to /dev/null and standard error kept.
-Measured RunOnce(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+// Runs `args` (ending in a null) with standard output to /dev/null and
+// standard error kept.
+Measured RunOnce(const std::vector<char*>& args) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -98,11 +99,84 @@ Measured RunOnce(const std::vector<std::string>& argv) {
   return m;
 }
 
+bool Transfer(int fd, void* data, std::size_t size, bool reading) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = reading ? read(fd, bytes, size) : write(fd, bytes, size);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Runs the measured commands from a process forked while the bench was
+// still small. A child's peak memory (ru_maxrss) includes the memory of the
+// process it was forked from, up to its exec; forked from the bench, with
+// its lists of 100,000 names, every command would seem several MB larger.
+class Launcher {
+ public:
+  Launcher() {
+    if (pipe(requests_) != 0 || pipe(replies_) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(requests_[1]);
+      close(replies_[0]);
+      Serve();
+      _exit(0);
+    }
+    close(requests_[0]);
+    close(replies_[1]);
+  }
+  ~Launcher() {
+    close(requests_[1]);
+    close(replies_[0]);
+    waitpid(pid_, nullptr, 0);
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+
+  Measured Run(const std::vector<std::string>& argv) {
+    std::string request;
+    for (const std::string& a : argv) request.append(a.c_str(), a.size() + 1);
+    std::size_t size = request.size();
+    Measured m;
+    if (!Transfer(requests_[1], &size, sizeof size, false) ||
+        !Transfer(requests_[1], request.data(), size, false) ||
+        !Transfer(replies_[0], &m, sizeof m, true)) {
+      std::abort();
+    }
+    return m;
+  }
+
+ private:
+  // Each request: its size, then the arguments, each ending in a NUL.
+  void Serve() {
+    std::string request;
+    std::vector<char*> args;
+    for (std::size_t size = 0; Transfer(requests_[0], &size, sizeof size, true);) {
+      request.assign(size, '\0');
+      if (!Transfer(requests_[0], request.data(), size, true)) return;
+      args.clear();
+      for (std::size_t at = 0; at < size; at += std::strlen(&request[at]) + 1) {
+        args.push_back(&request[at]);
+      }
+      args.push_back(nullptr);
+      Measured m = RunOnce(args);
+      if (!Transfer(replies_[1], &m, sizeof m, false)) return;
+    }
+  }
+
+  int requests_[2] = {-1, -1};
+  int replies_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
 // Once to warm the cache, then the best of three.
-Measured Best(const std::vector<std::string>& argv) {
-  Measured best = RunOnce(argv);
+Measured Best(Launcher& launcher, const std::vector<std::string>& argv) {
+  Measured best = launcher.Run(argv);
   for (int i = 0; i < 3; ++i) {
-    const Measured m = RunOnce(argv);
+    const Measured m = launcher.Run(argv);
     if (m.status != best.status || m.cpuSeconds < best.cpuSeconds) best = m;
   }
   return best;
@@ -148,6 +222,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/quillmark-report-bench-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   fs::current_path(dir);
+  Launcher launcher;
   Numbers numbers;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < count; ++i) {
@@ -164,9 +239,44 @@ int main(int argc, char** argv) {
       Command({quillmark, "report", "--format", "csv"}, files, count);
   const std::vector<std::string> aTenth = Command({quillmark, "report", "--format", "csv"}, files,
                                                   std::max<std::size_t>(1, count / 10));
-  const Measured ours = Best(all);
-  const Measured tenth = Best(aTenth);
-  const Measured jq = Best(Command({"jq", "-r", "-f", QUILLMARK_REPORT_JQ}, files, count));
+  const Measured ours = Best(launcher, all);
+  const Measured tenth = Best(launcher, aTenth);
+  const Measured jq =
+      Best(launcher, Command({"jq", "-r", "-f", QUILLMARK_REPORT_JQ}, files, count));
+  const Measured screened =
+      Best(launcher,
+           Command({quillmark, "report", "--format", "csv", "--where", "pe >= 10", "--where",
+                    "pe <= 25", "--where", "roe >= 20", "--where", "de < 50", "--sort", "-roe"},
+                   files, count));
+  // Sorted without a top count, every company is kept until the end.
+  const std::vector<std::string> sortAll =
+      Command({quillmark, "report", "--format", "csv", "--sort", "-roe"}, files, count);
+  const std::vector<std::string> sortATenth =
+      Command({quillmark, "report", "--format", "csv", "--sort", "-roe"}, files,
+              std::max<std::size_t>(1, count / 10));
+  const Measured sorted = Best(launcher, sortAll);
+  const Measured sortedTenth = Best(launcher, sortATenth);
+  // -o into a file beside the company files: its peak memory, less the
+  // command line, for all the files and for a tenth of them.
+  struct FileOutput {
+    const char* format;
+    long ownKiB = 0;
+    long tenthOwnKiB = 0;
+    int status = 0;
+  };
+  std::vector<FileOutput> fileOutputs = {{"csv"}, {"json"}};
+  for (FileOutput& output : fileOutputs) {
+    const std::vector<std::string> options = {quillmark,     "report", "--format",
+                                              output.format, "-o",     "out"};
+    const std::vector<std::string> toAll = Command(options, files, count);
+    const std::vector<std::string> toATenth =
+        Command(options, files, std::max<std::size_t>(1, count / 10));
+    const Measured forAll = Best(launcher, toAll);
+    const Measured forATenth = Best(launcher, toATenth);
+    output.ownKiB = forAll.peakKiB - ArgumentKiB(toAll);
+    output.tenthOwnKiB = forATenth.peakKiB - ArgumentKiB(toATenth);
+    output.status = std::max(forAll.status, forATenth.status);
+  }
   fs::current_path("/");
   fs::remove_all(dir);
   // Peak memory less the command line, which the kernel copies in and which
@@ -194,5 +304,29 @@ int main(int argc, char** argv) {
   std::printf("  targets: >= 50000 companies/s %s, >= 10x jq %s, flat memory %s\n",
               ourRate >= 50000 ? "met" : "MISSED", ourRate >= 10 * jqRate ? "met" : "MISSED",
               ownKiB <= tenthOwnKiB + 512 ? "met" : "MISSED");
-  return ours.status == 0 && jq.status == 0 ? 0 : 1;
+  const double screenedRate = n / screened.cpuSeconds;
+  std::printf(
+      "  report --format csv, screened  %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n",
+      screened.cpuSeconds, screened.seconds, screenedRate, screened.status);
+  std::printf("    %.2f of report's rate, target >= 0.90 %s\n", screenedRate / ourRate,
+              screenedRate >= 0.9 * ourRate ? "met" : "MISSED");
+  std::printf(
+      "  report --format csv, sorted    %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n"
+      "    peak memory %ld KiB without the command line (a tenth of the files: %ld KiB):"
+      " %.0f bytes a company kept\n",
+      sorted.cpuSeconds, sorted.seconds, n / sorted.cpuSeconds, sorted.status,
+      sorted.peakKiB - ArgumentKiB(sortAll), sortedTenth.peakKiB - ArgumentKiB(sortATenth),
+      static_cast<double>((sorted.peakKiB - ArgumentKiB(sortAll)) -
+                          (sortedTenth.peakKiB - ArgumentKiB(sortATenth))) *
+          1024 / (n - n / 10));
+  bool allExited = ours.status == 0 && jq.status == 0 && screened.status == 0 && sorted.status == 0;
+  for (const FileOutput& output : fileOutputs) {
+    std::printf(
+        "  report --format %-4s -o FILE   peak memory %ld KiB without the command line"
+        " (a tenth of the files: %ld KiB), flat memory %s, exit %d\n",
+        output.format, output.ownKiB, output.tenthOwnKiB,
+        output.ownKiB <= output.tenthOwnKiB + 512 ? "met" : "MISSED", output.status);
+    allExited = allExited && output.status == 0;
+  }
+  return allExited ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "cli/median.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/screening.h"
 #include "cli/short_number.h"
 #include "cli/terminal_output.h"
 #include "platform/blanks.h"
@@ -30,7 +31,8 @@ using analysis::FigureResult;
 constexpr OptionSpec kFiguresOption{"figures", 'F', true};
 constexpr OptionSpec kWidthOption{"width", 'w', true};
 constexpr OptionSpec kColorOption{"color", 'C', true};
-constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kHelpOption};
+constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kWhereOption,
+                                        kSortOption,    kTopOption,   kHelpOption};
 constexpr std::string_view kCompareOptionLines =
     "  -F, --figures LIST  only these figures, in this order: names or short names,\n"
     "                      comma-separated ('quillmark figures' lists them)\n"
@@ -40,9 +42,10 @@ constexpr std::string_view kCompareOptionLines =
 
 }  // namespace
 
-const CommandHelp kCompareHelp = {
-    "compare", "compare [--figures LIST] [--width N] [--color WHEN] FILE.qmk...",
-    "The files' figures side by side, with their median and a chart", kCompareOptionLines};
+const CommandHelp kCompareHelp = {"compare",
+                                  "compare [--figures LIST] [-w N] [-C WHEN] [SCREEN] FILE.qmk...",
+                                  "The files' figures side by side, with their median and a chart",
+                                  kCompareOptionLines, kScreenOptionLines};
 
 namespace {
 
@@ -129,12 +132,14 @@ int CompareCommand(int argc, char* argv[]) {
     return CompareUsageError("unknown colour choice " + Quoted(colourText) +
                              " (auto, always or never)");
   }
+  Reading<Screen> screen = ReadScreen(parsed);
+  if (!screen.value) return UsageErrorLine(screen.error);
   if (parsed.operands.empty()) return CompareUsageError("compare: no company file named");
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
   for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
-  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
+  CompanyScreen screened(std::move(*screen.value), [&](const CompanyInput& company) {
     columns.push_back(ColumnOf(company.record, company.name));
     const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -143,7 +148,13 @@ int CompareCommand(int argc, char* argv[]) {
           CellOf(figure.compute(company.record), analysis::IsAvailable(figure, blanks)));
     }
   });
-  if (columns.empty()) return kExitFailure;
+  bool anyRead = false;
+  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
+    anyRead = true;
+    screened.Add(company);
+  });
+  if (!anyRead) return kExitFailure;
+  screened.Finish();
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
 
   const std::optional<TerminalSize> terminal = OutputTerminal();

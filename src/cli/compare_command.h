@@ -1,6 +1,6 @@
 // The compare command: the figures of several company files side by side.
 //
-//   quillmark compare [--figures LIST] [--width N] [--color WHEN] FILE.qmk...
+//   quillmark compare [--figures LIST] [-w N] [-C WHEN] [SCREEN] FILE.qmk...
 //
 // A table on standard output (see CompareTable): one row per figure, the
 // report's in report order or those LIST names (comma-separated, in the order

@@ -25,10 +25,11 @@ inline constexpr int kExitUsage = 2;
 // line `quillmark help COMMAND` starts with, what the command does and one
 // line per option. The program's own usage lists every command's synopsis.
 struct CommandHelp {
-  std::string_view name;      // "report"
-  std::string_view synopsis;  // the usage line after "quillmark ", with the name
-  std::string_view summary;   // what it does, in one line
-  std::string_view options;   // one line per option, each ending with a line end
+  std::string_view name;              // "report"
+  std::string_view synopsis;          // the usage line after "quillmark ", with the name
+  std::string_view summary;           // what it does, in one line
+  std::string_view options;           // one line per option, each ending with a line end
+  std::string_view moreOptions = {};  // a group of options other commands share, after a blank line
 };
 
 // The command's usage, synopsis, summary and options, as help prints it.

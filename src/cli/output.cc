@@ -6,50 +6,61 @@
 #include <cstring>
 
 #include "platform/quoted_name.h"
-#include "platform/user_files.h"
 
 namespace quillmark::cli {
 namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
+std::optional<std::string> WriteStandardOutput(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-Output::Output(std::string path) : path_(std::move(path)) {}
+Output::Output(const std::string& path) : path_(path == kStandardOutputName ? "" : path) {
+  if (path_.empty()) return;
+  // Naming the file on the command line is the user's leave to replace it.
+  file_ = std::make_unique<platform::AtomicFileWriter>(path_, platform::IfExists::kReplace);
+  if (file_->Outcome().result != platform::WriteOutcome::Result::kWritten) {
+    error_ = file_->Outcome().error;
+  }
+}
 
 void Output::Write(std::string_view text) {
   if (error_) return;
   pending_ += text;
-  if (path_.empty() && pending_.size() >= kBlockBytes) Flush();
+  if (pending_.size() >= kBlockBytes) Flush();
 }
 
 void Output::Flush() {
-  std::size_t done = 0;
-  while (done < pending_.size() && !error_) {
-    const ssize_t n = ::write(STDOUT_FILENO, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error_ = std::strerror(errno);
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
+  if (error_) return;
+  if (file_) {
+    if (!file_->Write(pending_)) error_ = file_->Outcome().error;
+  } else {
+    error_ = WriteStandardOutput(pending_);
   }
   pending_.clear();
 }
 
 std::optional<std::string> Output::Finish() {
-  if (!error_) {
-    if (path_.empty()) {
-      Flush();
-    } else {
-      // Naming the file on the command line is the user's leave to replace it.
-      const platform::WriteOutcome written =
-          platform::WriteFileAtomically(path_, pending_, platform::IfExists::kReplace);
-      if (written.result != platform::WriteOutcome::Result::kWritten) error_ = written.error;
-    }
+  Flush();
+  if (file_ && !error_) {
+    const platform::WriteOutcome written = file_->Commit();
+    if (written.result != platform::WriteOutcome::Result::kWritten) error_ = written.error;
   }
-  pending_.clear();
   return error_;
+}
+
+void Output::Abandon() {
+  if (file_) file_->Abandon();
+  pending_.clear();
 }
 
 std::string Output::Name() const {

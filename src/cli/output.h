@@ -1,27 +1,39 @@
 // Output: where a command writes what it produces.
 //
-// Standard output is written as the text comes, in large blocks, so a long
-// report needs no more memory than one block. A file named with -o is
-// written as Save File writes: the whole text replaces the file atomically
-// once the command is done, so a failed run leaves an earlier file whole.
-// The first failure is kept and ends the writing.
+// The text is written as it comes, in large blocks, so a long report needs
+// no more memory than one block. Standard output is written directly. A file
+// named with -o is written as Save File writes, through the careful writer:
+// the blocks go into its temporary file, which replaces the file atomically
+// only when the command finishes, so a failed run, or one abandoned because
+// it had nothing to write, leaves an earlier file whole. The first failure
+// is kept and ends the writing.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/user_files.h"
+
 namespace quillmark::cli {
+
+// The -o name that means standard output.
+inline constexpr std::string_view kStandardOutputName = "-";
 
 class Output {
  public:
-  // Standard output when `path` is empty, else the file at `path`.
-  explicit Output(std::string path);
+  // Standard output when `path` is empty or "-", else the file at `path`.
+  explicit Output(const std::string& path);
 
   void Write(std::string_view text);
-  // Writes what is left. Returns nothing when all was written, else the
-  // reason, e.g. "No space left on device".
+  // The first failure so far, if any, e.g. "No such file or directory".
+  const std::optional<std::string>& Error() const { return error_; }
+  // Writes what is left and puts a file in place. Returns nothing when all
+  // was written, else the reason, e.g. "No space left on device".
   std::optional<std::string> Finish();
+  // Ends without putting anything in place: a file named stays as it was.
+  void Abandon();
   // "standard output" or the file's path, quoted, for a message.
   std::string Name() const;
 
@@ -29,6 +41,7 @@ class Output {
   void Flush();
 
   std::string path_;
+  std::unique_ptr<platform::AtomicFileWriter> file_;  // none for standard output
   std::string pending_;
   std::optional<std::string> error_;
 };

@@ -1,34 +1,86 @@
 #include "cli/report_command.h"
 
 #include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
 
 #include "analysis/company.h"
 #include "analysis/printed_report.h"
 #include "cli/company_input.h"
+#include "cli/database_export.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report_stream.h"
+#include "cli/screening.h"
 
 namespace quillmark::cli {
-
 namespace {
 
-constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kHelpOption};
+constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kWhereOption,
+                                       kSortOption,   kTopOption,    kHelpOption};
 constexpr std::string_view kReportOptionLines =
     "  FILE.qmk...          company files; - reads standard input\n"
-    "  -f, --format FORMAT  text|csv|json (text, the printed report, is the default)\n"
-    "  -o, --output FILE    write to FILE, replaced atomically, not standard output\n"
+    "  -f, --format FORMAT  text|csv|json|sqlite (default text: the printed report)\n"
+    "  -o, --output FILE    write to FILE (- standard output), replaced atomically;\n"
+    "                       sqlite needs a FILE\n"
     "  -h, --help           show this text\n";
 
 }  // namespace
 
-const CommandHelp kReportHelp = {"report", "report [--format text|csv|json] [-o FILE] FILE.qmk...",
-                                 "The 26 figures of each company file, as text, CSV or JSON",
-                                 kReportOptionLines};
+const CommandHelp kReportHelp = {
+    "report", "report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
+    "The 26 figures of each company file: text, CSV, JSON or a database", kReportOptionLines,
+    kScreenOptionLines};
 
 namespace {
 
 int ReportUsageError(std::string_view line) { return UsageError(line, HelpText(kReportHelp)); }
+
+// The reports as a text (text, CSV, JSON) written to an Output.
+class TextReports {
+ public:
+  TextReports(ReportFormat format, const std::string& path)
+      : output_(path), stream_(format, output_, analysis::PrintDate()) {}
+  const std::optional<std::string>& Error() const { return output_.Error(); }
+  void Add(const CompanyInput& company) { stream_.Add(company); }
+  std::optional<std::string> Finish() {
+    stream_.Finish();
+    return output_.Finish();
+  }
+  void Abandon() { output_.Abandon(); }
+  std::string Name() const { return output_.Name(); }
+
+ private:
+  Output output_;
+  ReportStream stream_;
+};
+
+// Hands the screened companies to `reports`; the exit code.
+template <typename Reports>
+int WriteReports(Reports& reports, Screen screen, std::span<char* const> names) {
+  const auto cannotWrite = [&reports](const std::string& error) {
+    Complain("cannot write " + reports.Name() + ": " + error);
+    return kExitFailure;
+  };
+  if (reports.Error()) return cannotWrite(*reports.Error());
+  CompanyScreen screened(std::move(screen),
+                         [&reports](const CompanyInput& company) { reports.Add(company); });
+  bool anyRead = false;
+  const bool allRead = ForEachCompany(names, [&](const CompanyInput& company) {
+    anyRead = true;
+    screened.Add(company);
+  });
+  if (!anyRead) {
+    // Nothing to report: a file named with -o stays as it was.
+    reports.Abandon();
+    return kExitFailure;
+  }
+  screened.Finish();
+  if (const auto error = reports.Finish()) return cannotWrite(*error);
+  return allRead ? kExitSuccess : kExitFailure;
+}
 
 }  // namespace
 
@@ -37,25 +89,29 @@ int ReportCommand(int argc, char* argv[]) {
   if (parsed.error) return ReportUsageError(*parsed.error);
   if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kReportHelp));
   const std::string formatName = LastValue(parsed, kFormatOption.shortName).value_or("text");
+  const bool database = formatName == "sqlite";
   const std::optional<ReportFormat> format = ReportFormatNamed(formatName);
-  if (!format)
-    return ReportUsageError("unknown format " + Quoted(formatName) + " (text, csv or json)");
+  if (!format && !database) {
+    return ReportUsageError("unknown format " + Quoted(formatName) +
+                            " (text, csv, json or sqlite)");
+  }
+  Reading<Screen> screen = ReadScreen(parsed);
+  if (!screen.value) return UsageErrorLine(screen.error);
   if (parsed.operands.empty()) return ReportUsageError("report: no company file named");
   const std::string outputPath = LastValue(parsed, kOutputOption.shortName).value_or("");
   if (WasGiven(parsed, kOutputOption.shortName) && outputPath.empty()) {
     return ReportUsageError("option '-o' needs a file name");
   }
-
-  Output output(outputPath);
-  ReportStream reports(*format, output, analysis::PrintDate());
-  const bool allRead = ForEachCompany(
-      parsed.operands, [&reports](const CompanyInput& company) { reports.Add(company); });
-  reports.Finish();
-  if (const auto error = output.Finish()) {
-    Complain("cannot write " + output.Name() + ": " + *error);
-    return kExitFailure;
+  if (database && (outputPath.empty() || outputPath == kStandardOutputName)) {
+    return ReportUsageError("--format sqlite needs -o FILE, a database file");
   }
-  return allRead ? kExitSuccess : kExitFailure;
+
+  if (database) {
+    DatabaseExport reports(outputPath);
+    return WriteReports(reports, std::move(*screen.value), parsed.operands);
+  }
+  TextReports reports(*format, outputPath);
+  return WriteReports(reports, std::move(*screen.value), parsed.operands);
 }
 
 }  // namespace quillmark::cli

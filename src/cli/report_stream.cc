@@ -4,15 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/figure_table.h"
 #include "analysis/printed_report.h"
 
 namespace quillmark::cli {
 namespace {
-
-using analysis::CompanyRecord;
-using analysis::Figure;
-using analysis::kFigures;
 
 constexpr char kFormFeed = '\f';
 constexpr std::string_view kCsvLineEnd = "\r\n";
@@ -37,14 +32,32 @@ void AppendJsonString(std::string& line, std::string_view text) {
   line += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A text a spreadsheet would run as a formula: one that starts with what
+// starts a formula and is not a number.
+bool LooksLikeFormula(std::string_view text) {
+  return !text.empty() &&
+         std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+         platform::ParseReal(text).position != 0;
+}
+
 std::string CsvHeader() {
-  std::string line = "Company,Ticker,Data Date";
-  for (const Figure& figure : kFigures) {
-    line += ',';
-    AppendCsvField(line, figure.label);
+  std::string line;
+  for (int column = 0; column < kExportColumns; ++column) {
+    if (column > 0) line += ',';
+    line += ExportColumnName(column);  // snake_case: never quoted
   }
   line += kCsvLineEnd;
   return line;
+}
+
+// `value` as a JSON value: a number, a string, or null.
+void AppendJsonValue(std::string& line, const ExportValue& value) {
+  switch (value.kind) {
+    case ExportValue::Kind::kNumber: line += value.text; break;
+    case ExportValue::Kind::kText:
+    case ExportValue::Kind::kOverflow: AppendJsonString(line, value.text); break;
+    case ExportValue::Kind::kNotAvailable: line += "null"; break;
+  }
 }
 
 }  // namespace
@@ -67,52 +80,47 @@ void ReportStream::Add(const CompanyInput& company) {
       if (!empty_) output_.Write(std::string_view(&kFormFeed, 1));
       output_.Write(analysis::PrintedReport(company.texts, printDate_));
       break;
-    case ReportFormat::kCsv: AddCsvRow(company.record); break;
-    case ReportFormat::kJson: AddJsonObject(company.record); break;
+    case ReportFormat::kCsv:
+      FillExportRow(company, row_);
+      AddCsvRow();
+      break;
+    case ReportFormat::kJson:
+      FillExportRow(company, row_);
+      AddJsonObject();
+      break;
   }
   empty_ = false;
 }
 
-void ReportStream::AddCsvRow(const CompanyRecord& record) {
+void ReportStream::AddCsvRow() {
   line_.clear();
-  AppendCsvField(line_, record.CompanyName);
-  line_ += ',';
-  AppendCsvField(line_, record.Ticker);
-  line_ += ',';
-  AppendCsvField(line_, record.DataDate);
-  for (const Figure& figure : kFigures) {
-    line_ += ',';
-    const analysis::FigureResult result = figure.compute(record);
-    // A figure text never holds a comma or a quote.
-    if (!result.guarded) line_ += analysis::FigureText(result.value, 0);
+  for (std::size_t column = 0; column < row_.size(); ++column) {
+    if (column > 0) line_ += ',';
+    const ExportValue& value = row_[column];
+    if (value.kind == ExportValue::Kind::kText && LooksLikeFormula(value.text)) {
+      AppendCsvField(line_, "'" + value.text);
+    } else if (value.kind != ExportValue::Kind::kNotAvailable) {
+      AppendCsvField(line_, value.text);
+    }
   }
   line_ += kCsvLineEnd;
   output_.Write(line_);
 }
 
-void ReportStream::AddJsonObject(const CompanyRecord& record) {
-  line_ = empty_ ? "[\n  {\n" : ",\n  {\n";
-  line_ += "    \"company_name\": ";
-  AppendJsonString(line_, record.CompanyName);
-  line_ += ",\n    \"ticker\": ";
-  AppendJsonString(line_, record.Ticker);
-  line_ += ",\n    \"data_date\": ";
-  AppendJsonString(line_, record.DataDate);
-  line_ += ",\n    \"figures\": {";
-  for (const Figure& figure : kFigures) {
-    line_ += figure.number == 1 ? "\n      \"" : ",\n      \"";
-    line_ += figure.name;
+void ReportStream::AddJsonObject() {
+  line_ = empty_ ? "[\n  {" : ",\n  {";
+  for (int column = 0; column < kFirstExportedFigure; ++column) {
+    line_ += column == 0 ? "\n    \"" : ",\n    \"";
+    line_ += ExportColumnName(column);
     line_ += "\": ";
-    const analysis::FigureResult result = figure.compute(record);
-    if (result.guarded) {
-      line_ += "null";
-    } else if (result.value.IsOverflow()) {
-      AppendJsonString(line_, analysis::FigureText(result.value, 0));  // "Overflow"
-    } else {
-      // The fixed-point text is a JSON number: an optional minus, digits, a
-      // point and two digits.
-      line_ += analysis::FigureText(result.value, 0);
-    }
+    AppendJsonValue(line_, row_[static_cast<std::size_t>(column)]);
+  }
+  line_ += ",\n    \"figures\": {";
+  for (int column = kFirstExportedFigure; column < kExportColumns; ++column) {
+    line_ += column == kFirstExportedFigure ? "\n      \"" : ",\n      \"";
+    line_ += ExportColumnName(column);
+    line_ += "\": ";
+    AppendJsonValue(line_, row_[static_cast<std::size_t>(column)]);
   }
   line_ += "\n    }\n  }";
   output_.Write(line_);

@@ -5,13 +5,15 @@
 // the same Real arithmetic, its text the screen's text with 2 decimals
 // ("Overflow" included), never a value recomputed in another type.
 // - text: each company's printed report, a form feed between two reports;
-// - csv (RFC 4180, CRLF line ends): a header row (Company, Ticker, Data
-//   Date, the 26 labels), then one row per company; a figure whose zero
-//   guard applied is an empty cell;
-// - json: an array of objects, one per company, with "company_name",
-//   "ticker", "data_date" and "figures", an object keyed by each figure's
-//   name (price_to_earnings, ...); a value is its text as a JSON number,
-//   null where the zero guard applied, or the string "Overflow".
+// - csv (RFC 4180, CRLF line ends): a header row of the exported values'
+//   public names (ExportColumnName), then one row per company; a value
+//   that is not available is an empty cell. A text that starts with "=",
+//   "+", "-", "@", a tab or a carriage return and is not a number gets a
+//   leading "'", so that a spreadsheet does not take it for a formula;
+// - json: an array of objects, one per company, with "file", the three
+//   texts and the sixteen input figures, then "figures", an object keyed
+//   by each figure's public name; a number is written as a JSON number,
+//   a value that is not available as null, an overflow as "Overflow".
 // Each company is written as it is added and nothing of it is kept.
 #pragma once
 
@@ -19,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/company.h"
 #include "cli/company_input.h"
+#include "cli/exported_values.h"
 #include "cli/output.h"
 
 namespace quillmark::cli {
@@ -40,13 +42,14 @@ class ReportStream {
   void Finish();
 
  private:
-  void AddCsvRow(const analysis::CompanyRecord& record);
-  void AddJsonObject(const analysis::CompanyRecord& record);
+  void AddCsvRow();
+  void AddJsonObject();
 
   ReportFormat format_;
   Output& output_;
   std::string printDate_;
   bool empty_ = true;  // no company added yet
+  ExportRow row_;      // the values being written, kept for their buffers
   std::string line_;   // the line being built, kept for its buffer
 };
 

@@ -183,50 +183,95 @@ std::optional<std::string> ResolveUserPath(std::string_view name, std::string_vi
   return path + std::string(rest);
 }
 
-WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents,
-                                 IfExists ifExists) {
+AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists)
+    : path_(path), ifExists_(ifExists) {
   using Result = WriteOutcome::Result;
   const WriteTarget target = FindWriteTarget(path);
-  if (!target.error.empty()) return {Result::kFailed, target.error};
-  if (target.status && ifExists == IfExists::kKeep) return {Result::kExists, {}};
-
-  std::string temporary = TemporaryPattern(target.path);
-  std::vector<char> buffer(temporary.begin(), temporary.end());
+  if (!target.error.empty()) {
+    outcome_ = {Result::kFailed, target.error};
+    return;
+  }
+  if (target.status && ifExists == IfExists::kKeep) {
+    outcome_ = {Result::kExists, {}};
+    return;
+  }
+  target_ = target.path;
+  const std::string pattern = TemporaryPattern(target_);
+  std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) return {Result::kFailed, SystemError(errno)};
-  temporary = buffer.data();
-
+  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    outcome_ = {Result::kFailed, SystemError(errno)};
+    return;
+  }
+  temporary_ = buffer.data();
   const mode_t mode = target.status ? target.status->st_mode & 0777 : NewFileMode();
-  int error = 0;
-  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, contents) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ifExists == IfExists::kReplace) {
+  if (::fchmod(fd_, mode) != 0) Fail(errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+void AtomicFileWriter::Fail(int error) {
+  outcome_ = {WriteOutcome::Result::kFailed, SystemError(error)};
+  Abandon();
+}
+
+void AtomicFileWriter::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool AtomicFileWriter::Write(std::string_view data) {
+  if (outcome_.result != WriteOutcome::Result::kWritten) return false;
+  if (!WriteAll(fd_, data)) Fail(errno);
+  return outcome_.result == WriteOutcome::Result::kWritten;
+}
+
+WriteOutcome AtomicFileWriter::Commit() {
+  using Result = WriteOutcome::Result;
+  if (outcome_.result != Result::kWritten) return outcome_;
+  int error = ::fsync(fd_) == 0 ? 0 : errno;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && ifExists_ == IfExists::kReplace) {
     // What the name leads to is looked at again just before it is replaced:
     // it may have become something else while the text was written.
-    const WriteTarget now = FindWriteTarget(path);
-    const std::string changed = !now.error.empty()        ? now.error
-                                : now.path != target.path ? "changed while it was written"
-                                                          : "";
+    const WriteTarget now = FindWriteTarget(path_);
+    const std::string changed = !now.error.empty()    ? now.error
+                                : now.path != target_ ? "changed while it was written"
+                                                      : "";
     if (!changed.empty()) {
-      ::unlink(temporary.c_str());
-      return {Result::kFailed, changed};
+      outcome_ = {Result::kFailed, changed};
+      Abandon();
+      return outcome_;
     }
   }
   if (error == 0) {
     // Told to replace, the rename replaces; otherwise a file that appeared
     // meanwhile is kept, and reported.
-    error = ifExists == IfExists::kReplace
-                ? (::rename(temporary.c_str(), target.path.c_str()) == 0 ? 0 : errno)
-                : RenameWithoutReplacing(temporary, target.path);
+    error = ifExists_ == IfExists::kReplace
+                ? (::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno)
+                : RenameWithoutReplacing(temporary_, target_);
   }
   if (error != 0) {
-    ::unlink(temporary.c_str());
-    if (error == EEXIST && ifExists == IfExists::kKeep) return {Result::kExists, {}};
-    return {Result::kFailed, SystemError(error)};
+    outcome_ = error == EEXIST && ifExists_ == IfExists::kKeep
+                   ? WriteOutcome{Result::kExists, {}}
+                   : WriteOutcome{Result::kFailed, SystemError(error)};
+    Abandon();
+    return outcome_;
   }
-  FlushDirectory(DirectoryOf(target.path));
-  return {Result::kWritten, {}};
+  temporary_.clear();  // it is the target now
+  FlushDirectory(DirectoryOf(target_));
+  return outcome_;
+}
+
+WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents,
+                                 IfExists ifExists) {
+  AtomicFileWriter writer(path, ifExists);
+  if (!writer.Write(contents)) return writer.Outcome();
+  return writer.Commit();
 }
 
 ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes) {

@@ -50,6 +50,45 @@ struct WriteOutcome {
   std::string error;  // when kFailed: why, e.g. "Permission denied"
 };
 
+// The streaming form of WriteFileAtomically: the text is written piece by
+// piece into the temporary file, which Commit then puts in place with the
+// same checks, so a long text needs no more memory than its largest piece.
+// A writer that is destroyed or abandoned before Commit removes its
+// temporary file and leaves the target as it was. A library that writes a
+// file by name (a database) may write TemporaryPath itself instead.
+class AtomicFileWriter {
+ public:
+  // Opens the temporary file for `path`; Outcome() tells whether that worked
+  // (kWritten so far), or why not (kFailed, or kExists with IfExists::kKeep
+  // for a file that exists: then no temporary file is made).
+  AtomicFileWriter(const std::string& path, IfExists ifExists);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // kWritten while the writing may go on; the first failure otherwise.
+  const WriteOutcome& Outcome() const { return outcome_; }
+  // Appends `data`; false (and Outcome() says why) once anything failed.
+  bool Write(std::string_view data);
+  // REQUIRES: Outcome().result == kWritten and no Commit or Abandon yet.
+  const std::string& TemporaryPath() const { return temporary_; }
+  // Flushes the temporary file to the disk and renames it over the target.
+  // REQUIRES: called at most once.
+  WriteOutcome Commit();
+  // Removes the temporary file; the target stays as it was.
+  void Abandon();
+
+ private:
+  void Fail(int error);
+
+  std::string path_;
+  IfExists ifExists_;
+  std::string target_;  // `path_` with its links followed
+  std::string temporary_;
+  int fd_ = -1;
+  WriteOutcome outcome_{WriteOutcome::Result::kWritten, {}};
+};
+
 // Writes `contents` to the file at `path` (or the file a link there points
 // to), atomically. A new file gets the permissions a newly created file gets
 // (0666 less the umask); a replaced file keeps its permission bits, but not

@@ -68,8 +68,8 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
       {{"co"}, {"compare"}},
       {{"-"}, {"--help", "--version"}},
       {{"help", ""}, {"compare", "figures", "help", "report"}},
-      {{"report", "--"}, {"--format", "--help", "--output"}},
-      {{"report", "--format", ""}, {"csv", "json", "text"}},
+      {{"report", "--"}, {"--format", "--help", "--output", "--sort", "--top", "--where"}},
+      {{"report", "--format", ""}, {"csv", "json", "sqlite", "text"}},
       {{"report", "-f", "j"}, {"json"}},
       {{"report", "--format", "=", "c"}, {"csv"}},  // --format=c
       {{"compare", "--color", "a"}, {"always", "auto"}},

@@ -460,6 +460,41 @@ TEST(WriteFileAtomically, KilledBetweenWriteAndRenameTheOldFileIsWhole) {
   EXPECT_EQ(ReadWhole(dir.File(names[0])), newText);
 }
 
+// The streaming form: pieces land in the temporary file beside the target,
+// which stays as it was until Commit, and is back as it was after Abandon
+// or a writer destroyed without Commit.
+TEST(AtomicFileWriter, WritesPiecesAndPutsThemInPlaceOnlyOnCommit) {
+  ScratchDirectory dir;
+  const std::string target = dir.File("table.csv");
+  WriteWhole(target, "old");
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit);
+    AtomicFileWriter writer(target, IfExists::kReplace);
+    ASSERT_EQ(writer.Outcome().result, WriteOutcome::Result::kWritten);
+    EXPECT_TRUE(writer.Write("a,"));
+    EXPECT_TRUE(writer.Write("b\n"));
+    EXPECT_EQ(ReadWhole(writer.TemporaryPath()), "a,b\n");
+    EXPECT_EQ(ReadWhole(target), "old");
+    EXPECT_EQ(Entries(dir.path()).size(), 2u);
+    if (commit) {
+      EXPECT_EQ(writer.Commit().result, WriteOutcome::Result::kWritten);
+    }
+  }
+  EXPECT_EQ(ReadWhole(target), "a,b\n");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"table.csv"});
+  {
+    AtomicFileWriter writer(target, IfExists::kReplace);
+    EXPECT_TRUE(writer.Write("new"));
+    writer.Abandon();
+    EXPECT_FALSE(writer.Write("more"));
+  }
+  EXPECT_EQ(ReadWhole(target), "a,b\n");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"table.csv"});
+  const AtomicFileWriter kept(target, IfExists::kKeep);
+  EXPECT_EQ(kept.Outcome().result, WriteOutcome::Result::kExists);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"table.csv"});
+}
+
 TEST(ReadUserFile, ReadsARegularFileWholeUpToTheLimit) {
   ScratchDirectory dir;
   WriteWhole(dir.File("exact"), std::string(16, 'x'));

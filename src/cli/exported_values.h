@@ -1,0 +1,51 @@
+// The values a company is exported with, and the value each shows.
+//
+// An export (CSV, JSON, a database) has one column per value, in this
+// order: "file" (the name as given), the three texts and the sixteen input
+// figures under their public names, then the 26 figures under theirs. An
+// input figure is its typed text when that is a plain decimal number
+// ("1250.5", "-3"), and otherwise ("1.5E9", "+2", ".5") the value read from
+// it written as a figure is, with two decimals; a blank input is not
+// available. A figure is its text with two decimals, as the report shows
+// it; one computed from a blank input, or whose zero guard applied, is not
+// available, and one beyond the number range is "Overflow". Screening reads
+// the same values, so what passes a test is what an export shows.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analysis/figure_table.h"
+#include "cli/company_input.h"
+
+namespace quillmark::cli {
+
+// The columns: "file", the nineteen texts, the 26 figures.
+inline constexpr int kFirstExportedText = 1;
+inline constexpr int kFirstExportedFigure = kFirstExportedText + analysis::kRecordTexts;
+inline constexpr int kExportColumns = kFirstExportedFigure + analysis::kReportFigureCount;
+
+// The public name of `column`, 0 <= column < kExportColumns.
+std::string_view ExportColumnName(int column);
+// Whether `column` holds a number (an input or a figure) rather than a text.
+bool IsNumberColumn(int column);
+
+struct ExportValue {
+  enum class Kind { kText, kNumber, kOverflow, kNotAvailable };
+  Kind kind = Kind::kNotAvailable;
+  std::string text;  // kText: as read; kNumber: a plain decimal number; kOverflow: "Overflow"
+};
+using ExportRow = std::array<ExportValue, kExportColumns>;
+
+// Fills `row` with the values of `company` (reusing its strings' buffers).
+void FillExportRow(const CompanyInput& company, ExportRow& row);
+
+// The value `named` shows for `company`, whose blank figure texts are
+// `blanks`: the exported number's value, nothing when it is not available,
+// beyond the number range or a text (a name, a ticker, a date).
+std::optional<analysis::Real> ShownValue(analysis::NamedValue named, const CompanyInput& company,
+                                         analysis::TextSet blanks);
+
+}  // namespace quillmark::cli
