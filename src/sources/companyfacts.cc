@@ -1,0 +1,248 @@
+#include "sources/companyfacts.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+namespace quillmark::sources {
+namespace {
+
+namespace od = simdjson::ondemand;
+
+static_assert(kDocumentPadding >= simdjson::SIMDJSON_PADDING);
+
+// A companyfacts document nests seven levels (document, facts, taxonomy,
+// tag, units, unit, fact); a little more leaves room for members we do not
+// read.
+constexpr std::size_t kMaxDepth = 12;
+// How much of a text from the document a message shows.
+constexpr std::size_t kShownMax = 40;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Shown(std::string_view text) {
+  std::string shown = "'";
+  for (char c : text.substr(0, kShownMax)) shown += c >= ' ' && c <= '~' ? c : '?';
+  if (text.size() > kShownMax) shown += "...";
+  return shown + "'";
+}
+
+// A refusal of the document, thrown from deep in the reading.
+struct Refusal {
+  std::string line;
+};
+
+// A JSON number as plain text: as the document writes it when that is
+// digits with an optional minus and point, else (an exponent) the shortest
+// plain decimal of its double.
+std::string PlainNumber(od::value value, std::string_view tag) {
+  if (value.type() != od::json_type::number) {
+    throw Refusal{"a value of " + std::string(tag) + " is not a number"};
+  }
+  std::string_view raw = value.raw_json_token();
+  while (!raw.empty() &&
+         (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r')) {
+    raw.remove_suffix(1);
+  }
+  if (raw.find_first_of("eE") == std::string_view::npos) return std::string(raw);
+  const double number = value.get_double();
+  char text[400];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
+  if (ec != std::errc()) throw Refusal{"a value of " + std::string(tag) + " is out of range"};
+  return {text, end};
+}
+
+Day DateMember(od::value value, std::string_view tag, std::string_view member) {
+  const std::string_view text = value.get_string();
+  const std::optional<Day> day = DayOfDate(text);
+  if (!day) {
+    throw Refusal{"a fact of " + std::string(tag) + " has " + std::string(member) + " " +
+                  Shown(text) + ", not a date"};
+  }
+  return *day;
+}
+
+Fact ReadFact(od::object object, std::string_view tag) {
+  Fact fact{};
+  bool hasEnd = false, hasValue = false, hasAccn = false, hasForm = false, hasFiled = false;
+  for (auto field : object) {
+    const std::string_view key = field.unescaped_key();
+    od::value value = field.value();
+    if (key == "start") {
+      fact.start = DateMember(value, tag, key);
+    } else if (key == "end") {
+      fact.end = DateMember(value, tag, key);
+      hasEnd = true;
+    } else if (key == "val") {
+      fact.value = PlainNumber(value, tag);
+      hasValue = true;
+    } else if (key == "accn") {
+      fact.accn = std::string_view(value.get_string());
+      hasAccn = true;
+    } else if (key == "form") {
+      fact.form = std::string_view(value.get_string());
+      hasForm = true;
+    } else if (key == "filed") {
+      fact.filed = DateMember(value, tag, key);
+      hasFiled = true;
+    }
+  }
+  const auto missing = [&tag](std::string_view member) {
+    return Refusal{"a fact of " + std::string(tag) + " has no " + std::string(member)};
+  };
+  if (!hasEnd) throw missing("end");
+  if (!hasValue) throw missing("val");
+  if (!hasAccn) throw missing("accn");
+  if (!hasForm) throw missing("form");
+  if (!hasFiled) throw missing("filed");
+  return fact;
+}
+
+void ReadTag(od::object object, const std::string& tag, std::vector<TagFacts>& tags) {
+  bool hasUnits = false;
+  for (auto field : object) {
+    const std::string_view key = field.unescaped_key();
+    if (key != "units") continue;
+    hasUnits = true;
+    for (auto unit : field.value().get_object()) {
+      TagFacts facts{tag, std::string(std::string_view(unit.unescaped_key())), {}};
+      for (auto fact : unit.value().get_array()) facts.facts.push_back(ReadFact(fact, tag));
+      tags.push_back(std::move(facts));
+    }
+  }
+  if (!hasUnits) throw Refusal{std::string(tag) + " has no units"};
+}
+
+std::uint64_t CikOf(od::value value) {
+  std::uint64_t cik = 0;
+  if (value.type() == od::json_type::number) {
+    if (value.get_uint64().get(cik) != simdjson::SUCCESS) cik = 0;
+  } else if (value.type() == od::json_type::string) {
+    const std::string_view text = value.get_string();
+    if (!text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), IsDigit)) {
+      std::from_chars(text.data(), text.data() + text.size(), cik);
+    }
+  }
+  if (cik == 0 || cik > 9'999'999'999) throw Refusal{"cik is not a filer's number"};
+  return cik;
+}
+
+}  // namespace
+
+std::optional<Day> DayOfDate(std::string_view date) {
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!IsDigit(date[i])) return std::nullopt;
+  }
+  const auto number = [&date](std::size_t at, std::size_t length) {
+    int n = 0;
+    for (std::size_t i = at; i < at + length; ++i) n = n * 10 + (date[i] - '0');
+    return n;
+  };
+  int year = number(0, 4);
+  const int month = number(5, 2), day = number(8, 2);
+  constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1]) return std::nullopt;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month == 2 && day == 29 && !leap) return std::nullopt;
+  // Days from the civil calendar, counting years from March so that the leap
+  // day ends a year.
+  year -= month <= 2;
+  const int era = year / 400;
+  const int yearOfEra = year - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+CivilDate DateOfDay(Day day) {
+  const int shifted = day + 719468;
+  const int era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+  const int dayOfEra = shifted - era * 146097;
+  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int monthIndex = (5 * dayOfYear + 2) / 153;
+  const int dayOfMonth = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  const int month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  return {yearOfEra + era * 400 + (month <= 2), month, dayOfMonth};
+}
+
+struct CompanyFactsReader::Parser {
+  od::parser parser{kMaxDocumentBytes};
+};
+
+CompanyFactsReader::CompanyFactsReader(std::span<const std::string_view> keptTags)
+    : keptTags_(keptTags.begin(), keptTags.end()), parser_(std::make_unique<Parser>()) {
+  std::sort(keptTags_.begin(), keptTags_.end());
+}
+
+CompanyFactsReader::~CompanyFactsReader() = default;
+
+CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
+  if (document.size() > kMaxDocumentBytes) {
+    return {std::nullopt, "is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB"};
+  }
+  if (std::memchr(document.data(), '\0', document.size()) != nullptr) {
+    return {std::nullopt, "holds a NUL byte"};
+  }
+  // The depth is set before the first document, so a document deeper than a
+  // companyfacts document is refused while it is read.
+  if (parser_->parser.max_depth() != kMaxDepth &&
+      parser_->parser.allocate(std::max<std::size_t>(document.size(), 1), kMaxDepth) !=
+          simdjson::SUCCESS) {
+    return {std::nullopt, "cannot be read: out of memory"};
+  }
+  CompanyFacts facts;
+  bool hasCik = false;
+  try {
+    od::document doc = parser_->parser.iterate(simdjson::padded_string_view(
+        document.data(), document.size(), document.size() + kDocumentPadding));
+    std::string tag;
+    for (auto member : doc.get_object()) {
+      const std::string_view key = member.unescaped_key();
+      if (key == "cik") {
+        facts.cik = CikOf(member.value());
+        hasCik = true;
+      } else if (key == "entityName") {
+        facts.entityName = std::string_view(member.value().get_string());
+      } else if (key == "facts") {
+        for (auto taxonomy : member.value().get_object()) {
+          const std::string prefix = std::string(std::string_view(taxonomy.unescaped_key())) + ":";
+          for (auto tagMember : taxonomy.value().get_object()) {
+            tag = prefix;
+            tag += std::string_view(tagMember.unescaped_key());
+            // A tag not kept is passed over unread when the loop moves on.
+            if (std::binary_search(keptTags_.begin(), keptTags_.end(), tag)) {
+              ReadTag(tagMember.value().get_object(), tag, facts.tags);
+            }
+          }
+        }
+      }
+    }
+  } catch (const simdjson::simdjson_error& error) {
+    const std::string what = error.error() == simdjson::DEPTH_ERROR
+                                 ? "is nested too deep"
+                                 : "is not a companyfacts document: " +
+                                       std::string(simdjson::error_message(error.error()));
+    return {std::nullopt, what};
+  } catch (const Refusal& refusal) {
+    return {std::nullopt, refusal.line};
+  }
+  if (!hasCik) return {std::nullopt, "has no cik"};
+  return {std::move(facts), {}};
+}
+
+PaddedText::PaddedText(std::string_view text) {
+  Resize(text.size());
+  std::copy(text.begin(), text.end(), buffer_.begin());
+}
+
+void PaddedText::Resize(std::size_t size) {
+  if (buffer_.size() < size + kDocumentPadding) buffer_.resize(size + kDocumentPadding);
+  size_ = size;
+}
+
+}  // namespace quillmark::sources
