@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/compare_command.h"
+#include "cli/import_command.h"
 #include "cli/options.h"
 #include "cli/report_command.h"
 
@@ -21,7 +22,8 @@ struct Command {
   int (*run)(int argc, char* argv[]);
 };
 constexpr std::array kCommands = {Command{"report", ReportCommand},
-                                  Command{"compare", CompareCommand}};
+                                  Command{"compare", CompareCommand},
+                                  Command{"import", ImportCommand}};
 
 }  // namespace
 
