@@ -116,6 +116,36 @@ void ReadTag(od::object object, const std::string& tag, std::vector<TagFacts>& t
   if (!hasUnits) throw Refusal{std::string(tag) + " has no units"};
 }
 
+// Whether the document nests deeper than kMaxDepth anywhere, the parts the
+// reader passes over too. The parser itself never recurses, so this is no
+// matter of its stack: a document that deep is no companyfacts document.
+bool NestsTooDeep(std::string_view text) {
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '"':
+        // To the closing quote: one not escaped by an odd run of backslashes.
+        for (;;) {
+          const void* quote = std::memchr(text.data() + i + 1, '"', text.size() - i - 1);
+          if (quote == nullptr) return false;  // an open string: the parser refuses it
+          i = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
+          std::size_t backslashes = 0;
+          while (text[i - 1 - backslashes] == '\\') ++backslashes;
+          if (backslashes % 2 == 0) break;
+        }
+        break;
+      case '{':
+      case '[':
+        if (++depth > kMaxDepth) return true;
+        break;
+      case '}':
+      case ']': depth -= depth > 0; break;
+      default: break;
+    }
+  }
+  return false;
+}
+
 std::uint64_t CikOf(od::value value) {
   std::uint64_t cik = 0;
   if (value.type() == od::json_type::number) {
@@ -188,6 +218,7 @@ CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
   if (std::memchr(document.data(), '\0', document.size()) != nullptr) {
     return {std::nullopt, "holds a NUL byte"};
   }
+  if (NestsTooDeep(document)) return {std::nullopt, "is nested too deep"};
   // The depth is set before the first document, so a document deeper than a
   // companyfacts document is refused while it is read.
   if (parser_->parser.max_depth() != kMaxDepth &&

@@ -26,7 +26,8 @@ std::optional<Scaled> ScaledOf(std::string_view text) {
   if (negative) text.remove_prefix(1);
   const std::size_t point = text.find('.');
   const std::size_t decimals = point == std::string_view::npos ? 0 : text.size() - point - 1;
-  if (text.size() > kMaxDigits + 1 || decimals > kMaxDecimals) return std::nullopt;
+  const std::size_t digits = text.size() - (point == std::string_view::npos ? 0 : 1);
+  if (digits > kMaxDigits || decimals > kMaxDecimals) return std::nullopt;
   Wide units = 0;
   for (char c : text) {
     if (c != '.') units = units * 10 + (c - '0');

@@ -175,24 +175,30 @@ struct Period {
 };
 
 // The fiscal years: for each end day, the period the latest annual report
-// gave for it.
-std::map<Day, Period> FiscalPeriods(const FactIndex& index) {
+// gave for it. A figure in another currency still marks a year, so that the
+// year is told as skipped rather than passed over in silence.
+std::map<Day, Period> FiscalPeriods(const CompanyFacts& facts) {
   std::map<std::pair<Day, Day>, Period> periods;
-  for (const FieldSpec& spec : kFieldSpecs) {
-    if (spec.text != kSalesText && spec.text != kNetIncomeText) continue;
-    for (std::string_view tag : spec.tags) {
-      for (const Fact* fact : index.Of(tag)) {
-        if (!fact->start || !IsAnnualForm(fact->form)) continue;
-        const int days = fact->end - *fact->start;
-        if (days < kShortestYear || days > kLongestYear) continue;
-        const auto [at, added] = periods.try_emplace({fact->end, *fact->start});
-        Period& period = at->second;
-        if (added || fact->filed < period.firstFiled) {
-          period.firstFiled = fact->filed;
-          period.accn = fact->accn;
+  for (const TagFacts& tag : facts.tags) {
+    const auto marks = [&tag](const FieldSpec& spec) {
+      return (spec.text == kSalesText || spec.text == kNetIncomeText) &&
+             std::find(spec.tags.begin(), spec.tags.end(), tag.tag) != spec.tags.end();
+    };
+    if (std::none_of(kFieldSpecs.begin(), kFieldSpecs.end(), marks)) continue;
+    for (const Fact& fact : tag.facts) {
+      if (!fact.start || !IsAnnualForm(fact.form)) continue;
+      const int days = fact.end - *fact.start;
+      if (days < kShortestYear || days > kLongestYear) continue;
+      const auto [at, added] = periods.try_emplace({fact.end, *fact.start});
+      Period& period = at->second;
+      if (added) {
+        period = {*fact.start, fact.end, fact.filed, fact.filed, fact.accn};
+      } else {
+        if (fact.filed < period.firstFiled) {
+          period.firstFiled = fact.filed;
+          period.accn = fact.accn;
         }
-        if (added) period = {*fact->start, fact->end, fact->filed, fact->filed, fact->accn};
-        period.latestFiled = std::max(period.latestFiled, fact->filed);
+        period.latestFiled = std::max(period.latestFiled, fact.filed);
       }
     }
   }
@@ -288,7 +294,7 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
     ticker = choices.tickers->Find(facts.cik).value_or("");
   }
   const std::string stemStart = (ticker.empty() ? CikStem(facts.cik) : ticker) + "-";
-  const std::map<Day, Period> periods = FiscalPeriods(index);
+  const std::map<Day, Period> periods = FiscalPeriods(facts);
 
   for (auto at = periods.begin(); at != periods.end(); ++at) {
     const Period& period = at->second;
