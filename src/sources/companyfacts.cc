@@ -2,6 +2,10 @@
 
 #include <simdjson.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -116,34 +120,76 @@ void ReadTag(od::object object, const std::string& tag, std::vector<TagFacts>& t
   if (!hasUnits) throw Refusal{std::string(tag) + " has no units"};
 }
 
-// Whether the document nests deeper than kMaxDepth anywhere, the parts the
-// reader passes over too. The parser itself never recurses, so this is no
-// matter of its stack: a document that deep is no companyfacts document.
-bool NestsTooDeep(std::string_view text) {
-  std::size_t depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    switch (text[i]) {
-      case '"':
-        // To the closing quote: one not escaped by an odd run of backslashes.
-        for (;;) {
-          const void* quote = std::memchr(text.data() + i + 1, '"', text.size() - i - 1);
-          if (quote == nullptr) return false;  // an open string: the parser refuses it
-          i = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
-          std::size_t backslashes = 0;
-          while (text[i - 1 - backslashes] == '\\') ++backslashes;
-          if (backslashes % 2 == 0) break;
-        }
-        break;
-      case '{':
-      case '[':
-        if (++depth > kMaxDepth) return true;
-        break;
-      case '}':
-      case ']': depth -= depth > 0; break;
-      default: break;
+// What one pass over the whole document finds before it is parsed: a NUL
+// byte, or nesting deeper than kMaxDepth, in the parts the reader passes
+// over too. (The parser never recurses, so depth is no matter of its stack: a
+// document that deep is simply no companyfacts document.)
+enum class Scan { kFine, kNul, kTooDeep };
+
+class DocumentScan {
+ public:
+  // Takes the byte at `at`, one of those IsMarker says; false to stop.
+  bool Visit(char c, std::size_t at) {
+    if (at == escapedAt_) return true;  // the byte after a backslash in a string
+    if (c == '\0') return Stop(Scan::kNul);
+    if (inString_) {
+      if (c == '"') inString_ = false;
+      if (c == '\\') escapedAt_ = at + 1;
+    } else if (c == '"') {
+      inString_ = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth_ > kMaxDepth) return Stop(Scan::kTooDeep);
+    } else if (c == '}' || c == ']') {
+      depth_ -= depth_ > 0;
+    }
+    return true;
+  }
+  Scan result() const { return result_; }
+
+  static bool IsMarker(char c) {
+    return c == '"' || c == '\\' || c == '{' || c == '}' || c == '[' || c == ']' || c == '\0';
+  }
+
+ private:
+  bool Stop(Scan result) {
+    result_ = result;
+    return false;
+  }
+  std::size_t depth_ = 0;
+  bool inString_ = false;
+  std::size_t escapedAt_ = std::string_view::npos;
+  Scan result_ = Scan::kFine;
+};
+
+Scan ScanDocument(std::string_view text) {
+  DocumentScan scan;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time; only the markers, a tenth of a companyfacts
+  // document, are looked at one by one.
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
+                open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
+                openArray = _mm_set1_epi8('['), closeArray = _mm_set1_epi8(']'),
+                nul = _mm_setzero_si128();
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i markers = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close))),
+        _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, openArray), _mm_cmpeq_epi8(block, closeArray)),
+            _mm_cmpeq_epi8(block, nul)));
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(markers)); mask != 0;
+         mask &= mask - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (!scan.Visit(text[at], at)) return scan.result();
     }
   }
-  return false;
+#endif
+  for (; i < text.size(); ++i) {
+    if (DocumentScan::IsMarker(text[i]) && !scan.Visit(text[i], i)) return scan.result();
+  }
+  return scan.result();
 }
 
 std::uint64_t CikOf(od::value value) {
@@ -215,10 +261,11 @@ CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
   if (document.size() > kMaxDocumentBytes) {
     return {std::nullopt, "is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB"};
   }
-  if (std::memchr(document.data(), '\0', document.size()) != nullptr) {
-    return {std::nullopt, "holds a NUL byte"};
+  switch (ScanDocument(document)) {
+    case Scan::kNul: return {std::nullopt, "holds a NUL byte"};
+    case Scan::kTooDeep: return {std::nullopt, "is nested too deep"};
+    case Scan::kFine: break;
   }
-  if (NestsTooDeep(document)) return {std::nullopt, "is nested too deep"};
   // The depth is set before the first document, so a document deeper than a
   // companyfacts document is refused while it is read.
   if (parser_->parser.max_depth() != kMaxDepth &&
