@@ -11,7 +11,7 @@
 // comparatives, some restated) and 10-Q facts (a quarter and a year to date
 // ending on one day). It is made once and kept in the work folder.
 //
-//   import_bench QUILLMARK [--companies N] [--work DIR] [--no-python]
+//   import_bench QUILLMARK [--companies N] [--jobs N] [--work DIR] [--no-python]
 //
 // Company files go to a folder under /dev/shm when it exists, so that the
 // disk's flushes (the careful writer syncs every file) do not hide the
@@ -168,7 +168,8 @@ std::string Document(std::uint64_t cik, std::size_t targetBytes, Numbers& number
   bool first = true;
   for (int year = kFirstYear; year <= kLastYear; ++year) {
     for (int cls = 0; cls < 2; ++cls) {
-      AddFact(out, first, "", Date(year + 1, 2, 10), std::to_string(1000000 + cik + cls * 5000),
+      AddFact(out, first, "", Date(year + 1, 2, 10),
+              std::to_string(1000000 + cik + static_cast<std::uint64_t>(cls) * 5000),
               Accn(cik, year + 1, 1), year, "FY", "10-K", Date(year + 1, 2, 20));
     }
   }
@@ -251,6 +252,7 @@ RunResult Run(const std::vector<std::string>& arguments) {
   const pid_t child = fork();
   if (child == 0) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -277,12 +279,15 @@ int main(int argc, char* argv[]) {
   int companies = 2000;
   std::string work = (fs::temp_directory_path() / "quillmark-import-bench").string();
   bool python = true;
+  int jobs = 0;  // the cores
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--companies" && i + 1 < argc) {
       companies = std::atoi(argv[++i]);
     } else if (option == "--work" && i + 1 < argc) {
       work = argv[++i];
+    } else if (option == "--jobs" && i + 1 < argc) {
+      jobs = std::atoi(argv[++i]);
     } else if (option == "--no-python") {
       python = false;
     } else {
@@ -348,7 +353,8 @@ int main(int argc, char* argv[]) {
         static_cast<double>(sizes[sizes.size() / 2]) / 1e6, static_cast<double>(largest) / 1e6);
   }
 
-  const int threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  const int threads =
+      jobs > 0 ? jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   const quillmark::sources::ZipArchive archive(archivePath);
   const auto floorRun = [&] {
     const auto start = std::chrono::steady_clock::now();

@@ -63,6 +63,14 @@ std::optional<int> NumberIn(std::string_view text, int low, int high) {
   return value;
 }
 
+// "<name>: <line>", the form of every line about one input.
+std::string About(std::string_view name, std::string_view line) {
+  std::string text(name);
+  text += ": ";
+  text += line;
+  return text;
+}
+
 // What a file is, from its first bytes, or why it cannot be read.
 struct KindOutcome {
   std::optional<Kind> kind;
@@ -120,12 +128,12 @@ class Importer {
   void ImportDocument(const std::string& name, std::string_view text,
                       sources::CompanyFactsReader& reader) {
     const sources::CompanyFactsOutcome read = reader.Read(text);
-    if (!read.facts) return Refuse(name + ": " + read.error);
+    if (!read.facts) return Refuse(About(name, read.error));
     const sources::YearSelection selection = SelectFiscalYears(*read.facts, settings_.choices);
-    if (selection.error) return Refuse(name + ": " + *selection.error);
-    if (selection.currency != "USD") Complain(name + ": money in " + selection.currency);
-    for (const std::string& line : selection.skipped) Skip(name + ": " + line);
-    for (const std::string& line : selection.refused) Refuse(name + ": " + line);
+    if (selection.error) return Refuse(About(name, *selection.error));
+    if (selection.currency != "USD") Complain(About(name, "money in " + selection.currency));
+    for (const std::string& line : selection.skipped) Skip(About(name, line));
+    for (const std::string& line : selection.refused) Refuse(About(name, line));
     bool any = false;
     for (const sources::FiscalYear& year : selection.years) {
       any = WriteCompany(year.fileStem, year.texts, &year.taken) || any;
@@ -135,11 +143,11 @@ class Importer {
 
   void ImportSpreadsheet(const std::string& name, std::string_view text) {
     const sources::Spreadsheet sheet = sources::ReadSpreadsheet(text);
-    if (sheet.error) return Refuse(name + ": " + *sheet.error);
+    if (sheet.error) return Refuse(About(name, *sheet.error));
     for (const std::string& column : sheet.ignoredColumns) {
-      Complain(name + ": column '" + column + "' is no field, ignored");
+      Complain(About(name, "column '" + column + "' is no field, ignored"));
     }
-    for (const std::string& line : sheet.refusedRows) Refuse(name + ": " + line);
+    for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
     for (const sources::SpreadsheetRow& row : sheet.rows) {
       companies_ += WriteCompany(row.fileStem, row.texts, nullptr);
     }
@@ -214,6 +222,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
   const sources::ZipArchive archive(path);
   if (archive.error()) return importer.Refuse(path + ": " + *archive.error());
   std::vector<std::unique_ptr<sources::CompanyFactsReader>> readers;
+  readers.reserve(static_cast<std::size_t>(jobs));
   for (int i = 0; i < jobs; ++i) {
     readers.push_back(std::make_unique<sources::CompanyFactsReader>(sources::kUsedTags));
   }
@@ -221,7 +230,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
   archive.ForEachMember(jobs, [&](const sources::ArchiveMember& member) {
     const std::string name = path + ":" + std::string(member.name);
     if (!member.error.empty()) {
-      importer.Refuse(name + ": " + member.error);
+      importer.Refuse(About(name, member.error));
     } else {
       importer.ImportDocument(name, member.text, *readers[static_cast<std::size_t>(member.worker)]);
     }

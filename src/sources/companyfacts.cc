@@ -274,7 +274,7 @@ CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
     return {std::nullopt, "cannot be read: out of memory"};
   }
   CompanyFacts facts;
-  bool hasCik = false;
+  bool hasCik = false, hasFacts = false;
   try {
     od::document doc = parser_->parser.iterate(simdjson::padded_string_view(
         document.data(), document.size(), document.size() + kDocumentPadding));
@@ -287,6 +287,7 @@ CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
       } else if (key == "entityName") {
         facts.entityName = std::string_view(member.value().get_string());
       } else if (key == "facts") {
+        hasFacts = true;
         for (auto taxonomy : member.value().get_object()) {
           const std::string prefix = std::string(std::string_view(taxonomy.unescaped_key())) + ":";
           for (auto tagMember : taxonomy.value().get_object()) {
@@ -310,6 +311,7 @@ CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
     return {std::nullopt, refusal.line};
   }
   if (!hasCik) return {std::nullopt, "has no cik"};
+  if (!hasFacts) return {std::nullopt, "has no facts"};
   return {std::move(facts), {}};
 }
 

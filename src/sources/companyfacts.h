@@ -11,7 +11,7 @@
 // a document of many megabytes costs little more than the scan for its
 // structure. It refuses, with one lower-case line, a document that is not a
 // JSON object, nests deeper than a companyfacts document does, holds a NUL
-// byte, lacks the filer's number, is larger than kMaxDocumentBytes, or has a
+// byte, lacks the filer's number or its facts, is larger than kMaxDocumentBytes, or has a
 // fact of a kept tag that is not whole: a tag without units, a fact without
 // its end date, value, filing or form, a date that is no YYYY-MM-DD, a value
 // that is not a number. A reader owns the memory it parses with and reuses

@@ -104,6 +104,7 @@ TEST(ImportCommand, ItsFilesReportAsTheTypedTextsDo) {
 TEST(ImportCommand, ReadsAnArchiveInPlaceAndRefusesItsBadMembers) {
   const ScratchDirectory dir, out;
   std::vector<std::pair<std::string, std::string>> members;
+  members.reserve(kFixtureNames.size() + 3);
   for (const std::string& name : kFixtureNames)
     members.emplace_back(name, ReadWhole(kFixtures + name));
   members.emplace_back("not-json.json", "this is no document");

@@ -35,6 +35,7 @@ TEST(CompanyFacts, RefusesHostileDocuments) {
       {std::string(R"({"cik": 5, "entityName": "a)") + '\0' + R"("})", "holds a NUL byte"},
       {R"({"entityName": "no number", "facts": {}})", "has no cik"},
       {R"({"cik": "12x", "facts": {}})", "cik is not a filer's number"},
+      {R"({"cik": 12, "entityName": "no facts"})", "has no facts"},
       {R"({"cik": 5, "facts": {"us-gaap": {"Assets": {"label": "no units"}}}})",
        "us-gaap:Assets has no units"},
       {Fact(

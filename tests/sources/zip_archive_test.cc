@@ -42,7 +42,8 @@ TEST(ZipArchive, ReadsEveryMemberOnceOnEachThreadCount) {
   const testing::ScratchDirectory scratch;
   std::map<std::string, std::string> members;
   for (int i = 0; i < 40; ++i) {
-    members["CIK" + std::to_string(1000 + i) + ".json"] = std::string(1000 * i, 'a' + i % 26);
+    members["CIK" + std::to_string(1000 + i) + ".json"] =
+        std::string(std::size_t{1000} * i, static_cast<char>('a' + i % 26));
   }
   MakeArchive(scratch.File("all.zip"), members);
   const ZipArchive archive(scratch.File("all.zip"));
