@@ -1,6 +1,7 @@
 // quillmark import as a script meets it: the built program run on the
 // companyfacts fixtures in tests/data/companyfacts, one by one and as a zip
 // archive made here, with its files read back by `report`.
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -102,6 +103,8 @@ TEST(ImportCommand, ItsFilesReportAsTheTypedTextsDo) {
 }
 
 TEST(ImportCommand, ReadsAnArchiveInPlaceAndRefusesItsBadMembers) {
+  constexpr mode_t kUmask = 027;
+  const mode_t userMask = umask(kUmask);
   const ScratchDirectory dir, out;
   std::vector<std::pair<std::string, std::string>> members;
   members.reserve(kFixtureNames.size() + 3);
@@ -131,7 +134,12 @@ TEST(ImportCommand, ReadsAnArchiveInPlaceAndRefusesItsBadMembers) {
   EXPECT_EQ(Files(out.path()).size(), 10U);  // nothing partial beside them
   for (const std::string& name : Files(out.path())) {
     EXPECT_TRUE(analysis::ReadCompanyFile(out.File(name)).texts) << name;
+    // Written on several threads, each with the mode the umask gives.
+    struct stat status {};
+    ASSERT_EQ(stat(out.File(name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~kUmask) << name;
   }
+  umask(userMask);
 }
 
 TEST(ImportCommand, KeepsAFileWithOtherContentsUnlessForced) {
