@@ -228,7 +228,9 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
   }
   std::atomic<std::uint64_t> done{0};
   archive.ForEachMember(jobs, [&](const sources::ArchiveMember& member) {
-    const std::string name = path + ":" + std::string(member.name);
+    std::string name = path + ":";
+    // A member's name comes from the archive: shown printable only.
+    for (char c : member.name) name += c >= ' ' && c <= '~' ? c : '?';
     if (!member.error.empty()) {
       importer.Refuse(About(name, member.error));
     } else {
@@ -347,7 +349,12 @@ int ImportCommand(int argc, char* argv[]) {
   std::uint64_t done = 0;
   for (const char* operand : parsed.operands) {
     const std::string path = operand;
-    const KindOutcome found = forced ? KindOutcome{forced, {}} : KindOfFile(path);
+    KindOutcome found = KindOfFile(path);
+    // --from decides between a companyfacts source (a document or its
+    // archive) and a spreadsheet.
+    if (found.kind && forced == Kind::kSpreadsheet) found.kind = forced;
+    if (found.kind && forced == Kind::kCompanyFacts && found.kind != Kind::kArchive)
+      found.kind = forced;
     if (!found.kind) {
       importer.Refuse(path + ": " + found.error);
     } else if (*found.kind == Kind::kArchive) {
