@@ -120,6 +120,12 @@ void ReadTag(od::object object, const std::string& tag, std::vector<TagFacts>& t
   if (!hasUnits) throw Refusal{std::string(tag) + " has no units"};
 }
 
+// Bit i set when an odd count of bits 0..i of `bits` is set.
+std::uint64_t PrefixXor(std::uint64_t bits) {
+  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+  return bits;
+}
+
 // What one pass over the whole document finds before it is parsed: a NUL
 // byte, or nesting deeper than kMaxDepth, in the parts the reader passes
 // over too. (The parser never recurses, so depth is no matter of its stack: a
@@ -144,6 +150,20 @@ class DocumentScan {
     }
     return true;
   }
+  // Takes a block of 64 bytes at `at` that holds no backslash by its masks
+  // of quotes and of opening and closing brackets, when that is safe (see
+  // ScanDocument); false, with nothing taken, otherwise.
+  bool TakeBlock(std::uint64_t quotes, std::uint64_t opens, std::uint64_t closes, std::size_t at) {
+    if (escapedAt_ == at) return false;
+    std::uint64_t inside = PrefixXor(quotes);
+    if (inString_) inside = ~inside;
+    const auto opened = static_cast<std::size_t>(__builtin_popcountll(opens & ~inside));
+    const auto closed = static_cast<std::size_t>(__builtin_popcountll(closes & ~inside));
+    if (depth_ + opened > kMaxDepth || closed > depth_) return false;
+    depth_ = depth_ + opened - closed;
+    inString_ = inString_ != ((__builtin_popcountll(quotes) & 1) == 1);
+    return true;
+  }
   Scan result() const { return result_; }
 
   static bool IsMarker(char c) {
@@ -161,31 +181,65 @@ class DocumentScan {
   Scan result_ = Scan::kFine;
 };
 
+// The markers of 64 bytes as bit masks, bit i for byte i.
+struct Markers {
+  std::uint64_t quotes = 0, backslashes = 0, opens = 0, closes = 0, nuls = 0;
+};
+
+Markers MarkersOf(const char* bytes) {
+  Markers markers;
+#ifdef __SSE2__
+  // '[' and '{' differ only in the bit 0x20, and so do ']' and '}'.
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
+                open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
+                caseBit = _mm_set1_epi8(0x20), nul = _mm_setzero_si128();
+  for (int part = 0; part < 4; ++part) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const __m128i folded = _mm_or_si128(block, caseBit);
+    const auto bits = [](__m128i equal, int shift) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << shift;
+    };
+    const int shift = 16 * part;
+    markers.quotes |= bits(_mm_cmpeq_epi8(block, quote), shift);
+    markers.backslashes |= bits(_mm_cmpeq_epi8(block, backslash), shift);
+    markers.opens |= bits(_mm_cmpeq_epi8(folded, open), shift);
+    markers.closes |= bits(_mm_cmpeq_epi8(folded, close), shift);
+    markers.nuls |= bits(_mm_cmpeq_epi8(block, nul), shift);
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    const char c = bytes[i];
+    if (c == '"') markers.quotes |= bit;
+    if (c == '\\') markers.backslashes |= bit;
+    if (c == '{' || c == '[') markers.opens |= bit;
+    if (c == '}' || c == ']') markers.closes |= bit;
+    if (c == '\0') markers.nuls |= bit;
+  }
+#endif
+  return markers;
+}
+
 Scan ScanDocument(std::string_view text) {
   DocumentScan scan;
   std::size_t i = 0;
-#ifdef __SSE2__
-  // Sixteen bytes at a time; only the markers, a tenth of a companyfacts
-  // document, are looked at one by one.
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
-                open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
-                openArray = _mm_set1_epi8('['), closeArray = _mm_set1_epi8(']'),
-                nul = _mm_setzero_si128();
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const __m128i markers = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
-                     _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close))),
-        _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, openArray), _mm_cmpeq_epi8(block, closeArray)),
-            _mm_cmpeq_epi8(block, nul)));
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(markers)); mask != 0;
-         mask &= mask - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+  // 64 bytes at a time: where a block has no backslash, the quotes alone
+  // tell which brackets are outside strings, and the depth moves by their
+  // counts unless it could pass the limit or fall below 0 within the block;
+  // any other block is read marker by marker.
+  for (; i + 64 <= text.size(); i += 64) {
+    const Markers markers = MarkersOf(text.data() + i);
+    if (markers.nuls != 0) return Scan::kNul;
+    if (markers.backslashes == 0 &&
+        scan.TakeBlock(markers.quotes, markers.opens, markers.closes, i)) {
+      continue;
+    }
+    for (std::uint64_t all = markers.quotes | markers.backslashes | markers.opens | markers.closes;
+         all != 0; all &= all - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(all));
       if (!scan.Visit(text[at], at)) return scan.result();
     }
   }
-#endif
   for (; i < text.size(); ++i) {
     if (DocumentScan::IsMarker(text[i]) && !scan.Visit(text[i], i)) return scan.result();
   }

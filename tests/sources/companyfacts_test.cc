@@ -57,7 +57,9 @@ TEST(CompanyFacts, RefusesHostileDocuments) {
 
 TEST(CompanyFacts, KeepsOnlyTheTagsAskedFor) {
   const std::string document =
-      R"({"cik": 320193, "entityName": "Name", "facts": {"us-gaap": {"Unused": {"units": {"USD":
+      R"({"cik": 320193, "entityName": "Name", "facts": {"us-gaap": {"Unused": {"label":
+      "brackets in a text are no nesting: [[[[[[[[[[[[[[[[ {{{{{{{{{{{{{{{{ \"[[[[[[[[[[[[[[[[\" \\",
+      "units": {"USD":
       [{"val": "not even a fact"}]}}, "Assets": {"units": {"USD": [{)" +
       std::string(kWhole) + R"(}, {"end": "2022-12-31", "val": 2.5e3, "accn": "y", "form": "10-Q",
       "filed": "2023-01-05"}]}}}}})";
