@@ -72,6 +72,25 @@ TEST(ZipArchive, RefusesABadMemberAndGoesOn) {
   EXPECT_EQ(read.at("b-spoiled.json").substr(0, 2), "! ");
 }
 
+TEST(ZipArchive, RefusesAMemberOfGigabytesBeforeInflatingIt) {
+  const testing::ScratchDirectory scratch;
+  const std::string path = scratch.File("huge.zip");
+  MakeArchive(path, {{"huge.json", "{}"}, {"small.json", "{}"}});
+  // The first member's entry in the central directory says it inflates to
+  // 2 GB.
+  std::string bytes = testing::ReadWhole(path);
+  const std::size_t entry = bytes.find("PK\x01\x02");
+  ASSERT_NE(entry, std::string::npos);
+  bytes.replace(entry + 24, 4, "\xFF\xFF\xFF\x7F");
+  testing::WriteWhole(path, bytes);
+
+  const ZipArchive archive(path);
+  ASSERT_FALSE(archive.error()) << *archive.error();
+  const std::map<std::string, std::string> read = ReadAll(archive, 1);
+  EXPECT_EQ(read.at("huge.json"), "! is larger than 256 MB inflated");
+  EXPECT_EQ(read.at("small.json"), "{}");
+}
+
 TEST(ZipArchive, RefusesABrokenArchiveWhole) {
   const testing::ScratchDirectory scratch;
   const std::string path = scratch.File("cut.zip");
