@@ -194,7 +194,8 @@ Markers MarkersOf(const char* bytes) {
                 open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
                 caseBit = _mm_set1_epi8(0x20), nul = _mm_setzero_si128();
   for (int part = 0; part < 4; ++part) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + std::ptrdiff_t{16} * part));
     const __m128i folded = _mm_or_si128(block, caseBit);
     const auto bits = [](__m128i equal, int shift) {
       return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << shift;
