@@ -84,10 +84,11 @@ constexpr TagShape kUsedTags[] = {
     {"InterestExpenseDebt", true, "USD"},
 };
 
-constexpr int kFirstYear = 2012, kLastYear = 2021;
+// Ten years for the larger filers, two for the smallest.
+constexpr int kLastYear = 2021;
 
 std::string Date(int year, int month, int day) {
-  char text[16];
+  char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
 }
@@ -114,7 +115,7 @@ void AddFact(std::string& out, bool& first, const std::string& start, const std:
 // One tag's facts: each year's 10-K with two comparatives (one in four
 // restated), and three 10-Qs with a quarter and a year to date.
 void AddTag(std::string& out, Numbers& numbers, std::uint64_t cik, const TagShape& shape,
-            int repeats) {
+            int firstYear, int repeats) {
   out += "\"" + std::string(shape.name) +
          "\":{\"label\":\"A label of some length\",\"description\":\"A description as long as the "
          "taxonomy's, which tells in a sentence or two what the element means and how it is "
@@ -131,7 +132,7 @@ void AddTag(std::string& out, Numbers& numbers, std::uint64_t cik, const TagShap
                           numbers.Next() % 100000000000ULL);
   };
   for (int r = 0; r < repeats; ++r) {
-    for (int year = kFirstYear; year <= kLastYear; ++year) {
+    for (int year = firstYear; year <= kLastYear; ++year) {
       const std::string filed = Date(year + 1, 2, 20), accn = Accn(cik, year + 1, 1);
       for (int back = 0; back <= (shape.period ? 2 : 1); ++back) {
         const int y = year - back;
@@ -166,7 +167,9 @@ std::string Document(std::uint64_t cik, std::size_t targetBytes, Numbers& number
                     std::to_string(cik) + "\",\"facts\":{\"dei\":{";
   out += "\"EntityCommonStockSharesOutstanding\":{\"label\":\"Shares\",\"units\":{\"shares\":[";
   bool first = true;
-  for (int year = kFirstYear; year <= kLastYear; ++year) {
+  const int firstYear =
+      kLastYear - static_cast<int>(std::clamp<std::size_t>(targetBytes / 150000, 1, 9));
+  for (int year = firstYear; year <= kLastYear; ++year) {
     for (int cls = 0; cls < 2; ++cls) {
       AddFact(out, first, "", Date(year + 1, 2, 10),
               std::to_string(1000000 + cik + static_cast<std::uint64_t>(cls) * 5000),
@@ -182,7 +185,7 @@ std::string Document(std::uint64_t cik, std::size_t targetBytes, Numbers& number
     if (tag > 0) out += ",";
     // The used tags spread among the others.
     if (usedLeft > 0 && (tag % 9 == 4 || out.size() >= targetBytes)) {
-      AddTag(out, numbers, cik, kUsedTags[std::size(kUsedTags) - usedLeft--], 1);
+      AddTag(out, numbers, cik, kUsedTags[std::size(kUsedTags) - usedLeft--], firstYear, 1);
       continue;
     }
     const std::size_t left = targetBytes > out.size() ? targetBytes - out.size() : 0;
@@ -191,7 +194,7 @@ std::string Document(std::uint64_t cik, std::size_t targetBytes, Numbers& number
     const std::string name = "SyntheticElement" + std::to_string(tag);
     TagShape named = filler;
     named.name = name.c_str();
-    AddTag(out, numbers, cik, named, repeats);
+    AddTag(out, numbers, cik, named, firstYear, repeats);
   }
   out += "}}}\n";
   return out;
@@ -364,8 +367,8 @@ int main(int argc, char* argv[]) {
   floorRun();  // the archive into the page cache
   const double floor = std::min(floorRun(), floorRun());
 
-  const std::string outBase =
-      fs::exists("/dev/shm") ? "/dev/shm/quillmark-import-bench" : work + "/out";
+  const std::string outBase = (fs::exists("/dev/shm") ? std::string("/dev/shm") : work) +
+                              "/quillmark-import-bench-" + std::to_string(getpid());
   double best = 1e30;
   long peak = 0;
   for (int round = 0; round < 3; ++round) {
