@@ -83,18 +83,20 @@ KindOutcome KindOfFile(const std::string& path) {
   struct stat status {};
   std::array<char, 512> head{};
   ssize_t got = 0;
+  int readError = 0;
   const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  if (regular) got = read(fd, head.data(), head.size());
+  if (regular && (got = read(fd, head.data(), head.size())) < 0) readError = errno;
   close(fd);
   if (!regular) return {std::nullopt, "not a regular file"};
-  if (got < 0) return {std::nullopt, std::strerror(errno)};
+  if (readError != 0) return {std::nullopt, std::strerror(readError)};
   const std::string_view start(head.data(), static_cast<std::size_t>(got));
   if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06"))
     return {Kind::kArchive, {}};
   const std::size_t first = start.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && start[first] == '{') {
-    // The members come in any order; "facts" in the first part, or a JSON
-    // object too large to be a spreadsheet row, is a companyfacts document.
+    // A document's members come in any order, so "facts" may lie further
+    // on: an object that names it early, or one too large to be a one-line
+    // spreadsheet, is taken for a companyfacts document.
     if (start.find("\"facts\"") != std::string_view::npos || status.st_size > 4096) {
       return {Kind::kCompanyFacts, {}};
     }

@@ -126,6 +126,14 @@ std::uint64_t PrefixXor(std::uint64_t bits) {
   return bits;
 }
 
+// The bits set in `bits`, few in a block of JSON; a loop beats the
+// library's count on machines the build may not assume have the instruction.
+std::size_t BitCount(std::uint64_t bits) {
+  std::size_t count = 0;
+  for (; bits != 0; bits &= bits - 1) ++count;
+  return count;
+}
+
 // What one pass over the whole document finds before it is parsed: a NUL
 // byte, or nesting deeper than kMaxDepth, in the parts the reader passes
 // over too. (The parser never recurses, so depth is no matter of its stack: a
@@ -156,12 +164,13 @@ class DocumentScan {
   bool TakeBlock(std::uint64_t quotes, std::uint64_t opens, std::uint64_t closes, std::size_t at) {
     if (escapedAt_ == at) return false;
     std::uint64_t inside = PrefixXor(quotes);
+    // Its top bit: whether the block holds an odd count of quotes.
+    const bool oddQuotes = (inside >> 63) != 0;
     if (inString_) inside = ~inside;
-    const auto opened = static_cast<std::size_t>(__builtin_popcountll(opens & ~inside));
-    const auto closed = static_cast<std::size_t>(__builtin_popcountll(closes & ~inside));
+    const std::size_t opened = BitCount(opens & ~inside), closed = BitCount(closes & ~inside);
     if (depth_ + opened > kMaxDepth || closed > depth_) return false;
     depth_ = depth_ + opened - closed;
-    inString_ = inString_ != ((__builtin_popcountll(quotes) & 1) == 1);
+    inString_ = inString_ != oddQuotes;
     return true;
   }
   Scan result() const { return result_; }
