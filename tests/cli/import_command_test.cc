@@ -1,7 +1,10 @@
 // quillmark import as a script meets it: the built program run on the
 // companyfacts fixtures in tests/data/companyfacts, one by one and as a zip
 // archive made here, with its files read back by `report`.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -12,6 +15,7 @@
 
 #include "analysis/company_file.h"
 #include "support/command_run.h"
+#include "support/pty_terminal.h"
 #include "support/scratch_files.h"
 
 namespace quillmark::testing {
@@ -183,9 +187,45 @@ TEST(ImportCommand, UsageErrorsNameTheCulprit) {
     EXPECT_EQ(run.exitCode, 2) << c.line;
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.line);
   }
+  const Outcome noDir = Quillmark({"import", "-d", "/no/such/dir", kFixtures + "ten_q.json"});
+  EXPECT_EQ(noDir.exitCode, 1);
+  EXPECT_EQ(noDir.err, "quillmark: cannot import into /no/such/dir: No such file or directory\n");
   const Outcome help = Quillmark({"import", "--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("quillmark import [-d DIR]"), std::string::npos);
+}
+
+// What the program sends to standard error when that is a terminal.
+std::string OnTerminal(const std::vector<std::string>& arguments) {
+  PtyTerminal terminal;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fileno(terminal.output()), STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    std::vector<char*> argv = {const_cast<char*>("quillmark")};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(QUILLMARK_BUILD_DIR "/quillmark", argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return terminal.Sync();
+}
+
+TEST(ImportCommand, ShowsItsStatusLineOnATerminalOnly) {
+  const ScratchDirectory dir;
+  const std::vector<std::string> arguments = {"import", "-d", dir.path(),
+                                              kFixtures + "tag_change.json"};
+  const std::string shown = OnTerminal(arguments);
+  EXPECT_NE(shown.find("\r\033[K1/1 done, 1 companies, 2 years written"), std::string::npos)
+      << shown;
+  EXPECT_TRUE(shown.ends_with("\r\033[K")) << shown;  // taken away at the end
+  std::vector<std::string> quiet = arguments;
+  quiet.push_back("--quiet");
+  EXPECT_EQ(OnTerminal(quiet), "");
 }
 
 TEST(ImportCommand, TakesASpreadsheetByItsContent) {
