@@ -161,16 +161,21 @@ class Importer {
     const std::string fileName = stem + ".qmk";
     const std::string path = settings_.dir + "/" + fileName;
     const std::string contents = analysis::CompanyFileText(texts);
-    const platform::ReadOutcome existing =
-        platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes);
-    if (existing.contents == contents) {
+    const auto countIfUnchanged = [&] {
+      const platform::ReadOutcome existing =
+          platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes);
+      if (existing.contents != contents) return false;
       ++unchanged_;
       List(fileName, taken);
       return true;
-    }
+    };
+    // With --force a file of the same contents is not written again; without
+    // it, a new file needs no look at what is there.
+    if (settings_.force && countIfUnchanged()) return true;
     const platform::WriteOutcome written = platform::WriteFileAtomically(
         path, contents, settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep);
     if (written.result == platform::WriteOutcome::Result::kExists) {
+      if (countIfUnchanged()) return true;
       Refuse(path + ": exists with other contents, not replaced (--force replaces it)");
       return false;
     }
