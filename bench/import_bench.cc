@@ -383,12 +383,22 @@ int main(int argc, char* argv[]) {
     best = std::min(best, run.seconds);
     peak = std::max(peak, run.peakKilobytes);
   }
+  // The same reading and choosing with no year kept: no file written.
+  double readOnly = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    readOnly = std::min(readOnly, Run({quillmark, "import", "-q", "-j", std::to_string(threads),
+                                       "--year", "1", "-d", outBase, archivePath})
+                                      .seconds);
+  }
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outBase)) ++files;
   std::printf("floor (inflating only, %d threads): %.2f s\n", threads, floor);
   std::printf(
       "quillmark import -j %d: %.2f s, %zu company files, %.2fx the floor (target at most 1.5x)\n",
       threads, best, files, best / floor);
+  std::printf(
+      "reading and choosing only (no year kept, no file written): %.2f s, %.2fx the floor\n",
+      readOnly, readOnly / floor);
   std::printf("peak memory: %.0f MB (%d threads, largest member %.1f MB)\n",
               static_cast<double>(peak) / 1024.0, threads, static_cast<double>(largest) / 1e6);
   if (python) {
