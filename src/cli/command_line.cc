@@ -5,12 +5,14 @@
 #include <array>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "cli/compare_command.h"
 #include "cli/figures_command.h"
+#include "cli/import_command.h"
 #include "cli/options.h"
 #include "cli/report_command.h"
 
@@ -34,7 +36,8 @@ struct Command {
 };
 const std::array kCommands = {
     Command{&kReportHelp, ReportCommand}, Command{&kCompareHelp, CompareCommand},
-    Command{&kFiguresHelp, FiguresCommand}, Command{&kHelpHelp, HelpCommand}};
+    Command{&kImportHelp, ImportCommand}, Command{&kFiguresHelp, FiguresCommand},
+    Command{&kHelpHelp, HelpCommand}};
 
 const Command* CommandNamed(std::string_view name) {
   for (const Command& command : kCommands) {
@@ -108,9 +111,13 @@ int Dispatch(int argc, char* argv[]) {
 int RunCommandLine(int argc, char* argv[]) {
   std::setlocale(LC_CTYPE, "");  // a name in a message is shown in the user's character set
   const int status = Dispatch(argc, argv);
-  // Everything was written with write(2), but a file system may report a
-  // failed write only when the file is closed. A standard output that was
+  // What went through stdio is flushed, then standard output closed: a file
+  // system may report a failed write only then. A standard output that was
   // closed from the start has failed the writes already, if there were any.
+  if (std::fflush(stdout) != 0) {
+    Complain(std::string("cannot write standard output: ") + std::strerror(errno));
+    return kExitFailure;
+  }
   if (::close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) {
     Complain(std::string("cannot write standard output: ") + std::strerror(errno));
     return kExitFailure;

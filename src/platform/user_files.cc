@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace quillmark::platform {
@@ -126,6 +127,11 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 }
 
 mode_t NewFileMode() {
+  // The mask can only be read by setting it; between the two calls it is 0
+  // for the whole process, so writers on several threads take turns, or one
+  // of them would read that 0 and make its file writable by everyone.
+  static std::mutex umaskTurn;
+  const std::lock_guard turn(umaskTurn);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

@@ -18,7 +18,7 @@
 // file beside the target, named after it (".exc.qmk.XXXXXX"), is flushed to
 // the disk and only then renamed over the target, and the directory itself
 // is flushed so that the rename lasts. Any failure removes the temporary file
-// and leaves an earlier file whole.
+// and leaves an earlier file whole. Several threads may write at once.
 //
 // ReadUserFile reads a regular file of bounded size whole. Failures come back
 // as a short text for the user: the system's own error text (strerror) where

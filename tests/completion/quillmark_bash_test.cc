@@ -64,15 +64,16 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
     std::vector<std::string> words;
     std::vector<std::string> replies;
   } cases[] = {
-      {{""}, {"compare", "figures", "help", "report"}},
+      {{""}, {"compare", "figures", "help", "import", "report"}},
       {{"co"}, {"compare"}},
       {{"-"}, {"--help", "--version"}},
-      {{"help", ""}, {"compare", "figures", "help", "report"}},
+      {{"help", ""}, {"compare", "figures", "help", "import", "report"}},
       {{"report", "--"}, {"--format", "--help", "--output", "--sort", "--top", "--where"}},
       {{"report", "--format", ""}, {"csv", "json", "sqlite", "text"}},
       {{"report", "-f", "j"}, {"json"}},
       {{"report", "--format", "=", "c"}, {"csv"}},  // --format=c
       {{"compare", "--color", "a"}, {"always", "auto"}},
+      {{"import", "--from", ""}, {"companyfacts", "csv"}},
       {{"compare", "--width", ""}, {}},
       {{"compare", "-F", "price_to_"},
        {"price_to_book_value", "price_to_dividend", "price_to_earnings", "price_to_sales"}},

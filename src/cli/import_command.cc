@@ -1,0 +1,423 @@
+#include "cli/import_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "analysis/company_file.h"
+#include "cli/options.h"
+#include "cli/status_line.h"
+#include "platform/quoted_name.h"
+#include "platform/user_files.h"
+#include "sources/companyfacts.h"
+#include "sources/field_values.h"
+#include "sources/fiscal_years.h"
+#include "sources/market_data.h"
+#include "sources/spreadsheet.h"
+#include "sources/zip_archive.h"
+
+namespace quillmark::cli {
+namespace {
+
+constexpr OptionSpec kDirOption{"dir", 'd', true};
+constexpr OptionSpec kYearOption{"year", 'y', true};
+constexpr OptionSpec kYearsOption{"years", 'Y', true};
+constexpr OptionSpec kTickerOption{"ticker", 't', true};
+constexpr OptionSpec kTickersOption{"tickers", 'T', true};
+constexpr OptionSpec kPriceOption{"price", 'p', true};
+constexpr OptionSpec kPricesOption{"prices", 'P', true};
+constexpr OptionSpec kForceOption{"force", 'f', false};
+constexpr OptionSpec kJobsOption{"jobs", 'j', true};
+constexpr OptionSpec kQuietOption{"quiet", 'q', false};
+constexpr OptionSpec kVerboseOption{"verbose", 'v', false};
+constexpr OptionSpec kFromOption{"from", 'F', true};
+constexpr std::array kImportOptions = {kDirOption,     kYearOption,  kYearsOption,   kTickerOption,
+                                       kTickersOption, kPriceOption, kPricesOption,  kForceOption,
+                                       kJobsOption,    kQuietOption, kVerboseOption, kFromOption,
+                                       kHelpOption};
+constexpr std::string_view kImportOptionLines =
+    "  FILE...             companyfacts documents (CIK##########.json), their zip\n"
+    "                      archive (companyfacts.zip), or spreadsheets (CSV)\n"
+    "  -d, --dir DIR       write into DIR (default: the current directory)\n"
+    "  -y, --year Y        only the fiscal years ending in Y\n"
+    "  -Y, --years A-B     only the fiscal years ending in A to B\n"
+    "  -t, --ticker T      the company's ticker (one document)\n"
+    "  -T, --tickers FILE  tickers from the SEC's company_tickers.json\n"
+    "  -p, --price P       the stock price (one document)\n"
+    "  -P, --prices FILE   prices from a CSV of ticker,date,close\n"
+    "  -f, --force         replace files that exist with other contents\n"
+    "  -j, --jobs N        read an archive on N threads (default: the cores)\n"
+    "  -q, --quiet         no status line on a terminal\n"
+    "  -v, --verbose       a line per file written, naming each field's tag\n"
+    "  -F, --from KIND     companyfacts|csv, whatever FILE looks like\n"
+    "  -h, --help          show this text\n";
+
+}  // namespace
+
+const CommandHelp kImportHelp = {
+    "import", "import [-d DIR] [--year Y | --years A-B] [OPTIONS] FILE...",
+    "Company files from SEC companyfacts documents, their zip, or a CSV", kImportOptionLines};
+
+namespace {
+
+// The most threads -j takes.
+constexpr int kMaxJobs = 1024;
+// Ticker and price tables are read whole; the SEC's ticker table is a few
+// megabytes.
+constexpr std::size_t kMaxTableBytes = std::size_t{256} * 1024 * 1024;
+
+enum class Kind { kCompanyFacts, kArchive, kSpreadsheet };
+
+std::optional<int> NumberIn(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "<name>: <line>", the form of every line about one input.
+std::string About(std::string_view name, std::string_view line) {
+  std::string text = platform::QuotedName(name);
+  text += ": ";
+  text += line;
+  return text;
+}
+
+// What a file is, from its first bytes, or why it cannot be read.
+struct KindOutcome {
+  std::optional<Kind> kind;
+  std::string error;
+};
+
+KindOutcome KindOfFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {std::nullopt, std::strerror(errno)};
+  struct stat status {};
+  std::array<char, 512> head{};
+  ssize_t got = 0;
+  int readError = 0;
+  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && (got = read(fd, head.data(), head.size())) < 0) readError = errno;
+  close(fd);
+  if (!regular) return {std::nullopt, "not a regular file"};
+  if (readError != 0) return {std::nullopt, std::strerror(readError)};
+  const std::string_view start(head.data(), static_cast<std::size_t>(got));
+  if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06"))
+    return {Kind::kArchive, {}};
+  const std::size_t first = start.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && start[first] == '{') {
+    // A document's members come in any order, so "facts" may lie further
+    // on: an object that names it early, or one too large to be a one-line
+    // spreadsheet, is taken for a companyfacts document.
+    if (start.find("\"facts\"") != std::string_view::npos || status.st_size > 4096) {
+      return {Kind::kCompanyFacts, {}};
+    }
+  }
+  return {Kind::kSpreadsheet, {}};
+}
+
+struct Settings {
+  std::string dir = ".";
+  bool force = false;
+  bool verbose = false;
+  sources::YearChoices choices;
+};
+
+// The work of one run: writes company files and keeps the count.
+class Importer {
+ public:
+  Importer(const Settings& settings, StatusLine& status) : settings_(settings), status_(status) {}
+
+  void Complain(std::string_view line) { status_.Complain(line); }
+  void Refuse(std::string_view line) {
+    ++refused_;
+    Complain(line);
+  }
+  void Skip(std::string_view line) {
+    ++skipped_;
+    Complain(line);
+  }
+
+  // One company's document: its years written.
+  void ImportDocument(const std::string& name, std::string_view text,
+                      sources::CompanyFactsReader& reader) {
+    const sources::CompanyFactsOutcome read = reader.Read(text);
+    if (!read.facts) return Refuse(About(name, read.error));
+    const sources::YearSelection selection = SelectFiscalYears(*read.facts, settings_.choices);
+    if (selection.error) return Refuse(About(name, *selection.error));
+    if (selection.currency != "USD") Complain(About(name, "money in " + selection.currency));
+    for (const std::string& line : selection.skipped) Skip(About(name, line));
+    for (const std::string& line : selection.refused) Refuse(About(name, line));
+    bool any = false;
+    for (const sources::FiscalYear& year : selection.years) {
+      any = WriteCompany(year.fileStem, year.texts, &year.taken) || any;
+    }
+    companies_ += any;
+  }
+
+  void ImportSpreadsheet(const std::string& name, std::string_view text) {
+    const sources::Spreadsheet sheet = sources::ReadSpreadsheet(text);
+    if (sheet.error) return Refuse(About(name, *sheet.error));
+    for (const std::string& column : sheet.ignoredColumns) {
+      Complain(About(name, "column " + Quoted(column) + " is no field, ignored"));
+    }
+    for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
+    for (const sources::SpreadsheetRow& row : sheet.rows) {
+      companies_ += WriteCompany(row.fileStem, row.texts, nullptr);
+    }
+  }
+
+  // Writes one company file; true when it is there with these texts.
+  bool WriteCompany(const std::string& stem, const analysis::RecordTexts& texts,
+                    const std::vector<sources::TakenTag>* taken) {
+    const std::string fileName = stem + ".qmk";
+    const std::string path = settings_.dir + "/" + fileName;
+    const std::string contents = analysis::CompanyFileText(texts);
+    const auto countIfUnchanged = [&] {
+      const platform::ReadOutcome existing =
+          platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes);
+      if (existing.contents != contents) return false;
+      ++unchanged_;
+      List(fileName, taken);
+      return true;
+    };
+    // With --force a file of the same contents is not written again; without
+    // it, a new file needs no look at what is there.
+    if (settings_.force && countIfUnchanged()) return true;
+    const platform::WriteOutcome written = platform::WriteFileAtomically(
+        path, contents, settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep);
+    if (written.result == platform::WriteOutcome::Result::kExists) {
+      if (countIfUnchanged()) return true;
+      Refuse(path + ": exists with other contents, not replaced (--force replaces it)");
+      return false;
+    }
+    if (written.result == platform::WriteOutcome::Result::kFailed) {
+      Refuse("cannot write " + path + ": " + written.error);
+      return false;
+    }
+    const analysis::CompanyFileOutcome back = analysis::ReadCompanyFile(path);
+    if (!back.texts || *back.texts != texts) {
+      Refuse(path + ": does not read back as written: " + back.error);
+      return false;
+    }
+    ++written_;
+    List(fileName, taken);
+    return true;
+  }
+
+  Progress CurrentProgress(std::uint64_t done, std::uint64_t total) const {
+    return {done, total, companies_.load(), written_.load()};
+  }
+
+  bool AnyRefused() const { return refused_ > 0; }
+
+  std::string Summary() const {
+    return std::to_string(companies_.load()) + " companies: " + std::to_string(written_.load()) +
+           " written, " + std::to_string(unchanged_.load()) + " unchanged, " +
+           std::to_string(skipped_.load()) + " skipped, " + std::to_string(refused_.load()) +
+           " refused\n";
+  }
+
+ private:
+  // With -v, the file and where each of its fields came from.
+  void List(const std::string& fileName, const std::vector<sources::TakenTag>* taken) {
+    if (!settings_.verbose || !taken) return;
+    std::string line = fileName + ":";
+    for (const sources::TakenTag& tag : *taken) {
+      line += (&tag == &taken->front() ? " " : ", ") + std::string(tag.field) + " " + tag.tag;
+    }
+    line += '\n';
+    const std::lock_guard lock(listMutex_);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+
+  const Settings& settings_;
+  StatusLine& status_;
+  std::mutex listMutex_;
+  std::atomic<std::uint64_t> companies_{0}, written_{0}, unchanged_{0}, skipped_{0}, refused_{0};
+};
+
+void ImportArchive(const std::string& path, int jobs, Importer& importer, StatusLine& status) {
+  const sources::ZipArchive archive(path);
+  if (archive.error()) return importer.Refuse(path + ": " + *archive.error());
+  std::vector<std::unique_ptr<sources::CompanyFactsReader>> readers;
+  readers.reserve(static_cast<std::size_t>(jobs));
+  for (int i = 0; i < jobs; ++i) {
+    readers.push_back(std::make_unique<sources::CompanyFactsReader>(sources::kUsedTags));
+  }
+  std::atomic<std::uint64_t> done{0};
+  archive.ForEachMember(jobs, [&](const sources::ArchiveMember& member) {
+    std::string name = path + ":";
+    // A member's name comes from the archive: shown printable only.
+    for (char c : member.name) name += c >= ' ' && c <= '~' ? c : '?';
+    if (!member.error.empty()) {
+      importer.Refuse(About(name, member.error));
+    } else {
+      importer.ImportDocument(name, member.text, *readers[static_cast<std::size_t>(member.worker)]);
+    }
+    status.Update(importer.CurrentProgress(++done, archive.size()));
+  });
+}
+
+int ImportUsageError(std::string_view line) { return UsageError(line, HelpText(kImportHelp)); }
+
+// Reads a table file the options name; the error names the file.
+std::optional<std::string> ReadTable(const std::string& path, std::string& error) {
+  platform::ReadOutcome read = platform::ReadUserFile(path, kMaxTableBytes);
+  if (!read.contents) error = path + ": " + read.error;
+  return std::move(read.contents);
+}
+
+}  // namespace
+
+int ImportCommand(int argc, char* argv[]) {
+  const ParsedOptions parsed = ParseOptions(argc, argv, kImportOptions);
+  if (parsed.error) return ImportUsageError(*parsed.error);
+  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kImportHelp));
+  if (parsed.operands.empty()) return ImportUsageError("import: no file named");
+
+  Settings settings;
+  settings.dir = LastValue(parsed, kDirOption.shortName).value_or(".");
+  settings.force = WasGiven(parsed, kForceOption.shortName);
+  settings.verbose = WasGiven(parsed, kVerboseOption.shortName);
+  sources::YearChoices& choices = settings.choices;
+  if (const auto year = LastValue(parsed, kYearOption.shortName)) {
+    const std::optional<int> value = NumberIn(*year, 1, 9999);
+    if (!value) return ImportUsageError("option '--year' needs a year, not " + Quoted(*year));
+    choices.firstYear = choices.lastYear = *value;
+  }
+  if (const auto years = LastValue(parsed, kYearsOption.shortName)) {
+    if (WasGiven(parsed, kYearOption.shortName))
+      return ImportUsageError("give '--year' or '--years', not both");
+    const std::size_t dash = years->find('-');
+    const std::optional<int> first = NumberIn(std::string_view(*years).substr(0, dash), 1, 9999);
+    const std::optional<int> last =
+        dash == std::string::npos ? std::nullopt
+                                  : NumberIn(std::string_view(*years).substr(dash + 1), 1, 9999);
+    if (!first || !last || *first > *last) {
+      return ImportUsageError("option '--years' needs A-B, two years in order, not " +
+                              Quoted(*years));
+    }
+    choices.firstYear = *first;
+    choices.lastYear = *last;
+  }
+  if (const auto ticker = LastValue(parsed, kTickerOption.shortName)) {
+    if (!sources::IsUsableTicker(*ticker)) {
+      return ImportUsageError(
+          "option '--ticker' needs 1 to 5 letters, digits, points or hyphens, not " +
+          Quoted(*ticker));
+    }
+    choices.ticker = *ticker;
+  }
+  if (const auto price = LastValue(parsed, kPriceOption.shortName)) {
+    const std::optional<std::string> fitted =
+        sources::IsPlainNumber(*price) ? sources::FitToField(*price, 8, true) : std::nullopt;
+    if (!fitted)
+      return ImportUsageError("option '--price' needs a price such as 189.95, not " +
+                              Quoted(*price));
+    choices.price = *fitted;
+  }
+  int jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  if (const auto text = LastValue(parsed, kJobsOption.shortName)) {
+    const std::optional<int> value = NumberIn(*text, 1, kMaxJobs);
+    if (!value)
+      return ImportUsageError("option '-j' needs a number of threads from 1 to 1024, not " +
+                              Quoted(*text));
+    jobs = *value;
+  }
+  std::optional<Kind> forced;
+  if (const auto from = LastValue(parsed, kFromOption.shortName)) {
+    if (*from == "companyfacts") {
+      forced = Kind::kCompanyFacts;
+    } else if (*from == "csv") {
+      forced = Kind::kSpreadsheet;
+    } else {
+      return ImportUsageError("unknown source " + Quoted(*from) + " (companyfacts or csv)");
+    }
+  }
+  if ((choices.ticker || choices.price) && parsed.operands.size() > 1) {
+    return ImportUsageError("'--ticker' and '--price' are one company's: name one file");
+  }
+
+  struct stat dirStatus {};
+  const bool dirFound = stat(settings.dir.c_str(), &dirStatus) == 0;
+  if (!dirFound || !S_ISDIR(dirStatus.st_mode)) {
+    Complain("cannot import into " + settings.dir + ": " +
+             (dirFound ? "not a directory" : std::strerror(errno)));
+    return kExitFailure;
+  }
+  std::string tableError;
+  std::optional<sources::TickerTable> tickers;
+  if (const auto path = LastValue(parsed, kTickersOption.shortName)) {
+    const std::optional<std::string> json = ReadTable(*path, tableError);
+    if (!json) return Complain(tableError), kExitFailure;
+    sources::TickerTableOutcome table = sources::ReadTickerTable(*json);
+    if (!table.table) return Complain(*path + ": " + table.error), kExitFailure;
+    tickers = std::move(table.table);
+    choices.tickers = &*tickers;
+  }
+  std::optional<sources::PriceTable> prices;
+  if (const auto path = LastValue(parsed, kPricesOption.shortName)) {
+    const std::optional<std::string> csv = ReadTable(*path, tableError);
+    if (!csv) return Complain(tableError), kExitFailure;
+    sources::PriceTableOutcome table = sources::ReadPriceTable(*csv);
+    if (!table.table) return Complain(*path + ": " + table.error), kExitFailure;
+    prices = std::move(table.table);
+    choices.prices = &*prices;
+  }
+
+  StatusLine status(isatty(STDERR_FILENO) == 1 && !WasGiven(parsed, kQuietOption.shortName));
+  Importer importer(settings, status);
+  sources::CompanyFactsReader reader(sources::kUsedTags);
+  const std::uint64_t total = parsed.operands.size();
+  std::uint64_t done = 0;
+  for (const char* operand : parsed.operands) {
+    const std::string path = operand;
+    KindOutcome found = KindOfFile(path);
+    // --from decides between a companyfacts source (a document or its
+    // archive) and a spreadsheet.
+    if (found.kind && forced == Kind::kSpreadsheet) found.kind = forced;
+    if (found.kind && forced == Kind::kCompanyFacts && found.kind != Kind::kArchive)
+      found.kind = forced;
+    if (!found.kind) {
+      importer.Refuse(path + ": " + found.error);
+    } else if (*found.kind == Kind::kArchive) {
+      if (choices.ticker || choices.price) {
+        status.Finish();
+        return ImportUsageError("'--ticker' and '--price' are one company's, not an archive's");
+      }
+      ImportArchive(path, jobs, importer, status);
+    } else {
+      const std::size_t limit =
+          *found.kind == Kind::kCompanyFacts ? sources::kMaxDocumentBytes : kMaxTableBytes;
+      const platform::ReadOutcome read = platform::ReadUserFile(path, limit);
+      if (!read.contents) {
+        importer.Refuse(path + ": " + read.error);
+      } else if (*found.kind == Kind::kCompanyFacts) {
+        importer.ImportDocument(path, sources::PaddedText(*read.contents).view(), reader);
+      } else {
+        importer.ImportSpreadsheet(path, *read.contents);
+      }
+    }
+    status.Update(importer.CurrentProgress(++done, total));
+  }
+  status.Finish();
+  const std::string summary = importer.Summary();
+  std::fwrite(summary.data(), 1, summary.size(), stdout);
+  return importer.AnyRefused() ? kExitFailure : kExitSuccess;
+}
+
+}  // namespace quillmark::cli

@@ -1,0 +1,34 @@
+// The import command: company files from the SEC's companyfacts documents,
+// their bulk zip archive and spreadsheets.
+//
+//   quillmark import [-d DIR] [--year Y | --years A-B] [--ticker T]
+//                    [--tickers FILE] [--price P] [--prices FILE] [--force]
+//                    [-j N] [--quiet] [-v] [--from companyfacts|csv] FILE...
+//
+// Each FILE is told by its content (a zip archive's signature, a JSON object
+// with "facts", else text) or as --from says. A companyfacts document gives
+// one company file per fiscal year (see SelectFiscalYears), a spreadsheet one
+// per row (see ReadSpreadsheet); each goes into DIR as TICKER-YYYY.qmk,
+// CIK##########-YYYY.qmk or the row's name, through the careful writer, and
+// is read back as a company file before it counts as written. A file there
+// with other contents is replaced only with --force; one with the same
+// contents is left alone and counted unchanged. An archive's members are
+// read in place on N threads (default: the machine's cores). Every year or
+// document skipped or refused gets one line on standard error naming it;
+// with -v each file written gets a line on standard output with the tag
+// each field came from. The last line on standard output counts the
+// companies and the years written, unchanged, skipped and refused. Exit
+// code: kExitSuccess when nothing was refused, kExitFailure otherwise (what
+// could be imported still is), kExitUsage for a usage error.
+#pragma once
+
+#include "cli/options.h"
+
+namespace quillmark::cli {
+
+extern const CommandHelp kImportHelp;
+
+// argv[0] is the command's name; the options and files follow.
+int ImportCommand(int argc, char* argv[]);
+
+}  // namespace quillmark::cli

@@ -1,0 +1,62 @@
+#include "cli/status_line.h"
+
+#include <cstdio>
+
+#include "cli/options.h"
+
+namespace quillmark::cli {
+namespace {
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr std::string_view kClearLine = "\r\033[K";
+
+void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+}  // namespace
+
+std::string StatusText(const Progress& progress, double seconds) {
+  std::string text = std::to_string(progress.done) + "/" + std::to_string(progress.total) +
+                     " done, " + std::to_string(progress.companies) + " companies, " +
+                     std::to_string(progress.years) + " years written";
+  if (seconds > 0 && progress.done > 0) {
+    const double rate = static_cast<double>(progress.done) / seconds;
+    const auto left = static_cast<long>(static_cast<double>(progress.total - progress.done) / rate);
+    text +=
+        ", " + std::to_string(static_cast<long>(rate)) + "/s, " + std::to_string(left) + " s left";
+  }
+  return text;
+}
+
+StatusLine::StatusLine(bool shown) : shown_(shown), start_(std::chrono::steady_clock::now()) {}
+
+void StatusLine::Update(const Progress& progress) {
+  if (!shown_) return;
+  const std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  if (!text_.empty() && now - drawn_ < kRedrawInterval) return;
+  drawn_ = now;
+  text_ = StatusText(progress, std::chrono::duration<double>(now - start_).count());
+  Draw();
+}
+
+void StatusLine::Complain(std::string_view line) {
+  const std::lock_guard lock(mutex_);
+  if (!text_.empty()) Write(kClearLine);
+  cli::Complain(line);
+  if (!text_.empty()) Draw();
+}
+
+void StatusLine::Finish() {
+  const std::lock_guard lock(mutex_);
+  if (!text_.empty()) Write(kClearLine);
+  text_.clear();
+  std::fflush(stderr);
+}
+
+void StatusLine::Draw() {
+  Write(kClearLine);
+  Write(text_);
+  std::fflush(stderr);
+}
+
+}  // namespace quillmark::cli

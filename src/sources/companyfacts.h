@@ -1,0 +1,110 @@
+// The facts of one SEC companyfacts document, read strictly.
+//
+// A companyfacts document is one JSON object per filer:
+//
+//   {"cik": 320193, "entityName": "...", "facts": {"us-gaap": {TAG: {"units":
+//     {"USD": [{"start": ..., "end": ..., "val": ..., "accn": ..., "form": ...,
+//     "filed": ...}, ...], ...}}, ...}, "dei": {...}}}
+//
+// CompanyFactsReader keeps the filer's number and name and the facts of the
+// tags it is asked for, and passes over the rest of the document unread, so
+// a document of many megabytes costs little more than the scan for its
+// structure. It refuses, with one lower-case line, a document that is not a
+// JSON object, nests deeper than a companyfacts document does, holds a NUL
+// byte, lacks the filer's number or its facts, is larger than kMaxDocumentBytes, or has a
+// fact of a kept tag that is not whole: a tag without units, a fact without
+// its end date, value, filing or form, a date that is no YYYY-MM-DD, a value
+// that is not a number. A reader owns the memory it parses with and reuses
+// it, so each thread keeps one reader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::sources {
+
+// The largest document read. The largest filers' documents are a few tens of
+// megabytes; a member of an archive declared larger is refused before it is
+// inflated.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{256} * 1024 * 1024;
+// The bytes a document's buffer must hold beyond its end (simdjson reads
+// ahead in blocks).
+inline constexpr std::size_t kDocumentPadding = 64;
+
+// A day as a count of days since 1970-01-01.
+using Day = int;
+// The day of a "YYYY-MM-DD" date, if it is one.
+std::optional<Day> DayOfDate(std::string_view date);
+struct CivilDate {
+  int year, month, day;
+};
+CivilDate DateOfDay(Day day);
+
+struct Fact {
+  std::optional<Day> start;  // only for a figure over a period
+  Day end;                   // the period's end, or the instant
+  std::string value;         // plain digits, a minus, a point
+  std::string accn;          // the filing
+  std::string form;          // its kind: 10-K, 10-Q, ...
+  Day filed;
+};
+
+// The facts of one tag in one unit ("USD", "shares", "USD/shares", ...).
+struct TagFacts {
+  std::string tag;  // "taxonomy:name", as "us-gaap:Assets"
+  std::string unit;
+  std::vector<Fact> facts;
+};
+
+struct CompanyFacts {
+  std::uint64_t cik = 0;
+  std::string entityName;
+  std::vector<TagFacts> tags;  // in document order
+};
+
+struct CompanyFactsOutcome {
+  std::optional<CompanyFacts> facts;
+  std::string error;  // why the document was refused, otherwise
+};
+
+class CompanyFactsReader {
+ public:
+  // Keeps the facts of `keptTags` ("taxonomy:name" each) only.
+  explicit CompanyFactsReader(std::span<const std::string_view> keptTags);
+  ~CompanyFactsReader();
+  CompanyFactsReader(const CompanyFactsReader&) = delete;
+  CompanyFactsReader& operator=(const CompanyFactsReader&) = delete;
+
+  // REQUIRES: `document` is followed in memory by kDocumentPadding readable
+  // bytes.
+  CompanyFactsOutcome Read(std::string_view document);
+
+ private:
+  struct Parser;
+  std::vector<std::string> keptTags_;
+  std::unique_ptr<Parser> parser_;
+};
+
+// `text` copied into a buffer with the padding a reader needs after it.
+class PaddedText {
+ public:
+  explicit PaddedText(std::string_view text);
+  PaddedText() = default;
+  // Room for `size` bytes and the padding; the contents are undefined until
+  // written through data().
+  void Resize(std::size_t size);
+  char* data() { return buffer_.data(); }
+  std::string_view view() const { return {buffer_.data(), size_}; }
+
+ private:
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace quillmark::sources

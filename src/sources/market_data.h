@@ -1,0 +1,64 @@
+// What the SEC's documents do not hold: a filer's ticker and its stock's
+// closing prices, from files the user gives.
+//
+// A ticker table is the SEC's company_tickers.json, an object of entries
+// {"cik_str": 320193, "ticker": "AAPL", "title": "..."}; each filer gets the
+// first of its tickers (in file order) that a company file's ticker field
+// takes: one to five letters, digits, points or hyphens, a letter or digit
+// first, so that it also names a file safely. A price table is CSV with the
+// columns ticker, date (YYYY-MM-DD) and close, an optional header row first;
+// a close must be a number the input screens take. Either file is refused
+// whole, with one line naming the first fault, when it is not of its form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "sources/companyfacts.h"
+
+namespace quillmark::sources {
+
+// Whether `ticker` is one a company file and a file name take (see above).
+bool IsUsableTicker(std::string_view ticker);
+
+class TickerTable {
+ public:
+  // The filer's ticker; nothing when it has none.
+  std::optional<std::string_view> Find(std::uint64_t cik) const;
+
+ private:
+  friend struct TickerTableOutcome ReadTickerTable(std::string_view json);
+  std::unordered_map<std::uint64_t, std::string> tickers_;
+};
+
+struct TickerTableOutcome {
+  std::optional<TickerTable> table;
+  std::string error;
+};
+TickerTableOutcome ReadTickerTable(std::string_view json);
+
+class PriceTable {
+ public:
+  // The close of `ticker` on the last day on or before `day`, at most
+  // `maxDaysBefore` days before it; nothing without one.
+  std::optional<std::string_view> CloseOnOrBefore(std::string_view ticker, Day day,
+                                                  int maxDaysBefore) const;
+
+ private:
+  friend struct PriceTableOutcome ReadPriceTable(std::string_view csv);
+  // Each ticker's closes, sorted by day.
+  std::unordered_map<std::string, std::vector<std::pair<Day, std::string>>> closes_;
+};
+
+struct PriceTableOutcome {
+  std::optional<PriceTable> table;
+  std::string error;
+};
+PriceTableOutcome ReadPriceTable(std::string_view csv);
+
+}  // namespace quillmark::sources

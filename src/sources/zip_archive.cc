@@ -1,0 +1,103 @@
+#include "sources/zip_archive.h"
+
+#include <zip.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "sources/companyfacts.h"
+
+namespace quillmark::sources {
+namespace {
+
+struct ArchiveCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct MemberCloser {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using MemberFile = std::unique_ptr<zip_file_t, MemberCloser>;
+
+// Opens the archive read-only; the error says why not.
+Archive OpenArchive(const std::string& path, std::string& error) {
+  int code = 0;
+  Archive archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
+  if (!archive) {
+    zip_error_t zipError;
+    zip_error_init_with_code(&zipError, code);
+    error = zip_error_strerror(&zipError);
+    zip_error_fini(&zipError);
+  }
+  return archive;
+}
+
+// Inflates member `index` into `buffer`; the error says why it could not.
+std::string Inflate(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
+                    PaddedText& buffer) {
+  if ((stat.valid & ZIP_STAT_SIZE) == 0) return "its size is unknown";
+  if (stat.size > kMaxDocumentBytes) {
+    return "is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB inflated";
+  }
+  MemberFile file(zip_fopen_index(archive, index, 0));
+  if (!file) return zip_strerror(archive);
+  buffer.Resize(stat.size);
+  zip_uint64_t read = 0;
+  while (read < stat.size) {
+    const zip_int64_t got = zip_fread(file.get(), buffer.data() + read, stat.size - read);
+    if (got < 0) return zip_file_strerror(file.get());
+    if (got == 0) return "is shorter than it says";
+    read += static_cast<zip_uint64_t>(got);
+  }
+  // Reading on to the end lets libzip check the checksum, and finds a
+  // member longer than it says.
+  char extra = 0;
+  const zip_int64_t more = zip_fread(file.get(), &extra, 1);
+  if (more < 0) return zip_file_strerror(file.get());
+  if (more > 0) return "is longer than it says";
+  return {};
+}
+
+}  // namespace
+
+ZipArchive::ZipArchive(std::string path) : path_(std::move(path)) {
+  std::string error;
+  const Archive archive = OpenArchive(path_, error);
+  if (!archive) {
+    error_ = "not a readable zip archive: " + error;
+    return;
+  }
+  const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+  members_ = entries > 0 ? static_cast<std::uint64_t>(entries) : 0;
+}
+
+void ZipArchive::ForEachMember(int threads,
+                               const std::function<void(const ArchiveMember&)>& visit) const {
+  std::atomic<std::uint64_t> next{0};
+  const auto work = [&](int worker) {
+    std::string openError;
+    const Archive archive = OpenArchive(path_, openError);
+    PaddedText buffer;
+    for (std::uint64_t index; (index = next++) < members_;) {
+      zip_stat_t stat;
+      zip_stat_init(&stat);
+      const bool listed = archive && zip_stat_index(archive.get(), index, 0, &stat) == 0;
+      const std::string name =
+          listed && stat.name ? stat.name : "member " + std::to_string(index + 1);
+      if (listed && !name.empty() && name.back() == '/') continue;
+      std::string error = !archive  ? openError
+                          : !listed ? zip_strerror(archive.get())
+                                    : Inflate(archive.get(), index, stat, buffer);
+      visit({worker, name, error.empty() ? buffer.view() : std::string_view(), std::move(error)});
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int worker = 1; worker < threads; ++worker) workers.emplace_back(work, worker);
+  work(0);
+  for (std::thread& thread : workers) thread.join();
+}
+
+}  // namespace quillmark::sources

@@ -1,0 +1,99 @@
+// The companyfacts reader against hostile documents: each refused with one
+// line, and what it keeps of a good one.
+#include "sources/companyfacts.h"
+
+#include <gtest/gtest.h>
+
+#include "sources/fiscal_years.h"
+
+namespace quillmark::sources {
+namespace {
+
+CompanyFactsOutcome Read(std::string_view document) {
+  CompanyFactsReader reader(kUsedTags);
+  return reader.Read(PaddedText(document).view());
+}
+
+std::string Fact(std::string_view members) {
+  return R"({"cik": 5, "facts": {"us-gaap": {"Assets": {"units": {"USD": [{)" +
+         std::string(members) + "}]}}}}}";
+}
+
+constexpr std::string_view kWhole =
+    R"("end": "2021-12-31", "val": 12.50, "accn": "x", "form": "10-K", "filed": "2022-01-05")";
+
+TEST(CompanyFacts, RefusesHostileDocuments) {
+  struct Case {
+    std::string document;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"not json at all", "is not a companyfacts document"},
+      {"[1, 2]", "is not a companyfacts document"},
+      {R"({"cik": 5, "facts": )" + std::string(100, '[') + std::string(100, ']') + "}",
+       "is nested too deep"},
+      {std::string(R"({"cik": 5, "entityName": "a)") + '\0' + R"("})", "holds a NUL byte"},
+      {R"({"entityName": "no number", "facts": {}})", "has no cik"},
+      {R"({"cik": "12x", "facts": {}})", "cik is not a filer's number"},
+      {R"({"cik": 12, "entityName": "no facts"})", "has no facts"},
+      {R"({"cik": 5, "facts": {"us-gaap": {"Assets": {"label": "no units"}}}})",
+       "us-gaap:Assets has no units"},
+      {Fact(
+           R"("end": "2021-12-31", "val": "12", "accn": "x", "form": "10-K", "filed": "2022-01-05")"),
+       "a value of us-gaap:Assets is not a number"},
+      {Fact(R"("end": "2021-12-31", "accn": "x", "form": "10-K", "filed": "2022-01-05")"),
+       "a fact of us-gaap:Assets has no val"},
+      {Fact(R"("end": "2021-02-30", "val": 1, "accn": "x", "form": "10-K", "filed": "2022-01-05")"),
+       "a fact of us-gaap:Assets has end '2021-02-30', not a date"},
+      {Fact(std::string(kWhole) + R"(, "start": 7)"), "is not a companyfacts document"},
+      {Fact(kWhole).substr(0, 60), "is not a companyfacts document"},
+  };
+  for (const Case& c : kCases) {
+    const CompanyFactsOutcome read = Read(c.document);
+    EXPECT_FALSE(read.facts) << c.document;
+    EXPECT_EQ(read.error.substr(0, c.error.size()), c.error) << c.document;
+  }
+}
+
+TEST(CompanyFacts, KeepsOnlyTheTagsAskedFor) {
+  const std::string document =
+      R"({"cik": 320193, "entityName": "Name", "facts": {"us-gaap": {"Unused": {"label":
+      "brackets in a text are no nesting: [[[[[[[[[[[[[[[[ {{{{{{{{{{{{{{{{ \"[[[[[[[[[[[[[[[[\" \\",
+      "units": {"USD":
+      [{"val": "not even a fact"}]}}, "Assets": {"units": {"USD": [{)" +
+      std::string(kWhole) + R"(}, {"end": "2022-12-31", "val": 2.5e3, "accn": "y", "form": "10-Q",
+      "filed": "2023-01-05"}]}}}}})";
+  const CompanyFactsOutcome read = Read(document);
+  ASSERT_TRUE(read.facts) << read.error;
+  EXPECT_EQ(read.facts->cik, 320193U);
+  EXPECT_EQ(read.facts->entityName, "Name");
+  ASSERT_EQ(read.facts->tags.size(), 1U);
+  const TagFacts& assets = read.facts->tags[0];
+  EXPECT_EQ(assets.tag, "us-gaap:Assets");
+  EXPECT_EQ(assets.unit, "USD");
+  ASSERT_EQ(assets.facts.size(), 2U);
+  EXPECT_EQ(assets.facts[0].value, "12.50");  // as the document writes it
+  EXPECT_EQ(assets.facts[1].value, "2500");   // an exponent made plain
+  EXPECT_FALSE(assets.facts[0].start);
+  EXPECT_EQ(assets.facts[0].end, *DayOfDate("2021-12-31"));
+  EXPECT_EQ(assets.facts[1].form, "10-Q");
+}
+
+TEST(CompanyFacts, DatesAndDaysAgree) {
+  for (const char* date : {"1970-01-01", "2000-02-29", "2021-12-31", "1899-03-01", "2100-02-28"}) {
+    const std::optional<Day> day = DayOfDate(date);
+    ASSERT_TRUE(day) << date;
+    const CivilDate civil = DateOfDay(*day);
+    char text[11];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", civil.year, civil.month, civil.day);
+    EXPECT_STREQ(text, date);
+  }
+  EXPECT_EQ(*DayOfDate("1970-01-02"), 1);
+  EXPECT_EQ(*DayOfDate("2021-01-01") - *DayOfDate("2020-01-01"), 366);
+  for (const char* bad : {"2021-13-01", "2021-2-01", "2100-02-29", "20210101", ""}) {
+    EXPECT_FALSE(DayOfDate(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace quillmark::sources

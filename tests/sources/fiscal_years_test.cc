@@ -1,0 +1,134 @@
+// The fiscal years chosen from the companyfacts fixtures in
+// tests/data/companyfacts, each of which shows one rule.
+#include "sources/fiscal_years.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/company_file.h"
+#include "sources/companyfacts.h"
+#include "support/scratch_files.h"
+
+namespace quillmark::sources {
+namespace {
+
+YearSelection Select(const std::string& fixture, const YearChoices& choices = {}) {
+  const std::string text =
+      testing::ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companyfacts/" + fixture);
+  CompanyFactsReader reader(kUsedTags);
+  const CompanyFactsOutcome read = reader.Read(PaddedText(text).view());
+  EXPECT_TRUE(read.facts) << fixture << ": " << read.error;
+  return read.facts ? SelectFiscalYears(*read.facts, choices) : YearSelection{};
+}
+
+// A field's text in the year `year` of `selection`, or "<no year>".
+std::string Text(const YearSelection& selection, int year, std::string_view field) {
+  for (const FiscalYear& fiscal : selection.years) {
+    if (fiscal.year != year) continue;
+    for (int i = 0; i < analysis::kRecordTexts; ++i) {
+      if (analysis::kFileFields[i].name == field) return fiscal.texts[i];
+    }
+  }
+  return "<no year>";
+}
+
+struct Case {
+  const char* fixture;
+  int year;
+  const char* field;
+  const char* text;
+};
+
+TEST(FiscalYears, EachRuleOfItsFixture) {
+  const Case kCases[] = {
+      // The sales tag changes between years; each year takes the first with a value.
+      {"tag_change.json", 2020, "GrossIncome", "1000000"},
+      {"tag_change.json", 2021, "GrossIncome", "1200000"},
+      {"tag_change.json", 2021, "TotalDebt", "1500000"},  // total less equity
+      {"tag_change.json", 2021, "CompanyName", "Tag Change Corporati"},
+      {"tag_change.json", 2021, "DataDate", "12/31/21"},
+      {"tag_change.json", 2021, "Dividend", "0.123456"},
+      {"tag_change.json", 2021, "SharesOutstanding", "5100"},  // that year's 10-K's cover
+      // One 10-K's comparatives are years of their own.
+      {"comparatives.json", 2019, "NetIncome", "10"},
+      {"comparatives.json", 2020, "NetIncome", "20"},
+      {"comparatives.json", 2020, "TotalAssets", "200"},
+      {"comparatives.json", 2019, "TotalAssets", ""},
+      // The latest filed wins, whatever its form or fiscal-year label.
+      {"restatement.json", 2020, "GrossIncome", "470"},
+      // A 10-Q's quarter and half year end on one day; only the year counts.
+      {"ten_q.json", 2021, "GrossIncome", "120"},
+      {"ten_q.json", 2021, "TotalAssets", "1000"},
+      {"ten_q.json", 2021, "DataDate", "12/31/21"},
+      // Two share classes on the cover of the year's 10-K are added.
+      {"share_classes.json", 2021, "SharesOutstanding", "1000"},
+      {"missing_tag.json", 2021, "Inventory", ""},
+      {"missing_tag.json", 2021, "CurrentAssets", "330"},
+      {"missing_tag.json", 2021, "CompanyName", "Missing Tags & Sons,"},
+      {"non_usd.json", 2021, "NetIncome", "700"},
+      {"non_usd.json", 2021, "Dividend", "1.25"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Text(Select(c.fixture), c.year, c.field), c.text)
+        << c.fixture << " " << c.year << " " << c.field;
+  }
+}
+
+TEST(FiscalYears, TellsItsYearsSkippedAndItsCurrency) {
+  const YearSelection missing = Select("missing_tag.json");
+  ASSERT_EQ(missing.years.size(), 1U);
+  EXPECT_EQ(missing.currency, "USD");
+  ASSERT_EQ(missing.skipped.size(), 1U);  // its 2020 net income is in euros only
+  EXPECT_EQ(
+      missing.skipped[0],
+      "year 2020 (ending 12/31/20) skipped: none of sales, net income, total assets and equity");
+  EXPECT_EQ(Select("non_usd.json").currency, "EUR");
+  EXPECT_EQ(Select("comparatives.json").years.size(), 3U);
+}
+
+TEST(FiscalYears, RecordsTheTagEachFieldTook) {
+  const YearSelection selection = Select("tag_change.json");
+  ASSERT_EQ(selection.years.size(), 2U);
+  std::string taken;
+  for (const TakenTag& tag : selection.years[1].taken) {
+    if (tag.field == "GrossIncome" || tag.field == "TotalDebt") taken += tag.tag + ";";
+  }
+  EXPECT_EQ(taken,
+            "us-gaap:RevenueFromContractWithCustomerExcludingAssessedTax;"
+            "us-gaap:LiabilitiesAndStockholdersEquity less us-gaap:StockholdersEquity;");
+}
+
+TEST(FiscalYears, ChoicesGiveTickerPriceAndYears) {
+  const PriceTableOutcome prices = ReadPriceTable(
+      "ticker,date,close\nTAG,2021-12-20,41.5\nTAG,2021-12-30,42.123456\n"
+      "TAG,2020-12-01,30\n");
+  ASSERT_TRUE(prices.table) << prices.error;
+  YearChoices choices;
+  choices.ticker = "TAG";
+  choices.prices = &*prices.table;
+  const YearSelection selection = Select("tag_change.json", choices);
+  EXPECT_EQ(Text(selection, 2021, "StockPrice"), "42.12346");  // the last close, to 8 characters
+  EXPECT_EQ(Text(selection, 2020, "StockPrice"), "");          // 30 days before: too old
+  EXPECT_EQ(selection.years[0].fileStem, "TAG-2020");
+  choices.firstYear = choices.lastYear = 2021;
+  EXPECT_EQ(Select("tag_change.json", choices).years.size(), 1U);
+  EXPECT_EQ(Select("comparatives.json").years[0].fileStem, "CIK0000001002-2019");
+}
+
+TEST(FiscalYears, RefusesAYearWithAValueTooLong) {
+  const std::string document =
+      R"({"cik": 9, "entityName": "Big", "facts": {"us-gaap": {"NetIncomeLoss": {"units":
+      {"USD": [{"start": "2020-01-01", "end": "2020-12-31", "val": 123456789012345678901,
+      "accn": "a", "form": "10-K", "filed": "2021-01-01"}]}}}}})";
+  CompanyFactsReader reader(kUsedTags);
+  const CompanyFactsOutcome read = reader.Read(PaddedText(document).view());
+  ASSERT_TRUE(read.facts) << read.error;
+  const YearSelection selection = SelectFiscalYears(*read.facts, {});
+  EXPECT_TRUE(selection.years.empty());
+  ASSERT_EQ(selection.refused.size(), 1U);
+  EXPECT_EQ(selection.refused[0],
+            "year 2020 (ending 12/31/20) refused: NetIncome 123456789012345678901 does not fit its "
+            "field of 20 characters or the number range");
+}
+
+}  // namespace
+}  // namespace quillmark::sources

@@ -1,0 +1,182 @@
+#include "sources/spreadsheet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillmark::sources {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr int kPrice = 3, kShares = 5, kSales = 6, kNetIncome = 7, kEquity = 11, kDebt = 15;
+
+// As a spreadsheet program in a European locale saves it: a byte-order mark,
+// semicolons, CRLF, the input screens' labels, money shown with currency
+// signs, thousands separators and parentheses, and a column of notes.
+constexpr std::string_view kExport =
+    "\xEF\xBB\xBF"
+    "Name of Company;Ticker Symbol;Data Date;Stock Price;Share Outstanding;Gross Income;"
+    "Net Income;Notes;Stockholder Equity\r\n"
+    "Example Corporation;EXC;12/31/89;$50.00;\"1,250,000\";\"$ 1,234,567.89\";\"(1,234)\";"
+    "first;250\r\n"
+    ";;;;;;;;\r\n"
+    "\"Second; Inc\";SEC;FY2023;\" 7 \";10;200;-25;\"a \"\"quoted\"\" note\";($7)\r\n";
+
+TEST(SpreadsheetTest, ReadsASpreadsheetProgramsExport) {
+  const Spreadsheet sheet = ReadSpreadsheet(kExport);
+  ASSERT_FALSE(sheet.error) << *sheet.error;
+  EXPECT_THAT(sheet.refusedRows, ElementsAre());
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("\"Notes\""));
+  ASSERT_EQ(sheet.rows.size(), 2U);
+
+  const SpreadsheetRow& first = sheet.rows[0];
+  EXPECT_EQ(first.line, 2);
+  EXPECT_EQ(first.fileStem, "EXC-1989");
+  EXPECT_EQ(first.texts[0], "Example Corporation");
+  EXPECT_EQ(first.texts[2], "12/31/89");
+  EXPECT_EQ(first.texts[kPrice], "50.00");
+  EXPECT_EQ(first.texts[kShares], "1250000");
+  EXPECT_EQ(first.texts[kSales], "1234567.89");
+  EXPECT_EQ(first.texts[kNetIncome], "-1234");
+  EXPECT_EQ(first.texts[kEquity], "250");
+  EXPECT_EQ(first.texts[kDebt], "") << "a field no column names is blank";
+
+  const SpreadsheetRow& second = sheet.rows[1];
+  EXPECT_EQ(second.line, 4);
+  EXPECT_EQ(second.fileStem, "SEC-2023");
+  EXPECT_EQ(second.texts[0], "Second; Inc");
+  EXPECT_EQ(second.texts[kPrice], "7");
+  EXPECT_EQ(second.texts[kNetIncome], "-25");
+  EXPECT_EQ(second.texts[kEquity], "-7");
+}
+
+TEST(SpreadsheetTest, NamesColumnsByMemberPublicNameOrLabelAndTellsTheSeparator) {
+  const std::vector<std::string> files = {
+      "companyname,TICKER,data_date,Shares "
+      "Outstanding,accounts-receivable\nA,AA,1/2/03,5,\"1,000\"\n",
+      "CompanyName;ticker;DataDate;shares_outstanding;Accounts Recievable\nA;AA;1/2/03;5;1,000\n",
+      "Company Name\tTicker\tData "
+      "Date\tSharesOutstanding\tAccountsReceivable\nA\tAA\t1/2/03\t5\t1,000",
+  };
+  for (const std::string& file : files) {
+    const Spreadsheet sheet = ReadSpreadsheet(file);
+    ASSERT_FALSE(sheet.error) << file << ": " << *sheet.error;
+    EXPECT_THAT(sheet.ignoredColumns, ElementsAre()) << file;
+    ASSERT_EQ(sheet.rows.size(), 1U) << file;
+    EXPECT_EQ(sheet.rows[0].texts[1], "AA") << file;
+    EXPECT_EQ(sheet.rows[0].texts[kShares], "5") << file;
+    EXPECT_EQ(sheet.rows[0].texts[13], "1000") << file;
+  }
+}
+
+struct CellCase {
+  std::string_view cell;
+  std::string_view plain;    // the text taken, when the row is taken
+  std::string_view refusal;  // the refusal's line, when it is refused
+};
+
+TEST(SpreadsheetTest, TakesFiguresAsSpreadsheetsShowThemAndRefusesTheRest) {
+  const CellCase cases[] = {
+      {"1,250,000", "1250000", ""},
+      {" (1,234.5) ", "-1234.5", ""},
+      {"$1,000", "1000", ""},
+      {"-$ 12", "-12", ""},
+      {"$-12", "-12", ""},
+      {"\xE2\x82\xAC"
+       "3",
+       "3", ""},
+      {"1e3", "1e3", ""},
+      {"", "", ""},
+      {"1,25", "", "line 2, Net Income: \"1,25\" is not a number (no thousands separators)"},
+      {"12,3456", "", "line 2, Net Income: \"12,3456\" is not a number (no thousands separators)"},
+      {"12x", "",
+       "line 2, Net Income: \"12x\" is not a number (a character that is not part of a number)"},
+      {"$", "",
+       "line 2, Net Income: \"$\" is not a number (a character that is not part of a number)"},
+      {"(-5)", "",
+       "line 2, Net Income: \"(-5)\" is not a number (a character that is not part of a number)"},
+      {"123456789012345678901", "",
+       "line 2, Net Income: \"123456789012345678901\" is longer than 20 characters"},
+      {"1e999", "", "line 2, Net Income: \"1e999\" is not a number (out of range)"},
+  };
+  for (const CellCase& c : cases) {
+    const Spreadsheet sheet =
+        ReadSpreadsheet("Ticker,Net Income\nT,\"" + std::string(c.cell) + "\"\n");
+    ASSERT_FALSE(sheet.error) << c.cell;
+    if (c.refusal.empty()) {
+      ASSERT_EQ(sheet.rows.size(), 1U) << c.cell;
+      EXPECT_EQ(sheet.rows[0].texts[kNetIncome], c.plain) << c.cell;
+    } else {
+      EXPECT_THAT(sheet.rows, ElementsAre()) << c.cell;
+      EXPECT_THAT(sheet.refusedRows, ElementsAre(c.refusal)) << c.cell;
+    }
+  }
+}
+
+TEST(SpreadsheetTest, RefusesABadRowByLineColumnAndTextAndTakesTheOthers) {
+  const Spreadsheet sheet = ReadSpreadsheet(
+      "Name,Ticker,Stock Price,Data Date\n"
+      "Good One,G1,5,12/31/22\n"
+      "\"Two\nlines\",T2,\"123,456,789\",12/31/22\n"  // the price is longer than 8
+      "Soci\xC3\xA9t\xC3\xA9,S3,1,\n"
+      "Wide,W4,1,12/31/22,extra\n"
+      "Fine,../x,1,12/31/22,,\n"
+      "\n"
+      "Tick,TOOLONG,1,\n");
+  ASSERT_FALSE(sheet.error);
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("\"Name\""));
+  EXPECT_THAT(sheet.refusedRows,
+              ElementsAre("line 3, Stock Price: \"123,456,789\" is longer than 8 characters",
+                          "line 6, more columns than the header's 4",
+                          "line 9, Ticker: \"TOOLONG\" is longer than 5 characters"));
+  ASSERT_EQ(sheet.rows.size(), 3U);
+  EXPECT_EQ(sheet.rows[0].fileStem, "G1-2022");
+  EXPECT_EQ(sheet.rows[1].line, 5);
+  EXPECT_EQ(sheet.rows[1].fileStem, "row-5") << "no year in the date";
+  EXPECT_EQ(sheet.rows[2].fileStem, "row-7") << "a ticker that is no file name";
+}
+
+TEST(SpreadsheetTest, RefusesANameThatIsNotPrintableAscii) {
+  const Spreadsheet sheet = ReadSpreadsheet("CompanyName,Ticker\nSoci\xC3\xA9t\xC3\xA9,S\n");
+  EXPECT_THAT(sheet.refusedRows,
+              ElementsAre("line 2, CompanyName: \"Soci??t??\" has a character that is not "
+                          "printable ASCII"));
+}
+
+TEST(SpreadsheetTest, RefusesAFileThatIsNoSpreadsheetWhole) {
+  const struct {
+    std::string text;
+    std::string_view error;
+  } cases[] = {
+      {"", "the file is empty"},
+      {"\xEF\xBB\xBF\r\n;;\r\n", "the file is empty"},
+      {std::string("PK\x03\x04\x14\0\0\0", 8) + "Ticker", "not a text file (a NUL byte on line 1)"},
+      {std::string("Ticker\nA\0B\n", 10), "not a text file (a NUL byte on line 2)"},
+      {"Ticker,Name\nA,\"open\nB,C\n", "line 2: a quote that is never closed"},
+      {"Ticker,Name\nA,B\nA,x\"y\"\n", "line 3: a quote inside a field that is not quoted whole"},
+      {"Alpha,Beta\n1,2\n", "no header row (line 1 names no field)"},
+      {"Ticker,Ticker Symbol\nA,B\n", "columns 1 and 2 both name the field Ticker"},
+      {std::string(20000, ',') + "Ticker\nA\n", "the header row has more than 16384 columns"},
+  };
+  for (const auto& c : cases) {
+    const Spreadsheet sheet = ReadSpreadsheet(c.text);
+    EXPECT_EQ(sheet.error, std::optional<std::string>(c.error)) << c.text.substr(0, 40);
+    EXPECT_THAT(sheet.rows, ElementsAre());
+  }
+}
+
+TEST(SpreadsheetTest, KeepsAHugeRowShortInItsRefusal) {
+  const std::string huge(8 << 20, 'x');
+  const Spreadsheet sheet = ReadSpreadsheet("Ticker,Notes\n" + huge + ",\"" + huge + "\"\nT,\n");
+  ASSERT_FALSE(sheet.error);
+  EXPECT_THAT(sheet.refusedRows, ElementsAre("line 2, Ticker: \"" + std::string(40, 'x') +
+                                             "...\" is longer than 5 characters"));
+  ASSERT_EQ(sheet.rows.size(), 1U);
+  EXPECT_EQ(sheet.rows[0].line, 3);
+}
+
+}  // namespace
+}  // namespace quillmark::sources
