@@ -4,7 +4,6 @@
 #include "cli/screening.h"
 
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,11 +235,15 @@ TEST(ScreeningCommand, ReportAndCompareShowWhatPassesInOrder) {
     for (const std::string& file : files) arguments.push_back(data + file);
     const testing::Outcome compare = testing::Quillmark(arguments);
     EXPECT_EQ(compare.exitCode, 0) << compare.err;
-    std::string headings;
-    for (const std::string& ticker : c.tickers) headings += (headings.empty() ? "" : " +") + ticker;
-    EXPECT_TRUE(std::regex_search(compare.out.substr(0, compare.out.find('\n')),
-                                  std::regex("^ +" + headings + " +Median")))
-        << compare.out;
+    // The first line heads the columns: the tickers in order, then the median.
+    std::istringstream headingLine(compare.out.substr(0, compare.out.find('\n')));
+    std::vector<std::string> headings;
+    for (std::string word; headings.size() <= c.tickers.size() && headingLine >> word;) {
+      headings.push_back(word);
+    }
+    std::vector<std::string> expected = c.tickers;
+    expected.push_back("Median");
+    EXPECT_EQ(headings, expected) << compare.out;
   }
 }
 
