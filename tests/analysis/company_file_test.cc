@@ -50,6 +50,14 @@ TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
   }
 }
 
+// As an editor that starts its files with a byte-order mark saves one.
+TEST(CompanyFile, AByteOrderMarkFirstIsNoPartOfTheDocument) {
+  const std::string marked = "\xEF\xBB\xBF" + CompanyFileText(kWorkedExample);
+  EXPECT_EQ(ParseCompanyFile(marked).texts, kWorkedExample);
+  EXPECT_EQ(ErrorOf(marked + "x"),
+            "not valid JSON (error at byte " + std::to_string(marked.size() + 1) + ")");
+}
+
 TEST(CompanyFile, IsAnIndentedObjectWithFormatVersionAndTheFieldsInRecordOrder) {
   EXPECT_EQ(CompanyFileText(kWorkedExample),
             "{\n"
