@@ -1,6 +1,7 @@
 #include "platform/real.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -267,17 +268,21 @@ struct Binary {
   int power;
 };
 // REQUIRES: mantissa has at most kMaxDigits digits; scale in kMinScale..kMaxScale.
+// A mantissa of 64 bits divided by at most 10^19, the usual case, is one
+// division in 128 bits; its floor is the floor the nested divisions give.
+constexpr int kSmallPlaces = 19;
+// REQUIRES: places in 1..kSmallPlaces.
+Binary SmallToBinary(std::uint64_t mantissa, int places) {
+  std::uint64_t divisor = 1;
+  for (int p = 0; p < places; ++p) divisor *= 10;
+  const int shift = std::max(
+      0, kSignificandBits + 2 + TenBits(places) - static_cast<int>(std::bit_width(mantissa)));
+  return Binary{(u128{mantissa} << shift) / divisor, -shift};
+}
 std::optional<Binary> ToBinary(WideUnsigned mantissa, int scale) {
   constexpr int kRangeBits = 127;  // a magnitude of more bits is 2^127 or more
-  // A mantissa of 64 bits divided by at most 10^19, the usual case, is one
-  // division in 128 bits; its floor is the floor the nested divisions give.
-  constexpr int kSmallPlaces = 19;
   if (scale < 0 && -scale <= kSmallPlaces && mantissa.BitLength() <= 64) {
-    const int places = -scale;
-    std::uint64_t divisor = 1;
-    for (int p = 0; p < places; ++p) divisor *= 10;
-    const int shift = std::max(0, kSignificandBits + 2 + TenBits(places) - mantissa.BitLength());
-    return Binary{(mantissa.Low128() << shift) / divisor, -shift};
+    return SmallToBinary(static_cast<std::uint64_t>(mantissa.Low128()), -scale);
   }
   if (scale >= 0) {
     for (int p = 0; p < scale && mantissa.BitLength() <= kRangeBits; ++p)
@@ -380,6 +385,15 @@ ParseResult ParseReal(std::string_view text) {
     return fail(length);
   }
   if (digits == 0) return ParseResult{};
+  // Most texts are whole numbers or have a few decimals: their digits fit
+  // 64 bits, and the wide mantissa is not needed.
+  if (digits <= kLeadingDigits && scale == 0) {
+    return ParseResult{Real::Ops::Normalized(negative, leading, 0), 0};
+  }
+  if (digits <= kLeadingDigits && scale < 0 && -scale <= kSmallPlaces) {
+    const Binary binary = SmallToBinary(leading, static_cast<int>(-scale));
+    return ParseResult{Real::Ops::Normalized(negative, binary.magnitude, binary.power), 0};
+  }
   if (digits <= kLeadingDigits) mantissa = WideUnsigned(leading);
   const std::optional<Binary> binary = ToBinary(mantissa, static_cast<int>(scale));
   if (!binary) return fail(length);
@@ -392,6 +406,44 @@ namespace {
 
 constexpr int kMaxDecimals = 11;
 constexpr int kMaxKeptDigits = 11;
+
+constexpr std::array<std::uint64_t, 13> kPowersOfTen = {1,
+                                                        10,
+                                                        100,
+                                                        1'000,
+                                                        10'000,
+                                                        100'000,
+                                                        1'000'000,
+                                                        10'000'000,
+                                                        100'000'000,
+                                                        1'000'000'000,
+                                                        10'000'000'000,
+                                                        100'000'000'000,
+                                                        1'000'000'000'000};
+// The decimal places of the fraction Ops::Split gives.
+constexpr int kFractionPlaces = 12;
+
+// The fixed-point text of a magnitude whose integer part has so few digits
+// that every decimal place asked for is kept: the places are rounded half up
+// on the next one in 64 bits, the usual case of a report's figures.
+// REQUIRES: integer < 10^(kMaxKeptDigits - decimals), fraction < 10^12.
+std::string FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, int decimals) {
+  const std::uint64_t cut = kPowersOfTen[kFractionPlaces - decimals];
+  std::uint64_t scaled = integer * kPowersOfTen[decimals] + fraction / cut;
+  if (fraction % cut >= cut / 2) ++scaled;  // the next place is 5 or more
+  char text[1 + kMaxKeptDigits + 2];
+  char* start = text + sizeof text;
+  for (int place = 0; place < decimals; ++place, scaled /= 10) {
+    *--start = static_cast<char>('0' + scaled % 10);
+  }
+  if (decimals > 0) *--start = '.';
+  do {
+    *--start = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  } while (scaled != 0);
+  if (negative) *--start = '-';
+  return std::string(start, text + sizeof text);
+}
 
 std::string PadLeft(std::string text, int width) {
   if (width > static_cast<int>(text.size())) text.insert(0, width - text.size(), ' ');
@@ -407,6 +459,13 @@ std::string FormatFixed(Real value, int width, int decimals) {
   u128 integer;
   std::uint64_t fraction;
   Real::Ops::Split(value, integer, fraction);
+  static_assert(Real::Ops::kPlaces == kFractionPlaces &&
+                kPowersOfTen.size() == kFractionPlaces + 1);
+  if (integer < kPowersOfTen[kMaxKeptDigits - decimals]) {
+    return PadLeft(
+        FewDigits(value.IsNegative(), static_cast<std::uint64_t>(integer), fraction, decimals),
+        width);
+  }
 
   // digits[0] stays 0 for a carry out of the rounding; then the integer
   // digits, then Ops::kPlaces fraction places.
@@ -442,16 +501,18 @@ std::string FormatFixed(Real value, int width, int decimals) {
     if (digits[i] != 0) break;
   }
 
-  std::string text;
-  if (value.IsNegative()) text += '-';
+  // Made in place and copied once: a report makes many of these.
+  char text[1 + kMaxIntegerDigits + 1 + kMaxDecimals];
+  char* end = text;
+  if (value.IsNegative()) *end++ = '-';
   int lead = 0;
   while (lead < point - 1 && digits[lead] == 0) ++lead;
-  for (int i = lead; i < point; ++i) text += static_cast<char>('0' + digits[i]);
+  for (int i = lead; i < point; ++i) *end++ = static_cast<char>('0' + digits[i]);
   if (decimals > 0) {
-    text += '.';
-    for (int i = point; i < point + decimals; ++i) text += static_cast<char>('0' + digits[i]);
+    *end++ = '.';
+    for (int i = point; i < point + decimals; ++i) *end++ = static_cast<char>('0' + digits[i]);
   }
-  return PadLeft(std::move(text), width);
+  return PadLeft(std::string(text, end), width);
 }
 
 }  // namespace quillmark::platform
