@@ -49,7 +49,7 @@ CompanyFileOutcome Fault(std::string error) { return {std::nullopt, std::move(er
 struct MemberValue {
   bool present = false;
   bool isText = false;
-  std::string text;
+  std::string_view text;  // in the parser's buffers, which last until the next document
 };
 
 // The fault of one field's value, if it has one.
@@ -486,11 +486,17 @@ class TopLevelReader {
     if (member_ == &versionMember_) version = {};
   }
   MemberValue* Member(std::string_view name) {
-    for (std::size_t i = 0; i < kFileFields.size(); ++i) {
-      if (kFileFields[i].name == name) return &fields[i];
-    }
     if (name == kFormatMember) return &format;
     if (name == kVersionMember) return &versionMember_;
+    // Files are written in field order: the field after the last one found
+    // is tried first.
+    for (std::size_t tried = 0; tried < kFileFields.size(); ++tried) {
+      const std::size_t i = (nextField_ + tried) % kFileFields.size();
+      if (kFileFields[i].name == name) {
+        nextField_ = i + 1;
+        return &fields[i];
+      }
+    }
     return nullptr;
   }
   void NoteRepeated(std::string_view name) {
@@ -502,6 +508,7 @@ class TopLevelReader {
   MemberValue versionMember_;
   std::set<std::string, std::less<>> unknownNames_;
   MemberValue* member_ = nullptr;  // the member whose value comes next
+  std::size_t nextField_ = 0;      // the field expected next
 };
 
 }  // namespace
@@ -552,9 +559,9 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
 
   RecordTexts texts;
   for (int i = 0; i < kRecordTexts; ++i) {
-    MemberValue& value = reader.fields[static_cast<std::size_t>(i)];
+    const MemberValue& value = reader.fields[static_cast<std::size_t>(i)];
     if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
-    texts[i] = std::move(value.text);
+    texts[i] = value.text;
   }
   return {std::move(texts), {}};
 }

@@ -426,12 +426,14 @@ constexpr int kFractionPlaces = 12;
 // The fixed-point text of a magnitude whose integer part has so few digits
 // that every decimal place asked for is kept: the places are rounded half up
 // on the next one in 64 bits, the usual case of a report's figures.
+// It is made at the end of `text`; the result is where it starts.
 // REQUIRES: integer < 10^(kMaxKeptDigits - decimals), fraction < 10^12.
-std::string FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, int decimals) {
+constexpr std::size_t kFewDigitsSize = 1 + kMaxKeptDigits + 2;  // sign, digits, point, carry
+char* FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, int decimals,
+                char (&text)[kFewDigitsSize]) {
   const std::uint64_t cut = kPowersOfTen[kFractionPlaces - decimals];
   std::uint64_t scaled = integer * kPowersOfTen[decimals] + fraction / cut;
   if (fraction % cut >= cut / 2) ++scaled;  // the next place is 5 or more
-  char text[1 + kMaxKeptDigits + 2];
   char* start = text + sizeof text;
   for (int place = 0; place < decimals; ++place, scaled /= 10) {
     *--start = static_cast<char>('0' + scaled % 10);
@@ -442,12 +444,15 @@ std::string FewDigits(bool negative, std::uint64_t integer, std::uint64_t fracti
     scaled /= 10;
   } while (scaled != 0);
   if (negative) *--start = '-';
-  return std::string(start, text + sizeof text);
+  return start;
 }
 
-std::string PadLeft(std::string text, int width) {
-  if (width > static_cast<int>(text.size())) text.insert(0, width - text.size(), ' ');
-  return text;
+// `text` after blanks that make it `width` long, made in one piece.
+std::string PadLeft(std::string_view text, int width) {
+  const std::size_t blanks = width > static_cast<int>(text.size()) ? width - text.size() : 0;
+  std::string padded(blanks + text.size(), ' ');
+  std::copy(text.begin(), text.end(), padded.begin() + static_cast<std::ptrdiff_t>(blanks));
+  return padded;
 }
 
 }  // namespace
@@ -462,9 +467,10 @@ std::string FormatFixed(Real value, int width, int decimals) {
   static_assert(Real::Ops::kPlaces == kFractionPlaces &&
                 kPowersOfTen.size() == kFractionPlaces + 1);
   if (integer < kPowersOfTen[kMaxKeptDigits - decimals]) {
-    return PadLeft(
-        FewDigits(value.IsNegative(), static_cast<std::uint64_t>(integer), fraction, decimals),
-        width);
+    char text[kFewDigitsSize];
+    const char* start = FewDigits(value.IsNegative(), static_cast<std::uint64_t>(integer), fraction,
+                                  decimals, text);
+    return PadLeft(std::string_view(start, text + sizeof text), width);
   }
 
   // digits[0] stays 0 for a carry out of the rounding; then the integer
@@ -512,7 +518,7 @@ std::string FormatFixed(Real value, int width, int decimals) {
     *end++ = '.';
     for (int i = point; i < point + decimals; ++i) *end++ = static_cast<char>('0' + digits[i]);
   }
-  return PadLeft(std::string(text, end), width);
+  return PadLeft(std::string_view(text, end), width);
 }
 
 }  // namespace quillmark::platform
