@@ -289,29 +289,30 @@ class TopLevelReader {
         Invalid(error, &document);
         return;
       }
-      if (!ReadMembers(object, document)) return;
+      ReadMembers(object, 1, document);
     } else if (type == ondemand::json_type::array) {
       ondemand::array array;
       if (const auto error = document.get_array().get(array)) {
         Invalid(error, &document);
         return;
       }
-      if (!ReadElements(array, 1, document)) return;
+      ReadElements(array, 1, document);
     } else {
       // A document that is one scalar is read as such, not as a value.
-      ReadScalarDocument(document, type);
+      ReadScalar(document, type, nullptr, document);
     }
   }
 
-  // The top object's members, kept as a company file's.
-  bool ReadMembers(ondemand::object& object, ondemand::document& document) {
+  // The members of an object at `depth` (the top object being 1), kept as
+  // a company file's at the top.
+  bool ReadMembers(ondemand::object& object, int depth, ondemand::document& document) {
     for (auto member : object) {
       std::string_view name;
       if (const auto error = member.unescaped_key().get(name)) return Invalid(error, &document);
-      Key(name);
+      if (depth == 1) Key(name);
       ondemand::value value;
       if (const auto error = member.value().get(value)) return Invalid(error, &document);
-      if (!ReadValue(value, 1, document)) return false;
+      if (!ReadValue(value, depth, document)) return false;
     }
     return true;
   }
@@ -323,80 +324,57 @@ class TopLevelReader {
     }
     return true;
   }
-  // A value inside a container at `depth` (the top object being 1); at
-  // depth 1 it is the value of member_.
+  // A value inside a container at `depth`; at depth 1 it is the value of
+  // member_.
   bool ReadValue(ondemand::value& value, int depth, ondemand::document& document) {
     MemberValue* member = depth == 1 ? member_ : nullptr;
     if (member != nullptr) member->isText = false;
     ondemand::json_type type;
     if (const auto error = value.type().get(type)) return Invalid(error, &document);
+    if (type == ondemand::json_type::object) {
+      if (depth + 1 > kMaxDepth) return TooDeep();
+      ondemand::object object;
+      if (const auto error = value.get_object().get(object)) return Invalid(error, &document);
+      return ReadMembers(object, depth + 1, document);
+    }
+    if (type == ondemand::json_type::array) {
+      if (depth + 1 > kMaxDepth) return TooDeep();
+      ondemand::array array;
+      if (const auto error = value.get_array().get(array)) return Invalid(error, &document);
+      return ReadElements(array, depth + 1, document);
+    }
+    return ReadScalar(value, type, member, document);
+  }
+  // A string, number, true, false or null: a value, or the whole document.
+  template <typename Node>
+  bool ReadScalar(Node& node, ondemand::json_type type, MemberValue* member,
+                  ondemand::document& document) {
     switch (type) {
-      case ondemand::json_type::object: {
-        if (depth + 1 > kMaxDepth) return TooDeep();
-        ondemand::object object;
-        if (const auto error = value.get_object().get(object)) return Invalid(error, &document);
-        for (auto field : object) {
-          std::string_view name;
-          if (const auto error = field.unescaped_key().get(name)) return Invalid(error, &document);
-          ondemand::value inner;
-          if (const auto error = field.value().get(inner)) return Invalid(error, &document);
-          if (!ReadValue(inner, depth + 1, document)) return false;
-        }
-        return true;
-      }
-      case ondemand::json_type::array: {
-        if (depth + 1 > kMaxDepth) return TooDeep();
-        ondemand::array array;
-        if (const auto error = value.get_array().get(array)) return Invalid(error, &document);
-        return ReadElements(array, depth + 1, document);
-      }
       case ondemand::json_type::string: {
         std::string_view text;
-        if (const auto error = value.get_string().get(text)) return Invalid(error, &document);
+        if (const auto error = node.get_string().get(text)) return Invalid(error, &document);
         if (member != nullptr) {
           member->isText = true;
           member->text = text;
         }
         return true;
       }
-      case ondemand::json_type::number: return Number(value.raw_json_token(), member);
-      case ondemand::json_type::boolean: {
-        bool truth = false;
-        if (const auto error = value.get_bool().get(truth)) return Invalid(error, &document);
-        return true;
-      }
-      case ondemand::json_type::null: {
-        bool null = false;
-        if (const auto error = value.is_null().get(null); error || !null) {
-          return Invalid(error ? error : simdjson::N_ATOM_ERROR, &document);
-        }
-        return true;
-      }
-    }
-    return Invalid(simdjson::TAPE_ERROR, &document);
-  }
-  bool ReadScalarDocument(ondemand::document& document, ondemand::json_type type) {
-    switch (type) {
-      case ondemand::json_type::string: {
-        std::string_view text;
-        if (const auto error = document.get_string().get(text)) return Invalid(error, &document);
-        return true;
-      }
       case ondemand::json_type::number: {
         std::string_view token;
-        if (const auto error = document.raw_json_token().get(token)) {
+        if (const auto error =
+                simdjson::simdjson_result<std::string_view>(node.raw_json_token()).get(token)) {
           return Invalid(error, &document);
         }
-        return Number(token, nullptr);
+        return Number(token, member);
       }
       case ondemand::json_type::boolean: {
         bool truth = false;
-        if (const auto error = document.get_bool().get(truth)) return Invalid(error, &document);
+        if (const auto error = node.get_bool().get(truth)) return Invalid(error, &document);
         return true;
       }
       case ondemand::json_type::null: {
         bool null = false;
-        if (const auto error = document.is_null().get(null); error || !null) {
+        if (const auto error = node.is_null().get(null); error || !null) {
           return Invalid(error ? error : simdjson::N_ATOM_ERROR, &document);
         }
         return true;
