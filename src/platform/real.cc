@@ -145,8 +145,17 @@ Real operator/(Real a, Real b) {
   // The quotient of two 40-bit significands shifted by 41 has 41 or 42 bits:
   // enough for the cut to be exact.
   constexpr int kExtra = kSignificandBits + 1;
-  return Real::Ops::Normalized(a.negative_ != b.negative_,
-                               (u128{a.significand_} << kExtra) / b.significand_,
+  // In two 64-bit divisions, each far cheaper than one in 128 bits: the
+  // dividend shifted by half the extra bits, then the remainder by the rest.
+  constexpr int kFirstShift = kExtra / 2;
+  constexpr int kSecondShift = kExtra - kFirstShift;
+  static_assert(kSignificandBits + std::max(kFirstShift, kSecondShift) < 64,
+                "each step fits 64 bits");
+  const std::uint64_t shifted = a.significand_ << kFirstShift;
+  const std::uint64_t remainder = shifted % b.significand_;
+  const std::uint64_t quotient =
+      ((shifted / b.significand_) << kSecondShift) | ((remainder << kSecondShift) / b.significand_);
+  return Real::Ops::Normalized(a.negative_ != b.negative_, quotient,
                                a.exponent_ - b.exponent_ - kExtra);
 }
 
