@@ -40,7 +40,8 @@ lint: test-deps
 	@$(CONFIGURE_TESTS)
 	run-clang-tidy -p $(BUILD_DIR) -quiet -j$$(nproc) '$(CURDIR)/(src|tests|bench)/'
 
-# The program, stripped, its man page and QM2.DOC under PREFIX (DESTDIR is honoured).
+# The program, stripped, its man page, QM2.DOC, the example company files and
+# the bash completion under PREFIX (DESTDIR is honoured).
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 

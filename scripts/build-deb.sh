@@ -16,6 +16,6 @@ out=$(cd "$1" && pwd)
 
 rm -rf "$out/quillmark" "$out"/quillmark_* "$out"/quillmark-dbgsym_*
 mkdir "$out/quillmark"
-(cd "$root" && cp -R CMakeLists.txt cmake debian docs src LICENSE NEWS README.md "$out/quillmark/")
+(cd "$root" && cp -R CMakeLists.txt cmake completion debian docs examples src LICENSE NEWS README.md "$out/quillmark/")
 cd "$out/quillmark"
 dpkg-buildpackage -b -us -uc --jobs-try=auto

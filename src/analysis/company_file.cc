@@ -11,6 +11,8 @@
 
 #include <simdjson.h>
 
+#include "analysis/figure_table.h"
+#include "analysis/figure_text.h"
 #include "platform/user_files.h"
 
 namespace quillmark::analysis {
@@ -493,6 +495,19 @@ class TopLevelReader {
 
 const std::array<FileField, kRecordTexts> kFileFields = MakeFileFields();
 
+// A file holds what was typed on the input screens, so its figures are
+// checked as typing is, and told with the same message.
+std::optional<std::string> FigureTextFault(const RecordTexts& texts) {
+  for (int i = kFirstFigureText; i < kRecordTexts; ++i) {
+    const std::string& text = texts[static_cast<std::size_t>(i)];
+    if (const auto fault = FindNumberFault(text)) {
+      return NumberFaultMessage(kRecordFields[static_cast<std::size_t>(i)].label, text, *fault,
+                                std::string::npos);
+    }
+  }
+  return std::nullopt;
+}
+
 std::string CompanyFileText(const RecordTexts& texts) {
   // Printable ASCII needs no escape but for the quote and the backslash.
   const auto member = [](std::string& document, std::string_view name, std::string_view text) {
@@ -541,6 +556,7 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
     if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
     texts[i] = value.text;
   }
+  if (auto fault = FigureTextFault(texts)) return Fault(std::move(*fault));
   return {std::move(texts), {}};
 }
 

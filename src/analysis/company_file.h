@@ -13,7 +13,10 @@
 // must be valid JSON, an object of this format and version, with every field
 // present once, no other member, and each field a text of printable ASCII
 // characters no longer than its input field takes. Otherwise the result is a
-// short, lower-case account of the first fault found, naming the field. A
+// short, lower-case account of the first fault found, naming the field. Last,
+// each figure text must be a number or blank, as the input screens take it;
+// the first that is not is told with the input screen's message for it
+// (NumberFaultMessage, whole: the field's label, the text and the reason). A
 // NUL byte anywhere is refused, and so is a document nested more than a few
 // levels deep, before it is read further: the reader's memory and stack stay
 // small whatever it is given.
@@ -47,6 +50,11 @@ extern const std::array<FileField, kRecordTexts> kFileFields;
 // The document for `texts`, indented, ending with a line end.
 // REQUIRES: every text is printable ASCII within its field's maximum.
 std::string CompanyFileText(const RecordTexts& texts);
+
+// The message for the first figure text of `texts`, in record order, that
+// is neither a number nor blank (NumberFaultMessage, whole), if there is
+// one: a company file holding such a text is refused.
+std::optional<std::string> FigureTextFault(const RecordTexts& texts);
 
 struct CompanyFileOutcome {
   std::optional<RecordTexts> texts;  // when the document is a valid company file

@@ -237,6 +237,16 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      [](const CompanyRecord& c) { return DebtToEquity(c.TotalDebt, c.StockholderEquity); }},
 }};
 
+std::string NamesOf(const Figure& figure) {
+  std::string shortNames;
+  for (std::string_view shortName : figure.shortNames) {
+    if (shortName.empty()) continue;
+    if (!shortNames.empty()) shortNames += ", ";
+    shortNames += shortName;
+  }
+  return std::string(figure.name) + " (" + shortNames + ")";
+}
+
 std::string FigureText(Real value, int width) {
   return platform::FormatFixed(value, width, kDecimals);
 }
@@ -303,15 +313,7 @@ std::string Described(const NamedValue& value) {
   if (value.kind == NamedValue::Kind::kText) {
     return std::string(kRecordFields[static_cast<std::size_t>(value.index)].name);
   }
-  const Figure& figure = kFigures[static_cast<std::size_t>(value.index)];
-  std::string text(figure.name);
-  std::string shortNames;
-  for (std::string_view shortName : figure.shortNames) {
-    if (shortName.empty()) continue;
-    if (!shortNames.empty()) shortNames += ", ";
-    shortNames += shortName;
-  }
-  return text + " (" + shortNames + ")";
+  return NamesOf(kFigures[static_cast<std::size_t>(value.index)]);
 }
 
 }  // namespace

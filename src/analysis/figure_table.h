@@ -71,6 +71,10 @@ struct Figure {
 };
 extern const std::array<Figure, kReportFigureCount> kFigures;
 
+// The figure's public name followed by its short names, as a person reads
+// them: "price_to_earnings (pe)", "return_on_investments (roi, roa)".
+std::string NamesOf(const Figure& figure);
+
 // A figure's value as the report writes it: 2 decimals, right-aligned in
 // `width` (0: no blanks added), "Overflow" for an overflow.
 std::string FigureText(Real value, int width);

@@ -32,7 +32,10 @@ std::string NumberFaultMessage(std::string_view label, std::string_view text,
                                const NumberFault& fault, std::size_t width) {
   const std::string name(TrimBlanks(label));
   const std::string reason = " is not a number (" + std::string(fault.reason) + ")";
-  const std::string lines[] = {name + ": " + std::string(TrimBlanks(text)) + reason, name + reason};
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  const std::string lines[] = {name + ": " + quoted + reason,
+                               name + ": " + quoted + ": " + std::string(fault.reason),
+                               name + reason};
   for (const std::string& line : lines) {
     if (line.size() <= width) return line;
   }

@@ -29,9 +29,12 @@ struct NumberFault {
 // other character.
 std::optional<NumberFault> FindNumberFault(std::string_view text);
 
-// "<label>: <text> is not a number (<reason>)", label and text without their
-// edge blanks. When that is longer than `width`, the text is left out, and
-// when that is still too long, the line is "<label>: <reason>".
+// The one message for a refused figure text, wherever it was typed or read:
+// `<label>: "<text>" is not a number (<reason>)`, the label without its edge
+// blanks and the text quoted as it is, so a blank the reason speaks of shows.
+// When that is longer than `width`, the words "is not a number" are left
+// out (`<label>: "<text>": <reason>`), then instead the text, and when that
+// is still too long, the line is "<label>: <reason>".
 std::string NumberFaultMessage(std::string_view label, std::string_view text,
                                const NumberFault& fault, std::size_t width);
 

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <vector>
 
+#include "analysis/figure_table.h"
+#include "analysis/figure_text.h"
 #include "analysis/report.h"
 #include "platform/cp437.h"
 
@@ -12,18 +14,26 @@ namespace quillmark::analysis {
 namespace {
 
 constexpr std::string_view kPrintedBy = " by Quillmark 2.0";
+constexpr std::string_view kInputHeading = "Input Figures";
+constexpr std::string_view kFigureHeading = "Report Figures";
+constexpr std::string_view kNotAvailable = "n/a";
+
+// Two columns of entries: a label padded to the longest of its column, a
+// blank, the value right-aligned in kValueWidth; three blanks between.
+constexpr std::size_t kValueWidth = 12;
+constexpr std::size_t kLeftLabelWidth = 20;
+constexpr std::size_t kRightLabelWidth = 30;  // "Income Before Interest & Taxes"
+constexpr std::size_t kRightColumn = kLeftLabelWidth + 1 + kValueWidth + 3 + 1;
 
 // The lines of a page, each a code page 437 text that grows as texts are
-// placed on it.
+// placed on it; rows and columns count from 1.
 class Page {
  public:
-  explicit Page(int rows) : lines_(static_cast<std::size_t>(rows)) {}
-
   // Puts `text` at `column` of `row`, or one blank after what stands there
   // when that reaches the column already.
-  void Place(ReportPlace place, std::string_view text) {
-    std::string& line = lines_[static_cast<std::size_t>(place.row - 1)];
-    const std::size_t start = static_cast<std::size_t>(place.column - 1);
+  void Place(int row, std::size_t column, std::string_view text) {
+    std::string& line = Line(row);
+    const std::size_t start = column - 1;
     if (line.empty() || line.size() < start) {
       line.resize(start, ' ');
     } else {
@@ -33,7 +43,7 @@ class Page {
   }
 
   // Appends `text` to the end of `row`, with nothing between.
-  void Append(int row, std::string_view text) { lines_[static_cast<std::size_t>(row - 1)] += text; }
+  void Append(int row, std::string_view text) { Line(row) += text; }
 
   std::string Text() const {
     std::string text;
@@ -46,31 +56,93 @@ class Page {
   }
 
  private:
+  std::string& Line(int row) {
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (lines_.size() <= index) lines_.resize(index + 1);
+    return lines_[index];
+  }
+
   std::vector<std::string> lines_;
 };
 
+// One entry of a column: `label`, padded to `labelWidth`, then `value`.
+std::string Entry(std::string_view label, std::string_view value, std::size_t labelWidth) {
+  std::string entry(TrimBlanks(label));
+  if (entry.size() < labelWidth) entry.resize(labelWidth, ' ');
+  entry += ' ';
+  if (value.size() < kValueWidth) entry.append(kValueWidth - value.size(), ' ');
+  entry += value;
+  return entry;
+}
+
+void PlaceEntries(Page& page, int row, const std::string& left, const std::string& right) {
+  page.Place(row, 1, left);
+  page.Place(row, kRightColumn, right);
+}
+
+// An input figure as typed, without its edge blanks.
+std::string InputEntry(const RecordTexts& texts, int index, std::size_t labelWidth) {
+  const std::string_view text = TrimBlanks(texts[static_cast<std::size_t>(index)]);
+  return Entry(kRecordFields[static_cast<std::size_t>(index)].label,
+               text.empty() ? kNotAvailable : text, labelWidth);
+}
+
+std::string FigureEntry(const ReportFigure& place, const CompanyRecord& record, TextSet missing,
+                        std::size_t labelWidth) {
+  const Figure& figure = *place.figure;
+  const std::string value = IsAvailable(figure, missing)
+                                ? FigureText(figure.compute(record).value, 0)
+                                : std::string(kNotAvailable);
+  return Entry(figure.label, value, labelWidth);
+}
+
+// The input figures no figure is made from: the blank ones and, from a
+// screen left unchecked with Esc, those that are not numbers; the screen
+// takes either as 0.
+TextSet MissingFigureTexts(const RecordTexts& texts) {
+  TextSet missing = BlankFigureTexts(texts);
+  for (int i = kFirstFigureText; i < kRecordTexts; ++i) {
+    if (FindNumberFault(texts[static_cast<std::size_t>(i)])) missing |= TextBit(i);
+  }
+  return missing;
+}
+
 }  // namespace
 
-std::string PrintedReport(const CompanyRecord& record, std::string_view printDate) {
-  // The figure rows, a blank row, then the line saying when it was printed.
-  const int printedRow = kLastFigureRow + 2;
-  Page page(printedRow);
-  page.Place(kTitlePlace, kReportTitle);
-  page.Place(kNamePlace, record.CompanyName);
-  page.Place(kTickerLabelPlace, kTickerLabel);
+std::string PrintedReport(const RecordTexts& texts, std::string_view printDate) {
+  const CompanyRecord record = RecordFromTexts(texts);
+  const TextSet missing = MissingFigureTexts(texts);
+  Page page;
+  page.Place(kTitlePlace.row, kTitlePlace.column, kReportTitle);
+  page.Place(kNamePlace.row, kNamePlace.column, record.CompanyName);
+  page.Place(kTickerLabelPlace.row, kTickerLabelPlace.column, kTickerLabel);
   page.Append(kTickerLabelPlace.row, record.Ticker);
-  page.Place(kDateLabelPlace, kDateLabel);
-  page.Place(kDatePlace, record.DataDate);
-  for (const ReportFigure& place : kReportFigures) {
-    page.Place({place.labelColumn, place.row}, ReportLabel(place));
-    const std::string value = FigureText(place.figure->compute(record).value, place.width);
-    if (place.valueColumn == 0) {
-      page.Append(place.row, value);
-    } else {
-      page.Place({place.valueColumn, place.row}, value);
-    }
+  page.Place(kDateLabelPlace.row, kDateLabelPlace.column, kDateLabel);
+  page.Place(kDatePlace.row, kDatePlace.column, record.DataDate);
+
+  // The input figures in record order, down the left column, then the right.
+  int row = kNamePlace.row + 2;
+  page.Place(row, 1, kInputHeading);
+  constexpr int kInputRows = kFigureCount / 2;
+  for (int i = 0; i < kInputRows; ++i) {
+    PlaceEntries(page, ++row, InputEntry(texts, kFirstFigureText + i, kLeftLabelWidth),
+                 InputEntry(texts, kFirstFigureText + kInputRows + i, kRightLabelWidth));
   }
-  page.Place({1, printedRow}, "Printed " + std::string(printDate) + std::string(kPrintedBy));
+
+  // The figures in pairs, as the report screen's rows have them, a blank
+  // line where the screen leaves rows free.
+  row += 2;
+  page.Place(row, 1, kFigureHeading);
+  int screenRow = kReportFigures.front().row - 1;
+  for (std::size_t i = 0; i < kReportFigures.size(); i += 2) {
+    const ReportFigure& left = kReportFigures[i];
+    row += left.row > screenRow + 1 ? 2 : 1;
+    screenRow = left.row;
+    PlaceEntries(page, row, FigureEntry(left, record, missing, kLeftLabelWidth),
+                 FigureEntry(kReportFigures[i + 1], record, missing, kRightLabelWidth));
+  }
+
+  page.Place(row + 2, 1, "Printed " + std::string(printDate) + std::string(kPrintedBy));
   return page.Text();
 }
 

@@ -1,15 +1,20 @@
-// The printed report: the report page as a plain-text document.
+// The printed report: a company's report as a plain-text document.
 //
-// The title, the header and the 26 figures stand on the lines and at the
-// columns the report screen gives them, with the same labels and the same
-// number texts. Unlike the screen, the document loses nothing: a text that
-// would start before one blank after what already stands on its line is put
-// one blank after it instead, so a too-wide value makes its line grow rather
-// than overwrite the next label or wrap. There is no key prompt; after a
-// blank line the last line says when and by which version the report was
-// printed. Every line ends with a line end and has no trailing blanks; when
-// every value fits its place no line is wider than 80 columns. The record's
-// texts are code page 437 and come out as UTF-8.
+// Under the report's title and header (the company's name, ticker and data
+// date where the report screen has them) stand the sixteen input figures as
+// they were typed, then the 26 figures, each as a label and a value in two
+// columns. Every value is right-aligned in its column: a figure has the
+// report screen's text (2 decimals, "Overflow"); a blank input figure, and
+// every figure computed from one, reads "n/a", for a printed 0 made from
+// nothing would read as a result (so does a figure computed from a text
+// that is not a number, which only a screen left with Esc can leave in the
+// record; that text is printed as it is). When every value is at most 12
+// characters no line is wider than 80 columns; a wider value is written
+// whole and pushes what follows it on its line one blank further, so
+// nothing is cut or overwritten. After a blank line the last line says when
+// and by which version the report was printed. Every line ends with a line
+// end and has no trailing blanks. The record's texts are code page 437 and
+// come out as UTF-8.
 #pragma once
 
 #include <string>
@@ -19,8 +24,8 @@
 
 namespace quillmark::analysis {
 
-// The report of `record`, printed on `printDate`.
-std::string PrintedReport(const CompanyRecord& record, std::string_view printDate);
+// The report of the company `texts` make, printed on `printDate`.
+std::string PrintedReport(const RecordTexts& texts, std::string_view printDate);
 
 // The date of printing as YYYY-MM-DD: today in local time or, when the
 // environment sets SOURCE_DATE_EPOCH to a count of seconds, that moment's

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "cli/compare_command.h"
+#include "cli/figures_command.h"
 #include "cli/options.h"
 #include "cli/report_command.h"
 
@@ -16,36 +18,92 @@ constexpr std::string_view kVersionText = "quillmark 2.0\n";
 constexpr OptionSpec kVersionOption{"version", 'V', false};
 constexpr std::array kProgramOptions = {kHelpOption, kVersionOption};
 
+int HelpCommand(int argc, char* argv[]);
+
+const CommandHelp kHelpHelp = {"help", "help [COMMAND]",
+                               "The usage and options of a command, or of the whole program",
+                               "  -h, --help  show this text\n"};
+
 struct Command {
-  std::string_view name;
+  const CommandHelp* help;
   int (*run)(int argc, char* argv[]);
 };
-constexpr std::array kCommands = {Command{"report", ReportCommand},
-                                  Command{"compare", CompareCommand}};
+const std::array kCommands = {
+    Command{&kReportHelp, ReportCommand}, Command{&kCompareHelp, CompareCommand},
+    Command{&kFiguresHelp, FiguresCommand}, Command{&kHelpHelp, HelpCommand}};
+
+const Command* CommandNamed(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (command.help->name == name) return &command;
+  }
+  return nullptr;
+}
+
+// Every command's synopsis, then what each does, then the program's options.
+std::string ProgramUsage() {
+  std::string text = "usage: quillmark\n";
+  for (const Command& command : kCommands) {
+    text += "       quillmark " + std::string(command.help->synopsis) + '\n';
+  }
+  text +=
+      "       quillmark --help | --version\n"
+      "\n"
+      "Without arguments quillmark is the full-screen program.\n"
+      "\n";
+  for (const Command& command : kCommands) {
+    std::string name(command.help->name);
+    name.resize(10, ' ');
+    text += "  " + name + std::string(command.help->summary) + '\n';
+  }
+  text +=
+      "\n"
+      "  -h, --help      show this text\n"
+      "  -V, --version   show the version\n"
+      "\n"
+      "'quillmark help COMMAND' (or 'quillmark COMMAND --help') shows its options.\n";
+  return text;
+}
+
+int HelpCommand(int argc, char* argv[]) {
+  const ParsedOptions parsed = ParseOptions(argc, argv, std::array{kHelpOption});
+  if (parsed.error) return UsageError(*parsed.error, HelpText(kHelpHelp));
+  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kHelpHelp));
+  if (parsed.operands.empty()) return ShowUsage(ProgramUsage());
+  if (parsed.operands.size() > 1) {
+    return UsageError("unexpected argument '" + std::string(parsed.operands[1]) + "'",
+                      HelpText(kHelpHelp));
+  }
+  const std::string_view name = parsed.operands.front();
+  const Command* command = CommandNamed(name);
+  if (command == nullptr) {
+    return UsageError("unknown command '" + std::string(name) + "'", ProgramUsage());
+  }
+  return ShowUsage(HelpText(*command->help));
+}
 
 }  // namespace
 
 int RunCommandLine(int argc, char* argv[]) {
   const ParsedOptions parsed = ParseOptions(argc, argv, kProgramOptions, /*stopAtOperand=*/true);
-  if (parsed.error) return UsageError(*parsed.error);
+  if (parsed.error) return UsageError(*parsed.error, ProgramUsage());
   const bool help = WasGiven(parsed, kHelpOption.shortName);
   const bool version = WasGiven(parsed, kVersionOption.shortName);
   if ((help || version) && !parsed.operands.empty()) {
-    return UsageError("unexpected argument '" + std::string(parsed.operands.front()) + "'");
+    return UsageError("unexpected argument '" + std::string(parsed.operands.front()) + "'",
+                      ProgramUsage());
   }
-  if (help) return ShowUsage();
+  if (help) return ShowUsage(ProgramUsage());
   if (version) {
     std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
     return kExitSuccess;
   }
-  if (parsed.operands.empty()) return UsageError("no command given");
+  if (parsed.operands.empty()) return UsageError("no command given", ProgramUsage());
   const std::string_view name = parsed.operands.front();
-  for (const Command& command : kCommands) {
-    if (command.name == name) {
-      return command.run(argc - parsed.firstOperand, argv + parsed.firstOperand);
-    }
+  const Command* command = CommandNamed(name);
+  if (command == nullptr) {
+    return UsageError("unknown command '" + std::string(name) + "'", ProgramUsage());
   }
-  return UsageError("unknown command '" + std::string(name) + "'");
+  return command->run(argc - parsed.firstOperand, argv + parsed.firstOperand);
 }
 
 }  // namespace quillmark::cli

@@ -45,9 +45,8 @@ std::string InputName(const std::string& name) {
   return name == kStandardInput ? "standard input" : name;
 }
 
-bool ForEachCompany(
-    std::span<char* const> names,
-    const std::function<void(const analysis::CompanyRecord&, const std::string& name)>& use) {
+bool ForEachCompany(std::span<char* const> names,
+                    const std::function<void(const CompanyInput&)>& use) {
   bool allRead = true;
   for (const std::string name : names) {
     const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
@@ -56,7 +55,8 @@ bool ForEachCompany(
       allRead = false;
       continue;
     }
-    use(analysis::RecordFromTexts(*file.texts), name);
+    const analysis::CompanyRecord record = analysis::RecordFromTexts(*file.texts);
+    use({name, *file.texts, record});
   }
   return allRead;
 }

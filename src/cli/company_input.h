@@ -19,12 +19,19 @@ analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name);
 // The name as a message shows it: "standard input" for "-".
 std::string InputName(const std::string& name);
 
-// Reads each of `names` in order and hands `use` its record and its name,
-// one record at a time. A file that cannot be read or is refused is told in
-// one line on standard error, naming it and the reason, and the others are
-// still read. True when every file was read.
-bool ForEachCompany(
-    std::span<char* const> names,
-    const std::function<void(const analysis::CompanyRecord&, const std::string& name)>& use);
+// One company read from the command line, valid during the call it is
+// handed to.
+struct CompanyInput {
+  const std::string& name;                // as given
+  const analysis::RecordTexts& texts;     // as the file holds them
+  const analysis::CompanyRecord& record;  // made from the texts
+};
+
+// Reads each of `names` in order and hands `use` what it read, one company at
+// a time. A file that cannot be read or is refused is told in one line on
+// standard error, naming it and the reason, and the others are still read.
+// True when every file was read.
+bool ForEachCompany(std::span<char* const> names,
+                    const std::function<void(const CompanyInput&)>& use);
 
 }  // namespace quillmark::cli

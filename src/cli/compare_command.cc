@@ -11,11 +11,13 @@
 
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
+#include "analysis/figure_text.h"
 #include "cli/company_input.h"
 #include "cli/compare_table.h"
 #include "cli/median.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/short_number.h"
 #include "cli/terminal_output.h"
 
 namespace quillmark::cli {
@@ -28,9 +30,25 @@ constexpr OptionSpec kFiguresOption{"figures", 'F', true};
 constexpr OptionSpec kWidthOption{"width", 'w', true};
 constexpr OptionSpec kColorOption{"color", 'C', true};
 constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kHelpOption};
+constexpr std::string_view kCompareOptionLines =
+    "  -F, --figures LIST  only these figures, in this order: names or short names,\n"
+    "                      comma-separated ('quillmark figures' lists them)\n"
+    "  -w, --width N       fit N columns (default: the terminal's width, else 80)\n"
+    "  -C, --color WHEN    auto|always|never (auto, the default: on a terminal)\n"
+    "  -h, --help          show this text\n";
+
+}  // namespace
+
+const CommandHelp kCompareHelp = {
+    "compare", "compare [--figures LIST] [--width N] [--color WHEN] FILE.qmk...",
+    "The files' figures side by side, with their median and a chart", kCompareOptionLines};
+
+namespace {
+
+int CompareUsageError(std::string_view line) { return UsageError(line, HelpText(kCompareHelp)); }
 
 constexpr int kUnknownWidth = 80;  // of output that is not a terminal
-constexpr std::string_view kGuardedText = "-";
+constexpr std::string_view kMissingText = "-";
 
 struct FigureChoice {
   std::vector<const Figure*> figures;
@@ -46,14 +64,13 @@ FigureChoice ChosenFigures(const std::optional<std::string>& list) {
   std::string_view rest = *list;
   while (true) {
     const std::size_t comma = rest.find(',');
-    const std::string_view name = rest.substr(0, comma);
-    const auto named = std::find_if(analysis::kFigures.begin(), analysis::kFigures.end(),
-                                    [name](const Figure& figure) { return figure.name == name; });
-    if (named == analysis::kFigures.end()) {
+    const std::string_view name = analysis::TrimBlanks(rest.substr(0, comma));
+    const std::optional<analysis::NamedValue> named = analysis::FindNamed(name);
+    if (!named || named->kind != analysis::NamedValue::Kind::kFigure) {
       choice.unknown = std::string(name);
       return choice;
     }
-    choice.figures.push_back(&*named);
+    choice.figures.push_back(&analysis::kFigures[static_cast<std::size_t>(named->index)]);
     if (comma == std::string_view::npos) return choice;
     rest.remove_prefix(comma + 1);
   }
@@ -66,11 +83,12 @@ std::optional<int> PositiveNumber(std::string_view text) {
   return number;
 }
 
-CompareCell CellOf(const FigureResult& result) {
-  if (result.guarded) return {std::string(kGuardedText), std::nullopt};
-  const std::string text = analysis::FigureText(result.value, 0);
-  if (result.value.IsOverflow()) return {text, std::nullopt};
-  return {text, result.value};
+// A figure made from a blank input and one whose zero guard applied both
+// read "-"; the cell keeps the exact value that the median and the chart use.
+CompareCell CellOf(const FigureResult& result, bool available = true) {
+  if (!available || result.guarded) return {std::string(kMissingText), std::nullopt};
+  if (result.value.IsOverflow()) return {analysis::FigureText(result.value, 0), std::nullopt};
+  return {ShortFigureText(result.value), result.value};
 }
 
 CompareCell MedianCell(const std::vector<CompareCell>& cells) {
@@ -79,45 +97,50 @@ CompareCell MedianCell(const std::vector<CompareCell>& cells) {
     if (cell.value) values.push_back(*cell.value);
   }
   const std::optional<Real> median = Median(values);
-  if (!median) return {std::string(kGuardedText), std::nullopt};
+  if (!median) return {std::string(kMissingText), std::nullopt};
   return CellOf({*median});
 }
 
 CompareColumn ColumnOf(const analysis::CompanyRecord& record, const std::string& fileName) {
-  std::string heading = !record.Ticker.empty()        ? record.Ticker
-                        : !record.CompanyName.empty() ? record.CompanyName
-                                                      : InputName(fileName);
-  return {heading, record.DataDate};
+  if (!record.Ticker.empty()) return {record.Ticker, record.DataDate, /*cuttable=*/false};
+  return {record.CompanyName.empty() ? InputName(fileName) : record.CompanyName, record.DataDate,
+          /*cuttable=*/true};
 }
 
 }  // namespace
 
 int CompareCommand(int argc, char* argv[]) {
   const ParsedOptions parsed = ParseOptions(argc, argv, kCompareOptions);
-  if (parsed.error) return UsageError(*parsed.error);
-  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage();
+  if (parsed.error) return CompareUsageError(*parsed.error);
+  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kCompareHelp));
   const FigureChoice choice = ChosenFigures(LastValue(parsed, kFiguresOption.shortName));
-  if (choice.unknown) return UsageError("unknown figure '" + *choice.unknown + "'");
+  if (choice.unknown) {
+    const std::string hint = NearestNamesHint(*choice.unknown, /*figuresOnly=*/true);
+    return UsageErrorLine("unknown figure '" + *choice.unknown + "'" +
+                          (hint.empty() ? " ('quillmark figures' lists them)" : hint));
+  }
   const std::optional<std::string> widthText = LastValue(parsed, kWidthOption.shortName);
   const std::optional<int> width = widthText ? PositiveNumber(*widthText) : std::nullopt;
-  if (widthText && !width) return UsageError("invalid width '" + *widthText + "'");
+  if (widthText && !width) return CompareUsageError("invalid width '" + *widthText + "'");
   const std::string colourText = LastValue(parsed, kColorOption.shortName).value_or("auto");
   const std::optional<ColourMode> colourMode = ParseColourMode(colourText);
   if (!colourMode) {
-    return UsageError("unknown colour choice '" + colourText + "' (auto, always or never)");
+    return CompareUsageError("unknown colour choice '" + colourText + "' (auto, always or never)");
   }
-  if (parsed.operands.empty()) return UsageError("compare: no company file named");
+  if (parsed.operands.empty()) return CompareUsageError("compare: no company file named");
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
   for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
-  const bool allRead = ForEachCompany(
-      parsed.operands, [&](const analysis::CompanyRecord& record, const std::string& name) {
-        columns.push_back(ColumnOf(record, name));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-          rows[i].cells.push_back(CellOf(choice.figures[i]->compute(record)));
-        }
-      });
+  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
+    columns.push_back(ColumnOf(company.record, company.name));
+    const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Figure& figure = *choice.figures[i];
+      rows[i].cells.push_back(
+          CellOf(figure.compute(company.record), analysis::IsAvailable(figure, blanks)));
+    }
+  });
   if (columns.empty()) return kExitFailure;
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
 

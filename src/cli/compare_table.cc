@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace quillmark::cli {
 namespace {
 
+// Columns stand two apart, or one apart when that fits more files in a table.
 constexpr int kColumnGap = 2;
+constexpr int kNarrowColumnGap = 1;
 constexpr int kFieldGap = 1;
 constexpr int kNarrowestField = 3;
 constexpr int kWidestField = 12;
@@ -26,6 +29,7 @@ struct Group {
 };
 
 struct Layout {
+  int columnGap = kColumnGap;
   int labelWidth = 0;
   std::vector<int> columnWidths;
   int medianWidth = 0;
@@ -55,11 +59,15 @@ std::string_view CellColour(const CompareCell& cell) {
 }
 
 Layout Measure(const std::vector<CompareColumn>& columns, const std::vector<CompareRow>& rows,
-               int width) {
+               int width, int columnGap) {
   Layout layout;
+  layout.columnGap = columnGap;
   layout.medianWidth = Width(kMedianHeading);
+  // A heading the chart may not cut widens every field to it.
+  int narrowestField = kNarrowestField;
   for (const CompareColumn& column : columns) {
     layout.columnWidths.push_back(std::max(Width(column.heading), Width(column.date)));
+    if (!column.cuttable) narrowestField = std::max(narrowestField, Width(column.heading));
   }
   for (const CompareRow& row : rows) {
     layout.labelWidth = std::max(layout.labelWidth, Width(row.label));
@@ -73,20 +81,20 @@ Layout Measure(const std::vector<CompareColumn>& columns, const std::vector<Comp
   const auto numbersWidth = [&](Group group) {
     int total = layout.labelWidth;
     for (std::size_t i = group.first; i < group.end; ++i) {
-      total += kColumnGap + layout.columnWidths[i];
+      total += columnGap + layout.columnWidths[i];
     }
-    if (group.end == columns.size()) total += kColumnGap + layout.medianWidth;
+    if (group.end == columns.size()) total += columnGap + layout.medianWidth;
     return total;
   };
-  const auto chartWidth = [](Group group, int field) {
+  const auto chartWidth = [columnGap](Group group, int field) {
     const int fields = static_cast<int>(group.size());
-    return kColumnGap + fields * field + (fields - 1) * kFieldGap;
+    return columnGap + fields * field + (fields - 1) * kFieldGap;
   };
 
   for (Group group{0, 1}; group.first < columns.size(); group = {group.end, group.end + 1}) {
     while (group.end < columns.size() &&
            numbersWidth({group.first, group.end + 1}) +
-                   chartWidth({group.first, group.end + 1}, kNarrowestField) <=
+                   chartWidth({group.first, group.end + 1}, narrowestField) <=
                width) {
       ++group.end;
     }
@@ -99,7 +107,7 @@ Layout Measure(const std::vector<CompareColumn>& columns, const std::vector<Comp
     const int spare = width - numbersWidth(group) - chartWidth(group, 0);
     layout.fieldWidth = std::min(layout.fieldWidth, spare / fields);
   }
-  layout.fieldWidth = std::max(layout.fieldWidth, kNarrowestField);
+  layout.fieldWidth = std::max(layout.fieldWidth, narrowestField);
   return layout;
 }
 
@@ -115,7 +123,7 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
   const Painter paint(look.colour);
   const bool withMedian = group.end == columns.size();
   const auto rightAligned = [&](std::string_view text, int width, std::string_view sgr) {
-    return Blanks(kColumnGap + width - Width(text)) + paint(text, sgr);
+    return Blanks(layout.columnGap + width - Width(text)) + paint(text, sgr);
   };
   std::string line;
 
@@ -124,10 +132,11 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
     line += rightAligned(columns[i].heading, layout.columnWidths[i], kBold);
   }
   if (withMedian) line += rightAligned(kMedianHeading, layout.medianWidth, kBold);
-  line += Blanks(kColumnGap);
+  line += Blanks(layout.columnGap);
   for (std::size_t i = group.first; i < group.end; ++i) {
     if (i != group.first) line += Blanks(kFieldGap);
-    const std::string cut = columns[i].heading.substr(0, layout.fieldWidth);
+    const std::string cut =
+        columns[i].heading.substr(0, static_cast<std::size_t>(layout.fieldWidth));
     line += paint(cut, kBold) + Blanks(layout.fieldWidth - Width(cut));
   }
   EndLine(line, out);
@@ -152,7 +161,7 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
     if (withMedian) {
       line += rightAligned(row.median.text, layout.medianWidth, CellColour(row.median));
     }
-    line += Blanks(kColumnGap);
+    line += Blanks(layout.columnGap);
     for (std::size_t i = group.first; i < group.end; ++i) {
       if (i != group.first) line += Blanks(kFieldGap);
       const std::optional<Real> value = row.cells[i].value;
@@ -168,7 +177,11 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
 
 std::string CompareTable(const std::vector<CompareColumn>& columns,
                          const std::vector<CompareRow>& rows, int width, TableLook look) {
-  const Layout layout = Measure(columns, rows, width);
+  Layout layout = Measure(columns, rows, width, kColumnGap);
+  if (layout.groups.size() > 1) {
+    Layout narrow = Measure(columns, rows, width, kNarrowColumnGap);
+    if (narrow.groups.size() < layout.groups.size()) layout = std::move(narrow);
+  }
   std::string out;
   for (const Group group : layout.groups) {
     if (!out.empty()) out += '\n';

@@ -2,17 +2,19 @@
 // of each row and a bar chart of it.
 //
 // The table is plain text, one line per figure after two heading lines (each
-// file's heading, then its date), made to fit a width: the number columns
-// are as wide as their widest text and right-aligned, the label column is
+// file's heading, then its date), made to fit a width: the number columns are
+// as wide as their widest text and right-aligned, the label column is
 // left-aligned, and the chart takes the columns left over, one field per file
-// between a narrowest and a widest field. When not even the narrowest chart
-// fits, the files are split into several tables in order, one after another
-// with a blank line between them, each repeating the labels; the median
+// between a narrowest and a widest field; a heading that may not be cut (a
+// ticker) makes the narrowest field as wide as itself. Columns stand two blanks
+// apart, one where that fits more files in a table. When not even the narrowest
+// chart fits, the files are split into several tables in order, one after
+// another with a blank line between them, each repeating the labels; the median
 // column stands in the last of them. One field width serves every table, and
 // every bar is measured against its whole row, so bars compare across tables.
-// Only a table of one file may be wider than asked. No line ends in blanks.
-// In colour, the headings are bold, negative numbers and bars red, positive
-// bars green, and texts that are not numbers dim.
+// Only a table of one file may be wider than asked. No line ends in blanks. In
+// colour, the headings are bold, negative numbers and bars red, positive bars
+// green, and texts that are not numbers dim.
 #pragma once
 
 #include <optional>
@@ -34,6 +36,7 @@ struct CompareCell {
 struct CompareColumn {
   std::string heading;
   std::string date;
+  bool cuttable = true;  // false: the chart's heading shows it whole (a ticker)
 };
 
 struct CompareRow {

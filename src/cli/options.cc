@@ -5,27 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/figure_table.h"
+
 namespace quillmark::cli {
 
-const std::string_view kUsage =
-    "usage: quillmark\n"
-    "       quillmark report [--format text|csv|json] [-o FILE] FILE.qmk...\n"
-    "       quillmark compare [--figures LIST] [--width N] [--color WHEN] FILE.qmk...\n"
-    "       quillmark --help | --version\n"
-    "\n"
-    "Without arguments quillmark is the full-screen program.\n"
-    "\n"
-    "  report              the 26 figures of each company file (- reads standard input)\n"
-    "  -f, --format FORMAT text (the printed report, the default), csv or json\n"
-    "  -o, --output FILE   write to FILE, replaced atomically, not to standard output\n"
-    "  compare             the files' figures side by side, with their median and a chart\n"
-    "  -F, --figures LIST  only these figures, by JSON name, comma-separated\n"
-    "  -w, --width N       fit N columns (default: the terminal's width, else 80)\n"
-    "  -C, --color WHEN    auto (on a terminal, the default), always or never\n"
-    "  -h, --help          show this text\n"
-    "  -V, --version       show the version\n";
-
 namespace {
+
+constexpr std::size_t kHintedNames = 3;
 
 void WriteTo(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -91,15 +77,52 @@ bool WasGiven(const ParsedOptions& parsed, char shortName) {
   return LastValue(parsed, shortName).has_value();
 }
 
-int ShowUsage() {
-  WriteTo(stdout, kUsage);
+std::string HelpText(const CommandHelp& help) {
+  std::string text = "usage: quillmark ";
+  text += help.synopsis;
+  text += "\n\n";
+  text += help.summary;
+  text += ".\n\n";
+  text += help.options;
+  return text;
+}
+
+int ShowUsage(std::string_view usage) {
+  WriteTo(stdout, usage);
   return kExitSuccess;
 }
 
-int UsageError(std::string_view line) {
+int UsageError(std::string_view line, std::string_view usage) {
   Complain(line);
-  WriteTo(stderr, kUsage);
+  WriteTo(stderr, usage);
   return kExitUsage;
+}
+
+int UsageErrorLine(std::string_view line) {
+  Complain(line);
+  return kExitUsage;
+}
+
+std::string NearestNamesHint(std::string_view name, bool figuresOnly) {
+  if (name.empty()) return "";
+  std::vector<std::string> nearest = analysis::NearestNames(
+      name, figuresOnly ? std::size_t{analysis::kReportFigureCount + analysis::kRecordTexts}
+                        : kHintedNames);
+  if (figuresOnly) {
+    // A figure's is "name (short names)"; an input's is its name alone.
+    std::erase_if(nearest, [](const std::string& described) {
+      const auto named = analysis::FindNamed(described.substr(0, described.find(' ')));
+      return !named || named->kind != analysis::NamedValue::Kind::kFigure;
+    });
+    if (nearest.size() > kHintedNames) nearest.resize(kHintedNames);
+  }
+  if (nearest.empty()) return "";
+  std::string hint = " (did you mean ";
+  for (std::size_t i = 0; i < nearest.size(); ++i) {
+    if (i > 0) hint += i + 1 == nearest.size() ? " or " : ", ";
+    hint += nearest[i];
+  }
+  return hint + "?)";
 }
 
 void Complain(std::string_view line) {

@@ -3,8 +3,10 @@
 // Options are parsed with getopt_long, so they read as in any GNU program:
 // long and short forms, "--name=value" or "--name value", options and
 // operands in any order, "--" ending the options. A usage error is told in
-// one line naming the option or argument, followed by the usage, on standard
-// error, and the exit code is kExitUsage. Nothing here touches the terminal.
+// one line naming the option or argument, followed by the usage of the
+// command (or of the program), on standard error, and the exit code is
+// kExitUsage; a line that itself says how to mend the mistake (an unknown
+// name and the nearest ones) stands alone. Nothing here touches the terminal.
 #pragma once
 
 #include <optional>
@@ -19,8 +21,18 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // an input could not be read, or the output not written
 inline constexpr int kExitUsage = 2;
 
-// The usage of the whole program, one line per command and option.
-extern const std::string_view kUsage;
+// What a command tells of itself, next to the table of its options: the
+// line `quillmark help COMMAND` starts with, what the command does and one
+// line per option. The program's own usage lists every command's synopsis.
+struct CommandHelp {
+  std::string_view name;      // "report"
+  std::string_view synopsis;  // the usage line after "quillmark ", with the name
+  std::string_view summary;   // what it does, in one line
+  std::string_view options;   // one line per option, each ending with a line end
+};
+
+// The command's usage, synopsis, summary and options, as help prints it.
+std::string HelpText(const CommandHelp& help);
 
 // One option a command takes: its long name, its one-letter form and
 // whether a value follows it.
@@ -56,10 +68,17 @@ ParsedOptions ParseOptions(int argc, char* argv[], std::span<const OptionSpec> o
 std::optional<std::string> LastValue(const ParsedOptions& parsed, char shortName);
 bool WasGiven(const ParsedOptions& parsed, char shortName);
 
-// Prints the usage on standard output; returns kExitSuccess.
-int ShowUsage();
-// Prints "quillmark: <line>" and the usage on standard error; returns kExitUsage.
-int UsageError(std::string_view line);
+// Prints `usage` on standard output; returns kExitSuccess.
+int ShowUsage(std::string_view usage);
+// Prints "quillmark: <line>" and `usage` on standard error; returns kExitUsage.
+int UsageError(std::string_view line, std::string_view usage);
+// Prints "quillmark: <line>" alone on standard error; returns kExitUsage. For
+// a mistake the line itself shows how to mend.
+int UsageErrorLine(std::string_view line);
+// " (did you mean price_to_earnings (pe)?)" naming the figure names nearest
+// to `name`, and the input names too unless `figuresOnly`; "" when none is
+// near.
+std::string NearestNamesHint(std::string_view name, bool figuresOnly);
 // Prints "quillmark: <line>" on standard error.
 void Complain(std::string_view line);
 

@@ -11,7 +11,11 @@
 // error.
 #pragma once
 
+#include "cli/options.h"
+
 namespace quillmark::cli {
+
+extern const CommandHelp kReportHelp;
 
 // argv[0] is the command's name; the options and files follow.
 int ReportCommand(int argc, char* argv[]);

@@ -61,14 +61,14 @@ ReportStream::ReportStream(ReportFormat format, Output& output, std::string prin
   if (format_ == ReportFormat::kCsv) output_.Write(CsvHeader());
 }
 
-void ReportStream::Add(const CompanyRecord& record) {
+void ReportStream::Add(const CompanyInput& company) {
   switch (format_) {
     case ReportFormat::kText:
       if (!empty_) output_.Write(std::string_view(&kFormFeed, 1));
-      output_.Write(analysis::PrintedReport(record, printDate_));
+      output_.Write(analysis::PrintedReport(company.texts, printDate_));
       break;
-    case ReportFormat::kCsv: AddCsvRow(record); break;
-    case ReportFormat::kJson: AddJsonObject(record); break;
+    case ReportFormat::kCsv: AddCsvRow(company.record); break;
+    case ReportFormat::kJson: AddJsonObject(company.record); break;
   }
   empty_ = false;
 }

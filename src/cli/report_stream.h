@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "analysis/company.h"
+#include "cli/company_input.h"
 #include "cli/output.h"
 
 namespace quillmark::cli {
@@ -34,7 +35,7 @@ class ReportStream {
   // `printDate` dates the text format's reports.
   ReportStream(ReportFormat format, Output& output, std::string printDate);
 
-  void Add(const analysis::CompanyRecord& record);
+  void Add(const CompanyInput& company);
   // Ends the stream (the JSON array's close); nothing is added after.
   void Finish();
 

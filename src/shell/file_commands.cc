@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/company.h"
@@ -67,6 +69,20 @@ std::string_view TrimBlanks(std::string_view text) {
 std::string Fit(std::string line) {
   if (line.size() > kLineMax) line = line.substr(0, kLineMax - 3) + "...";
   return line;
+}
+
+// `text` as lines of at most kLineMax, broken at blanks: a long message,
+// such as a refused figure's with its text, is read whole.
+std::vector<std::string> Wrapped(std::string_view text) {
+  std::vector<std::string> lines;
+  while (text.size() > kLineMax) {
+    const std::size_t cut = text.rfind(' ', kLineMax);
+    if (cut == std::string_view::npos || cut == 0) break;  // one long word: Fit cuts it
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut + 1);
+  }
+  lines.emplace_back(text);
+  return lines;
 }
 
 // A framed window of `lines`, with a blank row above and below them, and
@@ -197,7 +213,9 @@ void RetrieveFileCommand() {
   if (!path) return;
   const analysis::CompanyFileOutcome file = analysis::ReadCompanyFile(*path);
   if (!file.texts) {
-    ShowFault(kRetrieveTitle, {"Could not retrieve " + *name, file.error});
+    std::vector<std::string> lines = Wrapped(file.error);
+    lines.insert(lines.begin(), "Could not retrieve " + *name);
+    ShowFault(kRetrieveTitle, lines);
     return;
   }
   analysis::StoreCompany(*file.texts);
@@ -209,6 +227,14 @@ void SaveFileCommand() {
   CursorKept cursor;
   if (!analysis::CompanyStored) {
     ShowInfo(kSaveTitle, {"There is nothing to save: no data was entered yet."});
+    return;
+  }
+  // A screen left with Esc is not checked; a file Retrieve File would
+  // refuse is not written.
+  if (const auto fault = analysis::FigureTextFault(analysis::CompanyTexts)) {
+    std::vector<std::string> lines = Wrapped(*fault);
+    lines.insert(lines.begin(), "Could not save the company: a figure is not a number");
+    ShowFault(kSaveTitle, lines);
     return;
   }
   const bool saved = WriteUserFile(
@@ -226,7 +252,7 @@ void PrintFileCommand() {
   }
   WriteUserFile(
       kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"),
-      [] { return analysis::PrintedReport(analysis::Company, analysis::PrintDate()); },
+      [] { return analysis::PrintedReport(analysis::CompanyTexts, analysis::PrintDate()); },
       "The report was printed to ");
 }
 

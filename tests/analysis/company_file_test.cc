@@ -30,9 +30,8 @@ TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
   RecordTexts blanks = kWorkedExample;
   blanks[0] = "  Padded Name Inc.  ";
   blanks[1] = " EX ";
-  blanks[3] = "  50";  // accepted by the conversion
-  blanks[4] = "2 ";    // rejected by it: must stay rejected
-  blanks[5] = "1,000";
+  blanks[3] = "  50";
+  blanks[4] = " ";  // blank, as typed
   RecordTexts quoting = kWorkedExample;
   quoting[0] = "Say \"Hi\" \\ Co {x}";
   RecordTexts longest = kWorkedExample;
@@ -170,6 +169,14 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
   // The last of equal names is the one read; a name given twice is still told.
   std::string versionThenText = example;
   versionThenText.replace(versionThenText.find("\"Ticker\""), 0, "\"Version\": \"1\",\n  ");
+  // The first in record order is told, not the first in the document.
+  const std::string twoBadFigures = [] {
+    Json document = ExampleDocument();
+    document["Inventory"] = "5%";
+    document.erase("Dividend");
+    document["Dividend"] = "2,5";  // last in the document
+    return document.dump();
+  }();
   const std::string unknownTwice = with("Colour", "red").replace(1, 0, "\"Colour\": 0,");
 
   const std::vector<Case> cases = {
@@ -224,6 +231,26 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
        "field CompanyName has a non-printable character"},
       {"first fault wins", without("Dividend").replace(0, 1, "{\"Spare\": 1,"),
        "unknown field Spare"},
+      // Figure texts are checked as the input screen checks them, once the
+      // document is known to be a company file.
+      {"thousands separators", with("GrossIncome", "1,250,000,000"),
+       "Gross Income: \"1,250,000,000\" is not a number (no thousands separators)"},
+      {"a letter", with("StockPrice", "12.5x"),
+       "Stock Price: \"12.5x\" is not a number (a character that is not part of a number)"},
+      {"a blank after", with("NetIncome", "25 "),
+       "Net Income: \"25 \" is not a number (a blank after the number)"},
+      {"incomplete", with("Dividend", "1e"),
+       "Dividend: \"1e\" is not a number (the number is incomplete)"},
+      {"out of range", with("TotalAssets", "1e64"),
+       "Total Assets: \"1e64\" is not a number (out of range)"},
+      {"long label, long text", with("IncomeBeforeInterestAndTaxes", "1,000,000,000,000"),
+       "Income Before Interest & Taxes: \"1,000,000,000,000\" is not a number "
+       "(no thousands separators)"},
+      {"two bad figures", twoBadFigures,
+       "Dividend: \"2,5\" is not a number (no thousands separators)"},
+      {"a field fault before a figure fault", with("Inventory", std::string(21, '1')),
+       "field Inventory is longer than 20 characters"},
+      {"the name is no figure", with("CompanyName", "1,000 Lakes Co"), "<accepted>"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.document), c.error) << c.what;
 }

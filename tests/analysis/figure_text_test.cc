@@ -64,14 +64,18 @@ TEST(NumberFaultMessage, NamesTheFieldAndTheTextAsFarAsTheLineHoldsThem) {
   };
   const Case cases[] = {
       {"Share Outstanding", "25,000,000",
-       "Share Outstanding: 25,000,000 is not a number (no thousands separators)"},
-      // Edge blanks of the label and of the text are not shown.
+       "Share Outstanding: \"25,000,000\" is not a number (no thousands separators)"},
+      // Too long: "is not a number" is left out.
+      {"Stock Price", "12.5x", "Stock Price: \"12.5x\": a character that is not part of a number"},
+      // The label loses its edge blanks; the text keeps them, in quotes.
       {"Stockholder Equity ", "  1  ",
-       "Stockholder Equity: 1 is not a number (a blank after the number)"},
-      // Too long with the text: the text is left out.
+       "Stockholder Equity: \"  1  \" is not a number (a blank after the number)"},
       {"Income Before Interest & Taxes", "1,000,000,000,000",
+       "Income Before Interest & Taxes: \"1,000,000,000,000\": no thousands separators"},
+      // Still too long: the text is left out.
+      {"Income Before Interest & Taxes", "100,000,000,000,000",
        "Income Before Interest & Taxes is not a number (no thousands separators)"},
-      // Still too long: the label and the reason.
+      // Too long every other way: the label and the reason.
       {"Income Before Interest & Taxes", "12x",
        "Income Before Interest & Taxes: a character that is not part of a number"},
   };
@@ -83,6 +87,10 @@ TEST(NumberFaultMessage, NamesTheFieldAndTheTextAsFarAsTheLineHoldsThem) {
     EXPECT_EQ(message, c.message);
     EXPECT_LE(message.size(), 77u);
   }
+  // Where no width limits it, as on the command line, the message is whole.
+  EXPECT_EQ(
+      NumberFaultMessage("Stock Price", "12.5x", *FindNumberFault("12.5x"), std::string::npos),
+      "Stock Price: \"12.5x\" is not a number (a character that is not part of a number)");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/figure_text.h"
 #include "analysis/record_texts.h"
 #include "analysis/report.h"
 
@@ -39,12 +40,17 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // What every printed report is, whatever its values: lines that end and have
-// no trailing blanks, every label once, no prompt, the printing line last.
+// no trailing blanks, every input figure's label, every figure's label once,
+// no prompt, the printing line last.
 void ExpectADocument(const std::string& text) {
   const std::vector<std::string> lines = Lines(text);
   ASSERT_FALSE(lines.empty());
   for (const std::string& line : lines) {
     EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
+  }
+  for (int i = kFirstFigureText; i < kRecordTexts; ++i) {
+    const std::string_view label = kRecordFields[static_cast<std::size_t>(i)].label;
+    EXPECT_NE(text.find(TrimBlanks(label)), std::string::npos) << label;
   }
   for (const Figure& figure : kFigures) {
     const std::string label(figure.label);
@@ -61,10 +67,59 @@ std::size_t Widest(const std::string& text) {
   return widest;
 }
 
-TEST(PrintedReport, WorkedExampleIsTheReportPageWithoutItsPrompt) {
-  const std::string printed = PrintedReport(RecordFromTexts(WorkedExampleTexts()), kDate);
-  EXPECT_EQ(printed, Fixture("worked_example.txt"));
-  ExpectADocument(printed);
+TEST(PrintedReport, ShowsTheInputFiguresThenTheFigures) {
+  RecordTexts neverPriced =
+      WithFigures(WorkedExampleTexts(), {{"StockPrice", ""}, {"Inventory", " "}});
+  neverPriced[0] = "Never Priced Corp";
+  neverPriced[1] = "NOPR";
+  const struct {
+    const char* fixture;
+    RecordTexts texts;
+  } cases[] = {
+      {"worked_example.txt", WorkedExampleTexts()},
+      {"blanks.txt", neverPriced},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string printed = PrintedReport(c.texts, kDate);
+    EXPECT_EQ(printed, Fixture(c.fixture));
+    ExpectADocument(printed);
+  }
+}
+
+// The value a printed report gives the figure labelled `label`: the word
+// after the label.
+std::string PrintedValue(const std::string& printed, std::string_view label) {
+  const std::size_t at = printed.find(std::string(label) + ' ');
+  if (at == std::string::npos) return "<no label>";
+  const std::size_t start = printed.find_first_not_of(' ', at + label.size());
+  return printed.substr(start, printed.find_first_of(" \n", start) - start);
+}
+
+// Each input figure left blank in turn, or not a number (left so with Esc):
+// exactly the figures computed from it read "n/a", the others their number.
+TEST(PrintedReport, AFigureComputedFromABlankIsNotAvailable) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } missing[] = {{"", "n/a"}, {"  ", "n/a"}, {"1,0", "1,0"}};
+  for (const auto& m : missing) {
+    for (int blank = kFirstFigureText; blank < kRecordTexts; ++blank) {
+      const RecordField& field = kRecordFields[static_cast<std::size_t>(blank)];
+      SCOPED_TRACE(std::string(field.name) + " '" + m.text + "'");
+      RecordTexts texts = WorkedExampleTexts();
+      texts[static_cast<std::size_t>(blank)] = m.text;
+      const std::string printed = PrintedReport(texts, kDate);
+      const CompanyRecord record = RecordFromTexts(texts);
+      EXPECT_EQ(PrintedValue(printed, TrimBlanks(field.label)), m.shown);
+      for (const Figure& figure : kFigures) {
+        const bool fromBlank = (figure.inputs & TextBit(blank)) != 0;
+        EXPECT_EQ(PrintedValue(printed, figure.label),
+                  fromBlank ? "n/a" : FigureText(figure.compute(record).value, 0))
+            << figure.name;
+      }
+    }
+  }
 }
 
 // Records whose every value fits its place: the document is at most 80 wide.
@@ -77,14 +132,16 @@ TEST(PrintedReport, FitsEightyColumnsWhenEveryValueFits) {
       {"all zero", UniformTexts("", "", "", "0")},
       {"longest texts", UniformTexts("Twenty-Five Characters Co", "ABCDE", "12/31/89", "0")},
       {"negative", WithFigures(WorkedExampleTexts(), {{"NetIncome", "-25"}})},
-      // A left value that fills its place up to the right label, and
-      // right values of up to 10 characters.
+      // Values of up to 12 characters, figures and input figures.
       {"wide values",
        WithFigures(WorkedExampleTexts(), {{"StockPrice", "-999999.99"}, {"NetIncome", "1e6"}})},
+      {"twelve-character input figures",
+       WithFigures(WorkedExampleTexts(),
+                   {{"StockPrice", "000000000050"}, {"PreferredStockObligation", "-1234567.890"}})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string printed = PrintedReport(RecordFromTexts(c.texts), kDate);
+    const std::string printed = PrintedReport(c.texts, kDate);
     ExpectADocument(printed);
     EXPECT_LE(Widest(printed), 80u) << printed;
   }
@@ -100,19 +157,24 @@ TEST(PrintedReport, TooWideValuesGrowTheirLine) {
   } cases[] = {
       {"fifteen-character price to earnings",
        WithFigures(WorkedExampleTexts(), {{"StockPrice", "1e11"}, {"NetIncome", "10"}}),
-       {"Current Price                100000000000.00 Price to Earnings       100000000000.00",
-        "Market Value         1000000000000.00  Reinvestment Rate             -4.00"}},
+       {"Current Price        100000000000.00 Price to Earnings              100000000000.00",
+        "Market Value         1000000000000.00 Reinvestment Rate                     -4.00"}},
       {"overflow and a long price",
        WithFigures(WorkedExampleTexts(), {{"StockPrice", "1e37"}, {"Dividend", "1e-30"}}),
-       {"Current Price                10000000000000000000000000000000000000.00 "
-        "Price to Earnings      4000000000000000000000000000000000000.00",
+       {"Current Price        10000000000000000000000000000000000000.00 "
+        "Price to Earnings              4000000000000000000000000000000000000.00",
         "Market Value         100000000000000000000000000000000000000.00 "
-        "Reinvestment Rate      10.00",
-        "Dividend Yield               0.00      Price to Dividend             Overflow"}},
+        "Reinvestment Rate                     10.00",
+        "Dividend Yield               0.00   Price to Dividend                  Overflow"}},
+      {"twenty-character input figures",
+       WithFigures(WorkedExampleTexts(),
+                   {{"NetIncome", "00000000000000000025"}, {"TotalDebt", "+0000000000000000100"}}),
+       {"Net Income           00000000000000000025 "
+        "Total Debt                     +0000000000000000100"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string printed = PrintedReport(RecordFromTexts(c.texts), kDate);
+    const std::string printed = PrintedReport(c.texts, kDate);
     ExpectADocument(printed);
     const std::vector<std::string> lines = Lines(printed);
     for (const std::string& expected : c.lines) {

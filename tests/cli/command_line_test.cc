@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,49 @@ std::string Expected(const std::string& name) { return ReadWhole(kData + "/repor
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// The program's usage lists every command; each command's own help, asked
+// for either way, is its usage and options.
 TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
-  for (const char* option : {"--help", "-h"}) {
-    const Outcome run = Quillmark({option});
-    EXPECT_EQ(run.exitCode, 0) << option;
-    EXPECT_EQ(FirstLine(run.out), "usage: quillmark") << option;
-    EXPECT_NE(run.out.find("quillmark report [--format text|csv|json] [-o FILE] FILE.qmk..."),
-              std::string::npos);
-    EXPECT_EQ(run.err, "");
+  const std::string program = Quillmark({"--help"}).out;
+  EXPECT_EQ(FirstLine(program), "usage: quillmark");
+  for (const char* synopsis : {"quillmark report [--format text|csv|json] [-o FILE] FILE.qmk...",
+                               "quillmark compare [--figures LIST]", "quillmark figures [--names]",
+                               "quillmark help [COMMAND]"}) {
+    EXPECT_NE(program.find(synopsis), std::string::npos) << synopsis;
   }
-  const Outcome report = Quillmark({"report", "--help"});
-  EXPECT_EQ(report.exitCode, 0);
-  EXPECT_EQ(report.out, Quillmark({"--help"}).out);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string firstLine;
+    const char* option;  // one the text explains
+  } cases[] = {
+      {{"-h"}, "usage: quillmark", "--version"},
+      {{"help"}, "usage: quillmark", "--version"},
+      {{"report", "--help"},
+       "usage: quillmark report [--format text|csv|json] [-o FILE] FILE.qmk...",
+       "  -o, --output FILE "},
+      {{"help", "report"},
+       "usage: quillmark report [--format text|csv|json] [-o FILE] FILE.qmk...",
+       "  -o, --output FILE "},
+      {{"compare", "-h"},
+       "usage: quillmark compare [--figures LIST] [--width N] [--color WHEN] FILE.qmk...",
+       "  -w, --width N "},
+      {{"help", "compare"},
+       "usage: quillmark compare [--figures LIST] [--width N] [--color WHEN] FILE.qmk...",
+       "  -w, --width N "},
+      {{"figures", "--help"}, "usage: quillmark figures [--names]", "  -n, --names "},
+      {{"help", "help"}, "usage: quillmark help [COMMAND]", "  -h, --help "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const Outcome run = Quillmark(c.arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(FirstLine(run.out), c.firstLine);
+    EXPECT_NE(run.out.find(c.option), std::string::npos);
+    EXPECT_EQ(run.out == program, c.firstLine == "usage: quillmark");
+    EXPECT_EQ(run.err, "");
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
 }
 
 TEST(CommandLine, VersionIsOneLine) {
@@ -48,38 +80,51 @@ TEST(CommandLine, VersionIsOneLine) {
   }
 }
 
-// One line naming what is wrong, then the usage, on standard error; exit 2.
+// One line naming what is wrong, then the usage of the program or of the
+// command, on standard error; exit 2.
 TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
-  const std::string usage = Quillmark({"--help"}).out;
   const struct {
     std::vector<std::string> arguments;
     const char* line;
+    std::vector<std::string> usage;  // the help that follows the line
   } cases[] = {
-      {{"--bogus"}, "quillmark: unknown option '--bogus'"},
-      {{"-x"}, "quillmark: unknown option '-x'"},
-      {{"stray"}, "quillmark: unknown command 'stray'"},
-      {{"--version", "stray"}, "quillmark: unexpected argument 'stray'"},
-      {{"report", "--bogus", Company("example.qmk")}, "quillmark: unknown option '--bogus'"},
-      {{"report"}, "quillmark: report: no company file named"},
+      {{"--bogus"}, "quillmark: unknown option '--bogus'", {}},
+      {{"-x"}, "quillmark: unknown option '-x'", {}},
+      {{"stray"}, "quillmark: unknown command 'stray'", {}},
+      {{"--version", "stray"}, "quillmark: unexpected argument 'stray'", {}},
+      {{"help", "stray"}, "quillmark: unknown command 'stray'", {}},
+      {{"help", "report", "compare"}, "quillmark: unexpected argument 'compare'", {"help"}},
+      {{"report", "--bogus", Company("example.qmk")},
+       "quillmark: unknown option '--bogus'",
+       {"report"}},
+      {{"report"}, "quillmark: report: no company file named", {"report"}},
       {{"report", "--format", "xml", Company("example.qmk")},
-       "quillmark: unknown format 'xml' (text, csv or json)"},
-      {{"report", Company("example.qmk"), "-o"}, "quillmark: option '-o' needs a value"},
-      {{"report", "--format"}, "quillmark: option '--format' needs a value"},
-      {{"report", "--help=yes"}, "quillmark: option '--help' takes no value"},
-      {{"compare"}, "quillmark: compare: no company file named"},
-      {{"compare", "--figures", "price_to_earnings,pe", Company("example.qmk")},
-       "quillmark: unknown figure 'pe'"},
-      {{"compare", "--figures=", Company("example.qmk")}, "quillmark: unknown figure ''"},
-      {{"compare", "--width", "0", Company("example.qmk")}, "quillmark: invalid width '0'"},
-      {{"compare", "-w", "80x", Company("example.qmk")}, "quillmark: invalid width '80x'"},
+       "quillmark: unknown format 'xml' (text, csv or json)",
+       {"report"}},
+      {{"report", Company("example.qmk"), "-o"},
+       "quillmark: option '-o' needs a value",
+       {"report"}},
+      {{"report", "--format"}, "quillmark: option '--format' needs a value", {"report"}},
+      {{"report", "--help=yes"}, "quillmark: option '--help' takes no value", {"report"}},
+      {{"compare"}, "quillmark: compare: no company file named", {"compare"}},
+      {{"compare", "--width", "0", Company("example.qmk")},
+       "quillmark: invalid width '0'",
+       {"compare"}},
+      {{"compare", "-w", "80x", Company("example.qmk")},
+       "quillmark: invalid width '80x'",
+       {"compare"}},
       {{"compare", "--color=sometimes", Company("example.qmk")},
-       "quillmark: unknown colour choice 'sometimes' (auto, always or never)"},
+       "quillmark: unknown colour choice 'sometimes' (auto, always or never)",
+       {"compare"}},
+      {{"figures", "pe"}, "quillmark: unexpected argument 'pe'", {"figures"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
+    std::vector<std::string> help = {"help"};
+    help.insert(help.end(), c.usage.begin(), c.usage.end());
     const Outcome run = Quillmark(c.arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, std::string(c.line) + "\n" + usage);
+    EXPECT_EQ(run.err, std::string(c.line) + "\n" + Quillmark(help).out);
     EXPECT_EQ(run.out, "");
   }
 }
@@ -156,6 +201,16 @@ TEST(ReportCommand, ABadFileIsToldAndTheOthersAreStillReported) {
       {Company("truncated.qmk"), "not valid JSON (error at byte 89)"},
       {Company("missing.qmk"), "No such file or directory"},
       {kData + "/companies", "is a directory"},
+      // A stored figure is checked as a typed one, with the same message.
+      {Company("bad_comma.qmk"),
+       "Gross Income: \"1,250,000,000\" is not a number (no thousands separators)"},
+      {Company("bad_character.qmk"),
+       "Income Before Interest & Taxes: \"40x\" is not a number "
+       "(a character that is not part of a number)"},
+      {Company("bad_blank.qmk"), "Net Income: \"25 \" is not a number (a blank after the number)"},
+      {Company("bad_incomplete.qmk"),
+       "Dividend: \"1e\" is not a number (the number is incomplete)"},
+      {Company("bad_range.qmk"), "Stock Price: \"1e64\" is not a number (out of range)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -174,6 +229,15 @@ TEST(ReportCommand, DashReadsStandardInput) {
   const Outcome bad = Quillmark({"report", "-"}, Company("truncated.qmk"));
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.err, "quillmark: standard input: not valid JSON (error at byte 89)\n");
+}
+
+// A figure computed from a blank input figure is not available: "n/a", not
+// a 0 made from nothing.
+TEST(ReportCommand, TextReportSaysNotAvailableForAFigureMadeFromABlank) {
+  const Outcome run = Quillmark({"report", "--format", "text", Company("blanks.qmk")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Expected("blanks.txt"));
 }
 
 TEST(ReportCommand, TextReportsAreSeparatedByAFormFeed) {

@@ -41,6 +41,19 @@ TEST(CompareCommand, OneCompanyOverFourPeriodsSplitAtSixtyColumns) {
   EXPECT_EQ(run.out, ReadWhole(kData + "periods-60.txt"));
 }
 
+// At 80 columns, one table: the columns close up to one blank, Dynamo's
+// market value is shortened (121B) while the median and the bars use the
+// exact values, and its dividend yield, made from a blank dividend, is not
+// available ("-") and left out of the median.
+TEST(CompareCommand, FourCompaniesWithFourFiguresFitEightyColumns) {
+  const Outcome run = Quillmark(
+      Compare({"-F", "pe, mv, roe, dy"}, {"anvil.qmk", "bolt.qmk", "crane.qmk", "dyna.qmk"}),
+      "/dev/null", kUtf8);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, ReadWhole(kData + "four-by-four.txt"));
+  EXPECT_EQ(run.err, "");
+}
+
 // In the order named. A guarded figure and an overflow are shown but enter
 // neither the median nor the chart; a company without a ticker is headed by
 // its name.
@@ -62,6 +75,43 @@ TEST(CompareCommand, ChosenFiguresWithGuardedAndOverflowingValues) {
             "Price to Dividend           30.00   30.00  #####\n"
             "Times Interest Earned        3.00    3.00  ###\n"
             "Earnings per Share           0.50    1.15     |#\n");
+}
+
+// Figures by public or short name, in any case, blanks after the commas; a
+// name that is no figure's is told with the nearest, without the usage.
+TEST(CompareCommand, FiguresByAnyOfTheirNames) {
+  const Outcome full =
+      Quillmark(Compare({"-F", "price_to_earnings,return_on_equity,debt_to_equity"}, kIndustry));
+  EXPECT_EQ(full.exitCode, 0);
+  for (const char* list : {"pe,roe,de", "PE, roe,  De", "price_to_earnings, ROE ,de"}) {
+    SCOPED_TRACE(list);
+    const Outcome run = Quillmark(Compare({"--figures", list}, kIndustry));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, full.out);
+  }
+  const struct {
+    const char* list;
+    const char* line;
+  } errors[] = {
+      {"pe,pee",
+       "unknown figure 'pee' (did you mean price_to_earnings (pe), price_to_sales (ps) "
+       "or price_to_dividend (pd)?)"},
+      {"price_to_earning",
+       "unknown figure 'price_to_earning' (did you mean price_to_earnings (pe)?)"},
+      {"debt",
+       "unknown figure 'debt' (did you mean debt_to_total_assets (dta) or debt_to_equity "
+       "(de)?)"},
+      {"stock_price", "unknown figure 'stock_price' ('quillmark figures' lists them)"},
+      {"pe,", "unknown figure '' ('quillmark figures' lists them)"},
+      {"zzzzzz", "unknown figure 'zzzzzz' ('quillmark figures' lists them)"},
+  };
+  for (const auto& c : errors) {
+    SCOPED_TRACE(c.list);
+    const Outcome run = Quillmark(Compare({"-F", c.list}, kIndustry));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "quillmark: " + std::string(c.line) + "\n");
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 // Off a terminal there is colour only when asked for, NO_COLOR or not.
@@ -103,7 +153,8 @@ TEST(CompareCommand, ABadFileIsToldAndTheOthersAreStillCompared) {
   EXPECT_EQ(none.out, "");
 }
 
-// The guide's example table is what the program writes for its command.
+// The guide's example table is what the program writes for its command, on
+// the example files that come with the program.
 TEST(CompareCommand, TheGuidesExampleIsTheProgramsOwn) {
   const std::string guide = ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/../../docs/QM2.DOC");
   const std::string command = "        anvil.qmk bolt.qmk crane.qmk\n\n";
@@ -115,10 +166,11 @@ TEST(CompareCommand, TheGuidesExampleIsTheProgramsOwn) {
     example += guide.substr(at + 4, end - at - 4);  // without the guide's indent
     at = end;
   }
+  const std::string examples = std::string(QUILLMARK_TEST_DATA) + "/../../examples/";
   const Outcome run =
-      Quillmark(Compare({"--width", "76", "-F",
-                         "profit_margin,times_interest_earned,debt_to_equity,dividend_yield"},
-                        kIndustry),
+      Quillmark({"compare", "--width", "76", "-F",
+                 "profit_margin,times_interest_earned,debt_to_equity,dividend_yield",
+                 examples + "anvil.qmk", examples + "bolt.qmk", examples + "crane.qmk"},
                 "/dev/null", kCLocale);
   EXPECT_EQ(run.out, example);
 }

@@ -71,6 +71,37 @@ TEST(CompareTable, FilesSplitIntoTablesWhenTheChartCannotNarrowEnough) {
             }));
 }
 
+// Where two blanks between the columns would split the files, one keeps
+// them in one table.
+TEST(CompareTable, ColumnsCloseUpRatherThanSplit) {
+  const std::vector<std::string> table = {
+      "                       AAA      BBB Long Name Inc  Median AAA BBB Lon",
+      "                  12/31/96 12/31/96       6/30/97",
+      "Price to Earnings    20.00    10.00             -   15.00 ███ █▌",
+      "Profit Margin        12.50    -5.00          2.50    2.50  │█ ▐│   │▎",
+      "Market Value       5000.00 Overflow        250.00 2625.00 ███     ▏",
+  };
+  EXPECT_EQ(CompareTable(kColumns, kRows, 70, kPlain), Lines(table));
+}
+
+// A ticker heads its bars whole: at 53 columns fields of 4 would fit both
+// files in one table, so they go to two; a name is cut to the field.
+TEST(CompareTable, ATickerIsNeverCut) {
+  const std::vector<CompareColumn> columns = {{"ABCDE", "12/31/96", /*cuttable=*/false},
+                                              {"Long Name Inc", "6/30/97"}};
+  const std::vector<CompareRow> rows = {Row("Profit Margin", {"12.50", "2.50"}, "7.50")};
+  EXPECT_EQ(CompareTable(columns, rows, 53, kPlain),
+            Lines({
+                "                  ABCDE  ABCDE",
+                "               12/31/96",
+                "Profit Margin     12.50  ████████████",
+                "",
+                "               Long Name Inc  Median  Long Name In",
+                "                     6/30/97",
+                "Profit Margin           2.50    7.50  ██▍",
+            }));
+}
+
 TEST(CompareTable, OneFileTooWideForTheWidthStillComesWhole) {
   const std::vector<CompareColumn> columns = {{"AAA", "12/31/96"}};
   const std::vector<CompareRow> rows = {Row("Current Ratio", {"-2.00"}, "-2.00")};

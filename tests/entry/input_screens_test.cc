@@ -191,11 +191,11 @@ TEST(InputScreens, TheFirstFigureThatIsNotANumberIsNamed) {
   };
   const Case cases[] = {
       {{Enters(3), "12a", Enters(3), "1,0", Enters(4), "y"},
-       "Stock Price: 12a is not a number (a character that is not part of a number)"},
+       "Stock Price: \"12a\" is not a number (a character that is not part of a number)"},
       {{"\x1b", Enters(6), "1 ", Enters(3), "y"},
-       "Income Before Interest & Taxes: 1 is not a number (a blank after the number)"},
+       "Income Before Interest & Taxes: \"1 \": a blank after the number"},
       {{"\x1b", "2E38", Enters(9), "y"},
-       "Current Liabilities: 2E38 is not a number (out of range)"},
+       "Current Liabilities: \"2E38\" is not a number (out of range)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -28,7 +28,7 @@ TEST(InputScreensInTerminal, AFigureWithSeparatorsIsRefusedThenCorrected) {
   ASSERT_TRUE(program.Shows("Is Everything OK ? (y/n)"));
   program.Type("y");
   ASSERT_TRUE(
-      program.Shows("Share Outstanding: 25,000,000 is not a number (no thousands separators)"));
+      program.Shows("Share Outstanding: \"25,000,000\" is not a number (no thousands separators)"));
 
   // A key clears the message; the cursor is on the first comma, so Del
   // takes it, and three cells further on the second one.

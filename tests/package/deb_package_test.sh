@@ -38,4 +38,18 @@ grep -qx 'NAME' <<<"$rendered" && grep -q '^ *quillmark - ' <<<"$rendered" ||
 for doc in copyright changelog.gz changelog.Debian.gz QM2.DOC.gz; do
   [ -f "$root/usr/share/doc/quillmark/$doc" ] || fail "no usr/share/doc/quillmark/$doc"
 done
-echo "the package installs a stripped program that tells its version, its man page and its documents"
+for example in README example.qmk anvil.qmk bolt.qmk crane.qmk; do
+  [ -f "$root/usr/share/doc/quillmark/examples/$example" ] ||
+    fail "no usr/share/doc/quillmark/examples/$example"
+done
+"$program" report "$root/usr/share/doc/quillmark/examples/example.qmk" >/dev/null ||
+  fail "the packaged program cannot report the worked example"
+
+completion=$root/usr/share/bash-completion/completions/quillmark
+[ -f "$completion" ] || fail "no bash completion at usr/share/bash-completion/completions/quillmark"
+# shellcheck disable=SC2016 # expanded by the inner bash
+offered=$(bash --norc --noprofile -c 'source "$1"; COMP_WORDS=("$2" compare -F price_to_e)
+  COMP_CWORD=3; _quillmark; echo "${COMPREPLY[*]}"' bash "$completion" "$program")
+[ "$offered" = price_to_earnings ] || fail "the completion offered '$offered' for -F price_to_e"
+echo "the package installs a stripped program that tells its version, its man page, its documents," \
+  "the example company files and the bash completion"

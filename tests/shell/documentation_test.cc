@@ -59,7 +59,8 @@ TEST(ManPage, NamesEveryFigureOfTheJsonReport) {
   }
 }
 
-// As make install does it: the program stripped.
+// As make install does it: the program stripped, the documents, the example
+// company files and the bash completion where bash-completion looks.
 TEST(Install, PutsTheProgramStrippedTheManPageAndQm2DocUnderThePrefix) {
   ::quillmark::testing::ScratchDirectory prefix;
   const std::string command = "cmake --install " + std::string(QUILLMARK_BUILD_DIR) + " --prefix " +
@@ -72,6 +73,13 @@ TEST(Install, PutsTheProgramStrippedTheManPageAndQm2DocUnderThePrefix) {
   EXPECT_EQ(ReadWhole(prefix.File("share/man/man1/quillmark.1")),
             ReadWhole(kDocs + "/quillmark.1"));
   EXPECT_EQ(ReadWhole(prefix.File("share/doc/quillmark/QM2.DOC")), ReadWhole(kDocs + "/QM2.DOC"));
+  for (const char* example : {"README", "example.qmk", "anvil.qmk", "bolt.qmk", "crane.qmk"}) {
+    EXPECT_EQ(ReadWhole(prefix.File("share/doc/quillmark/examples/") + example),
+              ReadWhole(kDocs + "/../examples/" + example))
+        << example;
+  }
+  EXPECT_EQ(ReadWhole(prefix.File("share/bash-completion/completions/quillmark")),
+            ReadWhole(kDocs + "/../completion/quillmark.bash"));
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
-#include "analysis/printed_report.h"
+#include "analysis/figure_table.h"
 #include "analysis/record_texts.h"
+#include "analysis/report.h"
 #include "platform/console.h"
 #include "shell/program.h"
 #include "shell_run.h"
@@ -39,16 +40,17 @@ using testing::StartUp;
 
 const RecordTexts kWorkedExample = analysis::testing::WorkedExampleTexts();
 
-// Texts with blanks around them, some that convert and some that do not.
+// Texts with blanks around them, as far as a number takes them (before it),
+// and a figure left blank.
 const RecordTexts kBlankEdged = {"  Padded Inc.  ",
                                  " PAD ",
                                  " 1/2/90 ",
                                  "  50",
-                                 "2 ",
-                                 " 10 ",
+                                 "  ",
+                                 " 10",
                                  "200",
                                  "  25",
-                                 "400 ",
+                                 "400",
                                  "150",
                                  "75",
                                  "250",
@@ -58,7 +60,7 @@ const RecordTexts kBlankEdged = {"  Padded Inc.  ",
                                  "100",
                                  " 40",
                                  "8",
-                                 "  1  "};
+                                 "  1"};
 
 // The report of the worked example as its screen shows it, row by row.
 const char* const kWorkedExampleReport =
@@ -240,13 +242,15 @@ TEST_F(FileCommandsTest, SaveThenRetrieveGivesTheSameRecordAndTheSameReport) {
     EXPECT_EQ(RecordState::Now(), saved);
 
     // The report shown after retrieving is the report of the saved record:
-    // its page is the printed report's, but for the last line.
-    const auto withoutLastLine = [](std::string text) {
-      text.pop_back();
-      return text.substr(0, text.rfind('\n') + 1);
-    };
-    EXPECT_EQ(withoutLastLine(ReportRowsOf(retrieve.backend.waits().back().machine)),
-              withoutLastLine(analysis::PrintedReport(saved.record, "2026-12-24")));
+    // each figure's value stands on its row.
+    const std::vector<std::string> rows =
+        quillmark::testing::ScreenTextRows(retrieve.backend.waits().back().machine);
+    for (const analysis::ReportFigure& place : analysis::kReportFigures) {
+      const std::string value =
+          analysis::FigureText(place.figure->compute(saved.record).value, place.width);
+      EXPECT_NE(rows[static_cast<std::size_t>(place.row)].find(value), std::string::npos)
+          << place.figure->name;
+    }
   }
 }
 
@@ -400,6 +404,24 @@ TEST_F(FileCommandsTest, SaveAndPrintBeforeAnyDataSaySoAndDoNothing) {
     EXPECT_TRUE(run.LastShows(c.message)) << Joined(run.LastRows());
     EXPECT_EQ(run.backend.waits().size(), 1u);
   }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+// A figure left unchecked with Esc that is not a number: Save File writes
+// no file that Retrieve File would refuse, and the company stays unsaved.
+TEST_F(FileCommandsTest, SaveRefusesAFigureThatIsNotANumber) {
+  analysis::StoreCompany(
+      analysis::testing::WithFigures(kWorkedExample, {{"SharesOutstanding", "25,000,000"}}));
+  analysis::CompanyUnsaved = true;
+  CommandRun save(SaveFileCommand, {kDown});
+  EXPECT_TRUE(save.LeftAllAsFound());
+  EXPECT_TRUE(save.LastShows("Could not save the company: a figure is not a number"));
+  // The input screen's message, broken at a blank to fit the window.
+  EXPECT_TRUE(save.LastShows("Share Outstanding: \"25,000,000\" is not a number (no thousands"))
+      << Joined(save.LastRows());
+  EXPECT_TRUE(save.LastShows("│ separators)")) << Joined(save.LastRows());
+  EXPECT_EQ(save.backend.waits().size(), 1u);
+  EXPECT_TRUE(analysis::CompanyUnsaved);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
