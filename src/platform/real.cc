@@ -328,7 +328,51 @@ int Position(std::size_t index) {
 
 }  // namespace
 
+namespace {
+
+// The usual text, read straight: a sign, at most kSmallPlaces digits with
+// an optional point, and nothing else; nothing for any other text, which
+// the full reading takes.
+struct PlainDigits {
+  bool negative;
+  std::uint64_t value;  // the digits, the point left out
+  int places;           // digits after the point
+};
+std::optional<PlainDigits> ReadPlainDigits(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::uint64_t value = 0;
+  int count = 0;
+  int places = -1;  // once there is a point
+  for (; i < text.size(); ++i) {
+    if (text[i] == '.' && places < 0) {
+      places = 0;
+      continue;
+    }
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    if (digit > 9 || count == kSmallPlaces) return std::nullopt;
+    value = value * 10 + digit;
+    ++count;
+    if (places >= 0) ++places;
+  }
+  if (count == 0) return std::nullopt;
+  return PlainDigits{negative, value, std::max(places, 0)};
+}
+
+}  // namespace
+
 ParseResult ParseReal(std::string_view text) {
+  // Digits that fit 64 bits, divided by at most 10^kSmallPlaces: most texts.
+  const auto small = [](bool negative, std::uint64_t value, int places) {
+    if (value == 0) return ParseResult{};
+    if (places == 0) return ParseResult{Real::Ops::Normalized(negative, value, 0), 0};
+    const Binary binary = SmallToBinary(value, places);
+    return ParseResult{Real::Ops::Normalized(negative, binary.magnitude, binary.power), 0};
+  };
+  if (const std::optional<PlainDigits> plain = ReadPlainDigits(text)) {
+    return small(plain->negative, plain->value, plain->places);
+  }
   const std::size_t length = text.size();
   std::size_t i = 0;
   const auto fail = [](std::size_t at) { return ParseResult{Real(), Position(at)}; };
@@ -394,14 +438,8 @@ ParseResult ParseReal(std::string_view text) {
     return fail(length);
   }
   if (digits == 0) return ParseResult{};
-  // Most texts are whole numbers or have a few decimals: their digits fit
-  // 64 bits, and the wide mantissa is not needed.
-  if (digits <= kLeadingDigits && scale == 0) {
-    return ParseResult{Real::Ops::Normalized(negative, leading, 0), 0};
-  }
-  if (digits <= kLeadingDigits && scale < 0 && -scale <= kSmallPlaces) {
-    const Binary binary = SmallToBinary(leading, static_cast<int>(-scale));
-    return ParseResult{Real::Ops::Normalized(negative, binary.magnitude, binary.power), 0};
+  if (digits <= kLeadingDigits && scale <= 0 && -scale <= kSmallPlaces) {
+    return small(negative, leading, static_cast<int>(-scale));
   }
   if (digits <= kLeadingDigits) mantissa = WideUnsigned(leading);
   const std::optional<Binary> binary = ToBinary(mantissa, static_cast<int>(scale));
