@@ -342,22 +342,20 @@ std::optional<PlainDigits> ReadPlainDigits(std::string_view text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // Too many digits wrap the value, which is then not used.
   std::uint64_t value = 0;
-  int count = 0;
-  int places = -1;  // once there is a point
-  for (; i < text.size(); ++i) {
-    if (text[i] == '.' && places < 0) {
-      places = 0;
-      continue;
-    }
-    const auto digit = static_cast<unsigned>(text[i] - '0');
-    if (digit > 9 || count == kSmallPlaces) return std::nullopt;
-    value = value * 10 + digit;
-    ++count;
-    if (places >= 0) ++places;
+  const std::size_t first = i;
+  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+  std::size_t count = i - first;
+  std::size_t places = 0;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t point = ++i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+    places = i - point;
+    count += places;
   }
-  if (count == 0) return std::nullopt;
-  return PlainDigits{negative, value, std::max(places, 0)};
+  if (i != text.size() || count == 0 || count > kSmallPlaces) return std::nullopt;
+  return PlainDigits{negative, value, static_cast<int>(places)};
 }
 
 }  // namespace
