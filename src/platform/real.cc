@@ -494,7 +494,8 @@ char* FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, in
 
 // `text` after blanks that make it `width` long, made in one piece.
 std::string PadLeft(std::string_view text, int width) {
-  const std::size_t blanks = width > static_cast<int>(text.size()) ? width - text.size() : 0;
+  if (width <= static_cast<int>(text.size())) return std::string(text);
+  const std::size_t blanks = width - text.size();
   std::string padded(blanks + text.size(), ' ');
   std::copy(text.begin(), text.end(), padded.begin() + static_cast<std::ptrdiff_t>(blanks));
   return padded;
