@@ -102,9 +102,10 @@ struct ParserBuffers {
 };
 thread_local ParserBuffers Buffers;
 
-// A number token as JSON writes one: a minus, digits without a leading
-// zero, a fraction, an exponent.
-bool IsJsonNumber(std::string_view token) {
+// Where `token` stops being a number as JSON writes one (a minus, digits
+// without a leading zero, a fraction, an exponent), its size when it ends
+// short of one; nothing when it is one.
+std::optional<std::size_t> JsonNumberFault(std::string_view token) {
   std::size_t i = 0;
   const auto digits = [&] {
     const std::size_t start = i;
@@ -112,19 +113,22 @@ bool IsJsonNumber(std::string_view token) {
     return i - start;
   };
   if (i < token.size() && token[i] == '-') ++i;
-  const std::size_t first = i;
-  const std::size_t whole = digits();
-  if (whole == 0 || (whole > 1 && token[first] == '0')) return false;
+  if (i < token.size() && token[i] == '0') {
+    ++i;
+  } else if (digits() == 0) {
+    return i;
+  }
   if (i < token.size() && token[i] == '.') {
     ++i;
-    if (digits() == 0) return false;
+    if (digits() == 0) return i;
   }
   if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
     ++i;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    if (digits() == 0) return false;
+    if (digits() == 0) return i;
   }
-  return i == token.size();
+  if (i < token.size()) return i;
+  return std::nullopt;
 }
 
 // The 0-based offset of the first byte that does not continue valid UTF-8.
@@ -390,7 +394,8 @@ class TopLevelReader {
   bool Number(std::string_view token, MemberValue* member) {
     // The token ends where the value does, blanks aside.
     while (!token.empty() && IsJsonBlank(token.back())) token.remove_suffix(1);
-    if (!IsJsonNumber(token)) return InvalidAt(OffsetOf(token.data()));
+    if (const auto where = JsonNumberFault(token))
+      return InvalidAt(OffsetOf(token.data()) + *where);
     const bool integer = token.find_first_of(".eE") == std::string_view::npos;
     const std::string digits(token);
     if (!integer || digits.size() > 19) {
