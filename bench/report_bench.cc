@@ -301,8 +301,8 @@ int main(int argc, char** argv) {
       jq.cpuSeconds, jq.seconds, jqRate, jq.status);
   std::printf("    peak memory %ld KiB\n", jq.peakKiB);
   std::printf("  quillmark / jq                 %7.1f x\n", ourRate / jqRate);
-  std::printf("  targets: >= 50000 companies/s %s, >= 10x jq %s, flat memory %s\n",
-              ourRate >= 50000 ? "met" : "MISSED", ourRate >= 10 * jqRate ? "met" : "MISSED",
+  std::printf("  targets: >= 150000 companies/s %s, >= 10x jq %s, flat memory %s\n",
+              ourRate >= 150000 ? "met" : "MISSED", ourRate >= 10 * jqRate ? "met" : "MISSED",
               ownKiB <= tenthOwnKiB + 512 ? "met" : "MISSED");
   const double screenedRate = n / screened.cpuSeconds;
   std::printf(

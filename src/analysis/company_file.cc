@@ -1,11 +1,15 @@
 #include "analysis/company_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
@@ -14,10 +18,9 @@
 namespace quillmark::analysis {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr std::string_view kFormatMember = "Format";
 constexpr std::string_view kVersionMember = "Version";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The longest field name; a longer member name in a message is cut.
 constexpr std::size_t kShownNameMax = 28;
 
@@ -48,7 +51,7 @@ CompanyFileOutcome Fault(std::string error) { return {std::nullopt, std::move(er
 struct MemberValue {
   bool present = false;
   bool isText = false;
-  std::string text;
+  std::string_view text;  // in the parser's buffers, which last until the next document
 };
 
 // The fault of one field's value, if it has one.
@@ -74,114 +77,423 @@ std::optional<std::string> FieldFault(const FileField& field, const MemberValue&
 // be named in the message. Deeper documents are refused while they are read.
 constexpr int kMaxDepth = 4;
 
-// Reads a document as a stream of events, keeping only what the top level
-// says of the members a company file may hold: each field's text (the last
-// of equal names), the format's name and the version, and the first name
-// given twice and the first unknown name. So no tree is built, and nothing of
-// ours or of the library's grows with the document's depth: reading stops at
-// the first level too deep.
-class TopLevelReader final : public nlohmann::json_sax<Json> {
+namespace ondemand = simdjson::ondemand;
+
+// The version member's value, when it is a number.
+struct VersionNumber {
+  bool present = false;
+  bool integer = false;
+  std::string digits;  // as the file writes it
+};
+
+// The reader's parsers and its padded copy of the document, kept per thread
+// so that their buffers are made once, not for each file. The tree parser
+// checks a whole document fast and refuses one nested too deeply; the
+// stream parser reads a refused one again in order, to tell where and why.
+struct ParserBuffers {
+  simdjson::dom::parser tree;
+  ondemand::parser stream;
+  std::string padded;
+  ParserBuffers() {
+    // It fails only when memory runs out, and then the first parse tells it.
+    [[maybe_unused]] const simdjson::error_code allocated =
+        tree.allocate(kCompanyFileMaxBytes, kMaxDepth + 1);
+  }
+};
+thread_local ParserBuffers Buffers;
+
+// Where `token` stops being a number as JSON writes one (a minus, digits
+// without a leading zero, a fraction, an exponent), its size when it ends
+// short of one; nothing when it is one.
+std::optional<std::size_t> JsonNumberFault(std::string_view token) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i < token.size() && token[i] == '0') {
+    ++i;
+  } else if (digits() == 0) {
+    return i;
+  }
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    if (digits() == 0) return i;
+  }
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (digits() == 0) return i;
+  }
+  if (i < token.size()) return i;
+  return std::nullopt;
+}
+
+// The 0-based offset of the first byte that does not continue valid UTF-8.
+std::size_t FirstInvalidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      length = 2;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      length = 3;
+      if (byte == 0xE0) low = 0xA0;
+      if (byte == 0xED) high = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      length = 4;
+      if (byte == 0xF0) low = 0x90;
+      if (byte == 0xF4) high = 0x8F;
+    } else if (byte >= 0x80) {
+      return i;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if (i + k >= text.size()) return i + k;
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return i + k;
+    }
+    i += length;
+  }
+  return text.size();
+}
+
+// Where a document stops being JSON in what reading it in order does not
+// check: a control character inside a text, anything after the top value
+// but blanks, or the end before the top value is complete (the document's
+// size). Nothing when it is whole.
+std::optional<std::size_t> EndFault(std::string_view text) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (i == text.size()) return text.size();
+  if (text[i] == '{' || text[i] == '[' || text[i] == '"') {
+    int depth = 0;
+    bool inText = false;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (inText) {
+        if (c == '\\') {
+          ++i;
+        } else if (c == '"') {
+          inText = false;
+          if (depth == 0) break;
+        } else if (static_cast<unsigned char>(c) < ' ') {
+          return i;
+        }
+      } else if (c == '"') {
+        inText = true;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        break;
+      }
+    }
+    if (i >= text.size()) return text.size();
+    ++i;
+  } else {
+    while (i < text.size() && !isBlank(text[i]) &&
+           std::string_view(",:[]{}\"").find(text[i]) == std::string_view::npos) {
+      ++i;
+    }
+  }
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (i < text.size()) return i;
+  return std::nullopt;
+}
+
+// Reads a document in order, keeping only what the top level says of the
+// members a company file may hold: each field's text (the last of equal
+// names), the format's name and the version, and the first name given twice
+// and the first unknown name. Every other value is read through to check it
+// is valid JSON, and reading stops at the first level too deep, so nothing
+// grows with the document's depth.
+class TopLevelReader {
  public:
   bool isObject = false;                         // the document is an object
   std::array<MemberValue, kRecordTexts> fields;  // in the order of kFileFields
   MemberValue format;
-  Json version = nullptr;               // the version member's value; null when absent
+  VersionNumber version;                // the version member's number, if it is one
   std::optional<std::string> repeated;  // the first member name given twice
   std::optional<std::string> unknown;   // the first name of no member of the file
   std::optional<std::string> fault;     // why reading stopped early
 
-  // Not defaulted: a defaulted one is noexcept, and the exception-escape
-  // lint cannot see that nothing the library's base and members do throws.
-  TopLevelReader() {}
+  // A UTF-8 byte-order mark, which some editors write first, is no part of
+  // the document; messages still count its bytes.
+  explicit TopLevelReader(std::string_view document) : document_(document) {
+    if (document_.starts_with(kByteOrderMark)) {
+      document_.remove_prefix(kByteOrderMark.size());
+      skipped_ = kByteOrderMark.size();
+    }
+  }
   // It points into itself at the member being read.
   TopLevelReader(const TopLevelReader&) = delete;
   TopLevelReader& operator=(const TopLevelReader&) = delete;
 
-  bool null() override { return Value(nullptr); }
-  bool boolean(bool value) override { return Value(value); }
-  bool number_integer(number_integer_t value) override { return Value(value); }
-  bool number_unsigned(number_unsigned_t value) override { return Value(value); }
-  bool number_float(number_float_t value, const string_t&) override { return Value(value); }
-  bool string(string_t& value) override {
-    Value(nullptr);
-    if (depth_ == 1 && member_ != nullptr) {
-      member_->isText = true;
-      member_->text = std::move(value);
+  void Read() {
+    std::string& padded = Buffers.padded;
+    padded.assign(document_);
+    padded.append(simdjson::SIMDJSON_PADDING, ' ');
+    simdjson::dom::element root;
+    if (Buffers.tree.parse(padded.data(), document_.size(), false).get(root) == simdjson::SUCCESS) {
+      ReadTree(root);
+      return;
     }
-    return true;
-  }
-  bool binary(binary_t&) override { return Value(nullptr); }  // not in JSON text
-  bool start_object(std::size_t) override { return Open(true); }
-  bool start_array(std::size_t) override { return Open(false); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-  bool key(string_t& name) override {
-    if (depth_ == 1) Key(name);
-    return true;
-  }
-  bool parse_error(std::size_t byte, const std::string&,
-                   const nlohmann::detail::exception& error) override {
-    // A number beyond a double's range, such as 1e999, is valid JSON that
-    // the library will not read.
-    fault = error.id == kNumberOverflow
-                ? "a number in the file is out of range"
-                : "not valid JSON (error at byte " + std::to_string(byte) + ")";
-    return false;
+    ReadStream();
+    if (fault) return;
+    // What reading in order does not check: a control character inside a
+    // text, text after the top value, and the top value's end.
+    if (const auto where = EndFault(document_)) InvalidAt(*where);
   }
 
  private:
-  static constexpr int kNumberOverflow = 406;  // the library's out_of_range id
+  // A document the tree parser took: valid JSON, shallow enough.
+  void ReadTree(simdjson::dom::element root) {
+    simdjson::dom::object object;
+    if (root.get_object().get(object) != simdjson::SUCCESS) return;
+    isObject = true;
+    for (const auto [name, value] : object) {
+      Key(name);
+      if (member_ == nullptr) continue;
+      if (std::string_view text; value.get_string().get(text) == simdjson::SUCCESS) {
+        member_->isText = true;
+        member_->text = text;
+      } else if (member_ == &versionMember_ && value.is_number()) {
+        if (std::int64_t number = 0; value.get_int64().get(number) == simdjson::SUCCESS) {
+          version = {true, true, std::to_string(number)};
+        } else if (std::uint64_t unsignedNumber = 0;
+                   value.get_uint64().get(unsignedNumber) == simdjson::SUCCESS) {
+          version = {true, true, std::to_string(unsignedNumber)};
+        } else {
+          version = {true, false, {}};
+        }
+      }
+    }
+  }
 
-  void Key(const std::string& name) {
+  // A document the tree parser refused, read again in order: the first
+  // fault on the way is the one told.
+  void ReadStream() {
+    ondemand::document document;
+    const std::string& padded = Buffers.padded;
+    const simdjson::padded_string_view view(padded.data(), document_.size(), padded.size());
+    if (const auto error = Buffers.stream.iterate(view).get(document)) {
+      Invalid(error, nullptr);
+      return;
+    }
+    ondemand::json_type type;
+    if (const auto error = document.type().get(type)) {
+      Invalid(error, &document);
+      return;
+    }
+    if (type == ondemand::json_type::object) {
+      isObject = true;
+      ondemand::object object;
+      if (const auto error = document.get_object().get(object)) {
+        Invalid(error, &document);
+        return;
+      }
+      ReadMembers(object, 1, document);
+    } else if (type == ondemand::json_type::array) {
+      ondemand::array array;
+      if (const auto error = document.get_array().get(array)) {
+        Invalid(error, &document);
+        return;
+      }
+      ReadElements(array, 1, document);
+    } else {
+      // A document that is one scalar is read as such, not as a value.
+      ReadScalar(document, type, nullptr, document);
+    }
+  }
+
+  // The members of an object at `depth` (the top object being 1), kept as
+  // a company file's at the top.
+  bool ReadMembers(ondemand::object& object, int depth, ondemand::document& document) {
+    for (auto member : object) {
+      std::string_view name;
+      if (const auto error = member.unescaped_key().get(name)) return Invalid(error, &document);
+      if (depth == 1) Key(name);
+      ondemand::value value;
+      if (const auto error = member.value().get(value)) return Invalid(error, &document);
+      if (!ReadValue(value, depth, document)) return false;
+    }
+    return true;
+  }
+  bool ReadElements(ondemand::array& array, int depth, ondemand::document& document) {
+    for (auto element : array) {
+      ondemand::value value;
+      if (const auto error = element.get(value)) return Invalid(error, &document);
+      if (!ReadValue(value, depth, document)) return false;
+    }
+    return true;
+  }
+  // A value inside a container at `depth`; at depth 1 it is the value of
+  // member_.
+  bool ReadValue(ondemand::value& value, int depth, ondemand::document& document) {
+    MemberValue* member = depth == 1 ? member_ : nullptr;
+    if (member != nullptr) member->isText = false;
+    ondemand::json_type type;
+    if (const auto error = value.type().get(type)) return Invalid(error, &document);
+    if (type == ondemand::json_type::object) {
+      if (depth + 1 > kMaxDepth) return TooDeep();
+      ondemand::object object;
+      if (const auto error = value.get_object().get(object)) return Invalid(error, &document);
+      return ReadMembers(object, depth + 1, document);
+    }
+    if (type == ondemand::json_type::array) {
+      if (depth + 1 > kMaxDepth) return TooDeep();
+      ondemand::array array;
+      if (const auto error = value.get_array().get(array)) return Invalid(error, &document);
+      return ReadElements(array, depth + 1, document);
+    }
+    return ReadScalar(value, type, member, document);
+  }
+  // A string, number, true, false or null: a value, or the whole document.
+  template <typename Node>
+  bool ReadScalar(Node& node, ondemand::json_type type, MemberValue* member,
+                  ondemand::document& document) {
+    switch (type) {
+      case ondemand::json_type::string: {
+        std::string_view text;
+        if (const auto error = node.get_string().get(text)) return Invalid(error, &document);
+        if (member != nullptr) {
+          member->isText = true;
+          member->text = text;
+        }
+        return true;
+      }
+      case ondemand::json_type::number: {
+        std::string_view token;
+        if (const auto error =
+                simdjson::simdjson_result<std::string_view>(node.raw_json_token()).get(token)) {
+          return Invalid(error, &document);
+        }
+        return Number(token, member);
+      }
+      case ondemand::json_type::boolean: {
+        bool truth = false;
+        if (const auto error = node.get_bool().get(truth)) return Invalid(error, &document);
+        return true;
+      }
+      case ondemand::json_type::null: {
+        bool null = false;
+        if (const auto error = node.is_null().get(null); error || !null) {
+          return Invalid(error ? error : simdjson::N_ATOM_ERROR, &document);
+        }
+        return true;
+      }
+      default: return Invalid(simdjson::TAPE_ERROR, &document);
+    }
+  }
+
+  // A number, checked as JSON writes it and against a double's range; the
+  // version's is kept.
+  bool Number(std::string_view token, MemberValue* member) {
+    // The token ends where the value does, blanks aside.
+    while (!token.empty() && IsJsonBlank(token.back())) token.remove_suffix(1);
+    if (const auto where = JsonNumberFault(token))
+      return InvalidAt(OffsetOf(token.data()) + *where);
+    const bool integer = token.find_first_of(".eE") == std::string_view::npos;
+    const std::string digits(token);
+    if (!integer || digits.size() > 19) {
+      // A number beyond a double's range, such as 1e999, is valid JSON that
+      // the reader will not take.
+      if (!std::isfinite(std::strtod(digits.c_str(), nullptr))) {
+        fault = "a number in the file is out of range";
+        return false;
+      }
+    }
+    if (member == &versionMember_) {
+      // An integer beyond 64 bits is read as a double, as a fraction is.
+      version = {true, integer && FitsIn64Bits(digits), digits};
+    }
+    return true;
+  }
+  static bool FitsIn64Bits(const std::string& digits) {
+    errno = 0;
+    if (digits.front() == '-') {
+      std::strtoll(digits.c_str(), nullptr, 10);
+    } else {
+      std::strtoull(digits.c_str(), nullptr, 10);
+    }
+    return errno == 0;
+  }
+  static bool IsJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  bool TooDeep() {
+    fault = "not a Quillmark company file (nested too deeply)";
+    return false;
+  }
+  // A document the stream parser refused: the byte it stopped at, or the
+  // end when it ran out; for bad UTF-8, the first byte that is not; when
+  // the top value is not closed where the parser expects, whatever else
+  // ends the document early.
+  bool Invalid(simdjson::error_code error, ondemand::document* document) {
+    if (error == simdjson::UTF8_ERROR) return InvalidAt(FirstInvalidUtf8(document_));
+    if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) {
+      return InvalidAt(EndFault(document_).value_or(document_.size()));
+    }
+    const char* where = nullptr;
+    if (document != nullptr && error != simdjson::UNCLOSED_STRING && error != simdjson::EMPTY) {
+      if (document->current_location().get(where)) where = nullptr;
+    }
+    return InvalidAt(OffsetOf(where));
+  }
+  // Where `where` is in the document: its offset in the padded copy, or the
+  // document's size for a place past its end or unknown.
+  std::size_t OffsetOf(const char* where) const {
+    const char* start = Buffers.padded.data();
+    if (where == nullptr || where < start || where >= start + document_.size()) {
+      return document_.size();
+    }
+    return static_cast<std::size_t>(where - start);
+  }
+  // The document is no valid JSON from the 0-based `byte` on.
+  bool InvalidAt(std::size_t byte) {
+    fault = "not valid JSON (error at byte " + std::to_string(skipped_ + byte + 1) + ")";
+    return false;
+  }
+
+  void Key(std::string_view name) {
     member_ = Member(name);
     if (member_ == nullptr) {
       // No member of the file: its name is kept only to tell a repeated one.
-      if (!unknownNames_.insert(name).second) NoteRepeated(name);
+      if (!unknownNames_.emplace(name).second) NoteRepeated(name);
       if (!unknown) unknown = name;
       return;
     }
     if (member_->present) NoteRepeated(name);
     member_->present = true;
     member_->isText = false;
+    if (member_ == &versionMember_) version = {};
   }
   MemberValue* Member(std::string_view name) {
-    for (std::size_t i = 0; i < kFileFields.size(); ++i) {
-      if (kFileFields[i].name == name) return &fields[i];
-    }
     if (name == kFormatMember) return &format;
     if (name == kVersionMember) return &versionMember_;
+    // Files are written in field order: the field after the last one found
+    // is tried first.
+    for (std::size_t tried = 0; tried < kFileFields.size(); ++tried) {
+      const std::size_t i = (nextField_ + tried) % kFileFields.size();
+      if (kFileFields[i].name == name) {
+        nextField_ = i + 1;
+        return &fields[i];
+      }
+    }
     return nullptr;
   }
-  void NoteRepeated(const std::string& name) {
+  void NoteRepeated(std::string_view name) {
     if (!repeated) repeated = name;
   }
-  // A value other than a string: at the top level, its member is no text;
-  // the version's number is kept.
-  bool Value(Json value) {
-    if (depth_ == 1 && member_ != nullptr) {
-      member_->isText = false;
-      if (member_ == &versionMember_) version = std::move(value);
-    }
-    return true;
-  }
-  bool Open(bool object) {
-    if (depth_ == 0) isObject = object;
-    Value(nullptr);
-    if (++depth_ > kMaxDepth) {
-      fault = "not a Quillmark company file (nested too deeply)";
-      return false;
-    }
-    return true;
-  }
-  bool Close() {
-    --depth_;
-    return true;
-  }
 
+  std::string_view document_;
+  std::size_t skipped_ = 0;  // bytes before document_
   MemberValue versionMember_;
   std::set<std::string, std::less<>> unknownNames_;
   MemberValue* member_ = nullptr;  // the member whose value comes next
-  int depth_ = 0;
+  std::size_t nextField_ = 0;      // the field expected next
 };
 
 }  // namespace
@@ -202,32 +514,42 @@ std::optional<std::string> FigureTextFault(const RecordTexts& texts) {
 }
 
 std::string CompanyFileText(const RecordTexts& texts) {
-  Json document;
-  document[std::string(kFormatMember)] = kCompanyFileFormat;
-  document[std::string(kVersionMember)] = kCompanyFileVersion;
-  for (int i = 0; i < kRecordTexts; ++i) document[std::string(kFileFields[i].name)] = texts[i];
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  // Printable ASCII needs no escape but for the quote and the backslash.
+  const auto member = [](std::string& document, std::string_view name, std::string_view text) {
+    document += ",\n  \"";
+    document += name;
+    document += "\": \"";
+    for (char c : text) {
+      if (c == '"' || c == '\\') document += '\\';
+      document += c;
+    }
+    document += '"';
+  };
+  std::string document = "{\n  \"" + std::string(kFormatMember) + "\": \"" +
+                         std::string(kCompanyFileFormat) + "\",\n  \"" +
+                         std::string(kVersionMember) + "\": " + std::to_string(kCompanyFileVersion);
+  for (int i = 0; i < kRecordTexts; ++i) member(document, kFileFields[i].name, texts[i]);
+  return document + "\n}\n";
 }
 
 CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
   if (documentText.empty()) return Fault("the file is empty");
-  // The library takes a NUL byte for the end of its input, so text after one
-  // would go unread.
+  // No JSON text holds a NUL byte; one is told by where it is.
   if (const auto nul = documentText.find('\0'); nul != std::string_view::npos) {
     return Fault("not valid JSON (a NUL byte at byte " + std::to_string(nul + 1) + ")");
   }
 
-  TopLevelReader reader;
-  Json::sax_parse(documentText.begin(), documentText.end(), &reader);
+  TopLevelReader reader(documentText);
+  reader.Read();
   if (reader.fault) return Fault(std::move(*reader.fault));
   if (!reader.isObject) return Fault("not a Quillmark company file");
   if (!reader.format.isText || reader.format.text != kCompanyFileFormat) {
     return Fault("not a Quillmark company file");
   }
-  const Json& version = reader.version;
-  if (!version.is_number_integer()) return Fault("no valid version number");
-  if (version != kCompanyFileVersion) {
-    return Fault("version " + version.dump() + " is not supported (this program reads version " +
+  const VersionNumber& version = reader.version;
+  if (!version.present || !version.integer) return Fault("no valid version number");
+  if (version.digits != std::to_string(kCompanyFileVersion)) {
+    return Fault("version " + version.digits + " is not supported (this program reads version " +
                  std::to_string(kCompanyFileVersion) + ")");
   }
   if (reader.repeated) return Fault("field " + Shown(*reader.repeated) + " appears more than once");
@@ -235,9 +557,9 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
 
   RecordTexts texts;
   for (int i = 0; i < kRecordTexts; ++i) {
-    MemberValue& value = reader.fields[static_cast<std::size_t>(i)];
+    const MemberValue& value = reader.fields[static_cast<std::size_t>(i)];
     if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
-    texts[i] = std::move(value.text);
+    texts[i] = value.text;
   }
   if (auto fault = FigureTextFault(texts)) return Fault(std::move(*fault));
   return {std::move(texts), {}};

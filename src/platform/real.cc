@@ -1,6 +1,7 @@
 #include "platform/real.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -144,8 +145,17 @@ Real operator/(Real a, Real b) {
   // The quotient of two 40-bit significands shifted by 41 has 41 or 42 bits:
   // enough for the cut to be exact.
   constexpr int kExtra = kSignificandBits + 1;
-  return Real::Ops::Normalized(a.negative_ != b.negative_,
-                               (u128{a.significand_} << kExtra) / b.significand_,
+  // In two 64-bit divisions, each far cheaper than one in 128 bits: the
+  // dividend shifted by half the extra bits, then the remainder by the rest.
+  constexpr int kFirstShift = kExtra / 2;
+  constexpr int kSecondShift = kExtra - kFirstShift;
+  static_assert(kSignificandBits + std::max(kFirstShift, kSecondShift) < 64,
+                "each step fits 64 bits");
+  const std::uint64_t shifted = a.significand_ << kFirstShift;
+  const std::uint64_t remainder = shifted % b.significand_;
+  const std::uint64_t quotient =
+      ((shifted / b.significand_) << kSecondShift) | ((remainder << kSecondShift) / b.significand_);
+  return Real::Ops::Normalized(a.negative_ != b.negative_, quotient,
                                a.exponent_ - b.exponent_ - kExtra);
 }
 
@@ -267,17 +277,21 @@ struct Binary {
   int power;
 };
 // REQUIRES: mantissa has at most kMaxDigits digits; scale in kMinScale..kMaxScale.
+// A mantissa of 64 bits divided by at most 10^19, the usual case, is one
+// division in 128 bits; its floor is the floor the nested divisions give.
+constexpr int kSmallPlaces = 19;
+// REQUIRES: places in 1..kSmallPlaces.
+Binary SmallToBinary(std::uint64_t mantissa, int places) {
+  std::uint64_t divisor = 1;
+  for (int p = 0; p < places; ++p) divisor *= 10;
+  const int shift = std::max(
+      0, kSignificandBits + 2 + TenBits(places) - static_cast<int>(std::bit_width(mantissa)));
+  return Binary{(u128{mantissa} << shift) / divisor, -shift};
+}
 std::optional<Binary> ToBinary(WideUnsigned mantissa, int scale) {
   constexpr int kRangeBits = 127;  // a magnitude of more bits is 2^127 or more
-  // A mantissa of 64 bits divided by at most 10^19, the usual case, is one
-  // division in 128 bits; its floor is the floor the nested divisions give.
-  constexpr int kSmallPlaces = 19;
   if (scale < 0 && -scale <= kSmallPlaces && mantissa.BitLength() <= 64) {
-    const int places = -scale;
-    std::uint64_t divisor = 1;
-    for (int p = 0; p < places; ++p) divisor *= 10;
-    const int shift = std::max(0, kSignificandBits + 2 + TenBits(places) - mantissa.BitLength());
-    return Binary{(mantissa.Low128() << shift) / divisor, -shift};
+    return SmallToBinary(static_cast<std::uint64_t>(mantissa.Low128()), -scale);
   }
   if (scale >= 0) {
     for (int p = 0; p < scale && mantissa.BitLength() <= kRangeBits; ++p)
@@ -314,7 +328,49 @@ int Position(std::size_t index) {
 
 }  // namespace
 
+namespace {
+
+// The usual text, read straight: a sign, at most kSmallPlaces digits with
+// an optional point, and nothing else; nothing for any other text, which
+// the full reading takes.
+struct PlainDigits {
+  bool negative;
+  std::uint64_t value;  // the digits, the point left out
+  int places;           // digits after the point
+};
+std::optional<PlainDigits> ReadPlainDigits(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // Too many digits wrap the value, which is then not used.
+  std::uint64_t value = 0;
+  const std::size_t first = i;
+  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+  std::size_t count = i - first;
+  std::size_t places = 0;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t point = ++i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+    places = i - point;
+    count += places;
+  }
+  if (i != text.size() || count == 0 || count > kSmallPlaces) return std::nullopt;
+  return PlainDigits{negative, value, static_cast<int>(places)};
+}
+
+}  // namespace
+
 ParseResult ParseReal(std::string_view text) {
+  // Digits that fit 64 bits, divided by at most 10^kSmallPlaces: most texts.
+  const auto small = [](bool negative, std::uint64_t value, int places) {
+    if (value == 0) return ParseResult{};
+    if (places == 0) return ParseResult{Real::Ops::Normalized(negative, value, 0), 0};
+    const Binary binary = SmallToBinary(value, places);
+    return ParseResult{Real::Ops::Normalized(negative, binary.magnitude, binary.power), 0};
+  };
+  if (const std::optional<PlainDigits> plain = ReadPlainDigits(text)) {
+    return small(plain->negative, plain->value, plain->places);
+  }
   const std::size_t length = text.size();
   std::size_t i = 0;
   const auto fail = [](std::size_t at) { return ParseResult{Real(), Position(at)}; };
@@ -380,6 +436,9 @@ ParseResult ParseReal(std::string_view text) {
     return fail(length);
   }
   if (digits == 0) return ParseResult{};
+  if (digits <= kLeadingDigits && scale <= 0 && -scale <= kSmallPlaces) {
+    return small(negative, leading, static_cast<int>(-scale));
+  }
   if (digits <= kLeadingDigits) mantissa = WideUnsigned(leading);
   const std::optional<Binary> binary = ToBinary(mantissa, static_cast<int>(scale));
   if (!binary) return fail(length);
@@ -393,9 +452,53 @@ namespace {
 constexpr int kMaxDecimals = 11;
 constexpr int kMaxKeptDigits = 11;
 
-std::string PadLeft(std::string text, int width) {
-  if (width > static_cast<int>(text.size())) text.insert(0, width - text.size(), ' ');
-  return text;
+constexpr std::array<std::uint64_t, 13> kPowersOfTen = {1,
+                                                        10,
+                                                        100,
+                                                        1'000,
+                                                        10'000,
+                                                        100'000,
+                                                        1'000'000,
+                                                        10'000'000,
+                                                        100'000'000,
+                                                        1'000'000'000,
+                                                        10'000'000'000,
+                                                        100'000'000'000,
+                                                        1'000'000'000'000};
+// The decimal places of the fraction Ops::Split gives.
+constexpr int kFractionPlaces = 12;
+
+// The fixed-point text of a magnitude whose integer part has so few digits
+// that every decimal place asked for is kept: the places are rounded half up
+// on the next one in 64 bits, the usual case of a report's figures.
+// It is made at the end of `text`; the result is where it starts.
+// REQUIRES: integer < 10^(kMaxKeptDigits - decimals), fraction < 10^12.
+constexpr std::size_t kFewDigitsSize = 1 + kMaxKeptDigits + 2;  // sign, digits, point, carry
+char* FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, int decimals,
+                char (&text)[kFewDigitsSize]) {
+  const std::uint64_t cut = kPowersOfTen[kFractionPlaces - decimals];
+  std::uint64_t scaled = integer * kPowersOfTen[decimals] + fraction / cut;
+  if (fraction % cut >= cut / 2) ++scaled;  // the next place is 5 or more
+  char* start = text + sizeof text;
+  for (int place = 0; place < decimals; ++place, scaled /= 10) {
+    *--start = static_cast<char>('0' + scaled % 10);
+  }
+  if (decimals > 0) *--start = '.';
+  do {
+    *--start = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  } while (scaled != 0);
+  if (negative) *--start = '-';
+  return start;
+}
+
+// `text` after blanks that make it `width` long, made in one piece.
+std::string PadLeft(std::string_view text, int width) {
+  if (width <= static_cast<int>(text.size())) return std::string(text);
+  const std::size_t blanks = width - text.size();
+  std::string padded(blanks + text.size(), ' ');
+  std::copy(text.begin(), text.end(), padded.begin() + static_cast<std::ptrdiff_t>(blanks));
+  return padded;
 }
 
 }  // namespace
@@ -407,6 +510,14 @@ std::string FormatFixed(Real value, int width, int decimals) {
   u128 integer;
   std::uint64_t fraction;
   Real::Ops::Split(value, integer, fraction);
+  static_assert(Real::Ops::kPlaces == kFractionPlaces &&
+                kPowersOfTen.size() == kFractionPlaces + 1);
+  if (integer < kPowersOfTen[kMaxKeptDigits - decimals]) {
+    char text[kFewDigitsSize];
+    const char* start = FewDigits(value.IsNegative(), static_cast<std::uint64_t>(integer), fraction,
+                                  decimals, text);
+    return PadLeft(std::string_view(start, text + sizeof text), width);
+  }
 
   // digits[0] stays 0 for a carry out of the rounding; then the integer
   // digits, then Ops::kPlaces fraction places.
@@ -442,16 +553,18 @@ std::string FormatFixed(Real value, int width, int decimals) {
     if (digits[i] != 0) break;
   }
 
-  std::string text;
-  if (value.IsNegative()) text += '-';
+  // Made in place and copied once: a report makes many of these.
+  char text[1 + kMaxIntegerDigits + 1 + kMaxDecimals];
+  char* end = text;
+  if (value.IsNegative()) *end++ = '-';
   int lead = 0;
   while (lead < point - 1 && digits[lead] == 0) ++lead;
-  for (int i = lead; i < point; ++i) text += static_cast<char>('0' + digits[i]);
+  for (int i = lead; i < point; ++i) *end++ = static_cast<char>('0' + digits[i]);
   if (decimals > 0) {
-    text += '.';
-    for (int i = point; i < point + decimals; ++i) text += static_cast<char>('0' + digits[i]);
+    *end++ = '.';
+    for (int i = point; i < point + decimals; ++i) *end++ = static_cast<char>('0' + digits[i]);
   }
-  return PadLeft(std::move(text), width);
+  return PadLeft(std::string_view(text, end), width);
 }
 
 }  // namespace quillmark::platform

@@ -20,6 +20,8 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The most columns a spreadsheet program has; a wider header is no export.
 constexpr std::size_t kMaxColumns = 16384;
+// How much of the text libcsv is given at a time.
+constexpr std::size_t kParsePiece = std::size_t{64} * 1024;
 // How much of a text from the file a message shows.
 constexpr std::size_t kShownMax = 40;
 constexpr int kTickerText = 1;
@@ -343,8 +345,18 @@ Spreadsheet ReadSpreadsheet(std::string_view text) {
   // no part of it; a tab may be the separator.
   csv_set_space_func(&parser, SpaceIsBlank);
   RowReader reader(sheet);
-  const std::size_t parsed = csv_parse(&parser, text.data(), text.size(), RowReader::OnField,
-                                       RowReader::OnRowEnd, &reader);
+  // libcsv grows its field buffer by a fixed block; given the text in
+  // pieces, with the block as large as the buffer after each, a huge field
+  // costs a few copies of itself, not one for every block.
+  std::size_t parsed = 0;
+  while (parsed < text.size()) {
+    const std::size_t piece = std::min(kParsePiece, text.size() - parsed);
+    const std::size_t taken = csv_parse(&parser, text.data() + parsed, piece, RowReader::OnField,
+                                        RowReader::OnRowEnd, &reader);
+    parsed += taken;
+    if (taken < piece) break;
+    csv_set_blk_size(&parser, std::max(kParsePiece, csv_get_buffer_size(&parser)));
+  }
   const bool complete = parsed == text.size() &&
                         csv_fini(&parser, RowReader::OnField, RowReader::OnRowEnd, &reader) == 0;
   const int status = csv_error(&parser);

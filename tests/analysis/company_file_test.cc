@@ -52,6 +52,30 @@ TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
   }
 }
 
+// As an editor that starts its files with a byte-order mark saves one.
+TEST(CompanyFile, AByteOrderMarkFirstIsNoPartOfTheDocument) {
+  const std::string marked = "\xEF\xBB\xBF" + CompanyFileText(kWorkedExample);
+  EXPECT_EQ(ParseCompanyFile(marked).texts, kWorkedExample);
+  EXPECT_EQ(ErrorOf(marked + "x"),
+            "not valid JSON (error at byte " + std::to_string(marked.size() + 1) + ")");
+}
+
+// The byte told is where the text stops being a number, as a JSON reader
+// reading it in order finds it.
+TEST(CompanyFile, AMalformedNumberIsToldWhereItStopsBeingOne) {
+  const std::string example = CompanyFileText(kWorkedExample);
+  const std::size_t number = example.find("\"Version\": 1") + 11;
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"01", 1}, {"-01", 2}, {"1.", 2}, {"1e", 2}, {"1.5e+", 5}, {"-", 1}, {"1.5x", 3}};
+  for (const auto& [text, stop] : cases) {
+    std::string document = example;
+    document.replace(number, 1, text);
+    EXPECT_EQ(ErrorOf(document),
+              "not valid JSON (error at byte " + std::to_string(number + stop + 1) + ")")
+        << text;
+  }
+}
+
 TEST(CompanyFile, IsAnIndentedObjectWithFormatVersionAndTheFieldsInRecordOrder) {
   EXPECT_EQ(CompanyFileText(kWorkedExample),
             "{\n"
