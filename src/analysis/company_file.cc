@@ -503,7 +503,15 @@ const std::array<FileField, kRecordTexts> kFileFields = MakeFileFields();
 // A file holds what was typed on the input screens, so its figures are
 // checked as typing is, and told with the same message.
 std::optional<std::string> FigureTextFault(const RecordTexts& texts) {
+  return FigureTextFault(texts, RecordFromTexts(texts));
+}
+
+std::optional<std::string> FigureTextFault(const RecordTexts& texts, const CompanyRecord& record) {
   for (int i = kFirstFigureText; i < kRecordTexts; ++i) {
+    // A text ParseReal rejects makes a 0 in the record: only a 0 can be one.
+    if (!(record.*kFigureFields[static_cast<std::size_t>(i - kFirstFigureText)].member).IsZero()) {
+      continue;
+    }
     const std::string& text = texts[static_cast<std::size_t>(i)];
     if (const auto fault = FindNumberFault(text)) {
       return NumberFaultMessage(kRecordFields[static_cast<std::size_t>(i)].label, text, *fault,
@@ -561,8 +569,9 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
     if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
     texts[i] = value.text;
   }
-  if (auto fault = FigureTextFault(texts)) return Fault(std::move(*fault));
-  return {std::move(texts), {}};
+  const CompanyRecord record = RecordFromTexts(texts);
+  if (auto fault = FigureTextFault(texts, record)) return Fault(std::move(*fault));
+  return {std::move(texts), {}, record};
 }
 
 CompanyFileOutcome ReadCompanyFile(const std::string& path) {

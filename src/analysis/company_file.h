@@ -55,10 +55,13 @@ std::string CompanyFileText(const RecordTexts& texts);
 // is neither a number nor blank (NumberFaultMessage, whole), if there is
 // one: a company file holding such a text is refused.
 std::optional<std::string> FigureTextFault(const RecordTexts& texts);
+// The same, for texts whose record, RecordFromTexts(texts), is made already.
+std::optional<std::string> FigureTextFault(const RecordTexts& texts, const CompanyRecord& record);
 
 struct CompanyFileOutcome {
   std::optional<RecordTexts> texts;  // when the document is a valid company file
   std::string error;                 // the first fault, otherwise
+  CompanyRecord record{};            // what the texts make (RecordFromTexts), with them
 };
 
 CompanyFileOutcome ParseCompanyFile(std::string_view document);

@@ -56,8 +56,7 @@ bool ForEachCompany(std::span<char* const> names,
       allRead = false;
       continue;
     }
-    const analysis::CompanyRecord record = analysis::RecordFromTexts(*file.texts);
-    use({name, *file.texts, record});
+    use({name, *file.texts, file.record});
   }
   return allRead;
 }
