@@ -118,14 +118,9 @@ KindOutcome KindOfFile(const std::string& path) {
   if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06"))
     return {Kind::kArchive, {}};
   const std::size_t first = start.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && start[first] == '{') {
-    // A document's members come in any order, so "facts" may lie further
-    // on: an object that names it early, or one too large to be a one-line
-    // spreadsheet, is taken for a companyfacts document.
-    if (start.find("\"facts\"") != std::string_view::npos || status.st_size > 4096) {
-      return {Kind::kCompanyFacts, {}};
-    }
-  }
+  // A JSON object: a companyfacts document, or refused as not one by its
+  // reader; no spreadsheet starts with a brace.
+  if (first != std::string_view::npos && start[first] == '{') return {Kind::kCompanyFacts, {}};
   return {Kind::kSpreadsheet, {}};
 }
 

@@ -5,8 +5,8 @@
 //                    [--tickers FILE] [--price P] [--prices FILE] [--force]
 //                    [-j N] [--quiet] [-v] [--from companyfacts|csv] FILE...
 //
-// Each FILE is told by its content (a zip archive's signature, a JSON object
-// with "facts", else text) or as --from says. A companyfacts document gives
+// Each FILE is told by its content (a zip archive's signature, a JSON object,
+// else text) or as --from says. A companyfacts document gives
 // one company file per fiscal year (see SelectFiscalYears), a spreadsheet one
 // per row (see ReadSpreadsheet); each goes into DIR as TICKER-YYYY.qmk,
 // CIK##########-YYYY.qmk or the row's name, through the careful writer, and
