@@ -12,8 +12,6 @@
 namespace quillmark::cli {
 namespace {
 
-constexpr const char* kStandardInput = "-";
-
 analysis::CompanyFileOutcome Refused(std::string reason) {
   return {std::nullopt, std::move(reason)};
 }
@@ -39,11 +37,11 @@ analysis::CompanyFileOutcome ReadStandardInput() {
 }  // namespace
 
 analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name) {
-  return name == kStandardInput ? ReadStandardInput() : analysis::ReadCompanyFile(name);
+  return name == kStandardInputName ? ReadStandardInput() : analysis::ReadCompanyFile(name);
 }
 
 std::string InputName(const std::string& name) {
-  return name == kStandardInput ? "standard input" : platform::QuotedName(name);
+  return name == kStandardInputName ? "standard input" : platform::QuotedName(name);
 }
 
 bool ForEachCompany(std::span<char* const> names,

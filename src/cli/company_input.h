@@ -8,11 +8,15 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
 
 namespace quillmark::cli {
+
+// The name that means standard input.
+inline constexpr std::string_view kStandardInputName = "-";
 
 analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name);
 

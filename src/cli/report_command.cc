@@ -1,5 +1,8 @@
 #include "cli/report_command.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -14,6 +17,7 @@
 #include "cli/output.h"
 #include "cli/report_stream.h"
 #include "cli/screening.h"
+#include "platform/quoted_name.h"
 
 namespace quillmark::cli {
 namespace {
@@ -56,6 +60,18 @@ class TextReports {
   Output output_;
   ReportStream stream_;
 };
+
+// Whether the file at `output` is one of the company files `names` names:
+// replacing it with the reports would lose that company.
+bool IsAnInput(const std::string& output, std::span<char* const> names) {
+  struct stat target {};
+  if (::stat(output.c_str(), &target) != 0) return false;
+  return std::any_of(names.begin(), names.end(), [&target](const char* name) {
+    struct stat input {};
+    return std::string_view(name) != kStandardInputName && ::stat(name, &input) == 0 &&
+           input.st_dev == target.st_dev && input.st_ino == target.st_ino;
+  });
+}
 
 // Hands the screened companies to `reports`; the exit code.
 template <typename Reports>
@@ -104,6 +120,13 @@ int ReportCommand(int argc, char* argv[]) {
   }
   if (database && (outputPath.empty() || outputPath == kStandardOutputName)) {
     return ReportUsageError("--format sqlite needs -o FILE, a database file");
+  }
+
+  if (!outputPath.empty() && outputPath != kStandardOutputName &&
+      IsAnInput(outputPath, parsed.operands)) {
+    Complain("cannot write " + platform::QuotedName(outputPath) +
+             ": it is one of the company files to report");
+    return kExitFailure;
   }
 
   if (database) {

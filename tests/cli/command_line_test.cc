@@ -3,6 +3,7 @@
 // company files and expected outputs in tests/data.
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -316,6 +317,24 @@ TEST(ReportCommand, TextReportsAreSeparatedByAFormFeed) {
   const Outcome run = Quillmark({"report", Company("example.qmk"), Company("wide_pe.qmk")});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, Expected("worked_example.txt") + "\f" + Expected("wide_pe.txt"));
+}
+
+// An output that is one of the company files read, by any name, is refused
+// before anything is written: replacing it would lose that company.
+TEST(ReportCommand, AnInputIsNeverTheOutput) {
+  ScratchDirectory dir;
+  const std::string company = ReadWhole(Company("example.qmk"));
+  WriteWhole(dir.File("self.qmk"), company);
+  ASSERT_EQ(::symlink(dir.File("self.qmk").c_str(), dir.File("link.csv").c_str()), 0);
+  for (const std::string& output : {dir.File("self.qmk"), dir.File("link.csv")}) {
+    SCOPED_TRACE(output);
+    const Outcome run = Quillmark({"report", "-f", "csv", "-o", output, Company("wide_pe.qmk"),
+                                   dir.File("self.qmk")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "quillmark: cannot write " + output +
+                           ": it is one of the company files to report\n");
+    EXPECT_EQ(ReadWhole(dir.File("self.qmk")), company);
+  }
 }
 
 TEST(ReportCommand, OutputFileIsReplacedWhole) {
