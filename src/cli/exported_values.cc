@@ -17,28 +17,52 @@ using Kind = ExportValue::Kind;
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-// A minus, digits without a leading 0 (but "0" itself), then a point and
-// digits: a number JSON, CSV readers and SQLite all read the same way.
-bool IsPlainDecimal(std::string_view text) {
-  if (text.starts_with('-')) text.remove_prefix(1);
-  const std::size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  if (whole.empty() || (whole.size() > 1 && whole.front() == '0')) return false;
-  for (char c : whole) {
-    if (!IsDigit(c)) return false;
+// The digits at the start of `text`, taken off it.
+std::string_view TakeDigits(std::string_view& text, bool hexadecimal = false) {
+  std::size_t n = 0;
+  while (n < text.size() && (hexadecimal ? std::isxdigit(static_cast<unsigned char>(text[n])) != 0
+                                         : IsDigit(text[n]))) {
+    ++n;
   }
-  if (point == std::string_view::npos) return true;
-  const std::string_view fraction = text.substr(point + 1);
-  if (fraction.empty()) return false;
-  for (char c : fraction) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
+  const std::string_view digits = text.substr(0, n);
+  text.remove_prefix(n);
+  return digits;
 }
 
-const analysis::Real& InputFigure(const analysis::CompanyRecord& record, int text) {
-  return record.*analysis::kFigureFields[static_cast<std::size_t>(text - kFirstFigureText)].member;
+}  // namespace
+
+std::string ExportedNumber(std::string_view typed) {
+  std::string number;
+  if (typed.starts_with('+') || typed.starts_with('-')) {
+    if (typed.front() == '-') number += '-';
+    typed.remove_prefix(1);
+  }
+  std::string_view whole = TakeDigits(typed);
+  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+  number += whole.empty() ? "0" : whole;
+  if (typed.starts_with('.')) {
+    typed.remove_prefix(1);
+    const std::string_view fraction = TakeDigits(typed);
+    if (!fraction.empty()) number += "." + std::string(fraction);
+  }
+  if (typed.starts_with('E') || typed.starts_with('e')) {
+    typed.remove_prefix(1);
+    std::string sign;
+    if (typed.starts_with('+') || typed.starts_with('-')) {
+      if (typed.front() == '-') sign = "-";
+      typed.remove_prefix(1);
+    }
+    // ParseReal also takes the exponent in hexadecimal after a dollar sign;
+    // it lies within -63 to 63.
+    const bool hexadecimal = typed.starts_with('$');
+    if (hexadecimal) typed.remove_prefix(1);
+    const std::string digits(TakeDigits(typed, hexadecimal));
+    number += "e" + sign + std::to_string(std::stoi(digits, nullptr, hexadecimal ? 16 : 10));
+  }
+  return number;
 }
+
+namespace {
 
 // The input figure `text` (a RecordTexts index) as exported into `value`.
 void SetInputValue(const CompanyInput& company, int text, ExportValue& value) {
@@ -49,11 +73,7 @@ void SetInputValue(const CompanyInput& company, int text, ExportValue& value) {
     return;
   }
   value.kind = Kind::kNumber;
-  if (IsPlainDecimal(typed)) {
-    value.text = typed;
-  } else {
-    value.text = analysis::FigureText(InputFigure(company.record, text), 0);
-  }
+  value.text = ExportedNumber(typed);
 }
 
 void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis::TextSet blanks,

@@ -39,6 +39,12 @@ struct ExportValue {
 };
 using ExportRow = std::array<ExportValue, kExportColumns>;
 
+// A figure text ParseReal accepts, without its edge blanks, as a number
+// JSON, CSV readers and SQLite read the same way: the same sign, digits and
+// exponent, without a plus, leading zeros or a point with no digits after
+// it, the exponent in decimal ("+0012.50E$1F" is "12.50e31").
+std::string ExportedNumber(std::string_view typed);
+
 // Fills `row` with the values of `company` (reusing its strings' buffers).
 void FillExportRow(const CompanyInput& company, ExportRow& row);
 

@@ -149,7 +149,7 @@ TEST(ReportExports, TextsAndNumbersAsASpreadsheetShouldTakeThem) {
   EXPECT_EQ(row[3], "-1");  // a number is not
   EXPECT_EQ(company["company_name"], "=HYPERLINK(\"x\")");
   EXPECT_EQ(row[5], "0.125");   // a plain number as typed
-  EXPECT_EQ(row[15], "15.00");  // 1.5E1 as the value read, with two decimals
+  EXPECT_EQ(row[15], "1.5e1");  // 1.5E1 with its exponent, as JSON writes a number
   EXPECT_EQ(company["figures"]["current_dividend"], 0.13);
   // Beyond the number range: the text in CSV, a string in JSON.
   EXPECT_EQ(exports.json[3]["figures"]["price_to_dividend"], "Overflow");
