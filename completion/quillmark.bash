@@ -1,8 +1,9 @@
 # bash completion for quillmark                            -*- shell-script -*-
 #
 # Completes the commands, their options and the values those take, figure
-# names after --figures (also after a comma) and company files (*.qmk and
-# folders). All of it is asked of the program itself: the commands from
+# names after --figures (also after a comma), --sort and --where, company
+# files (*.qmk and folders) and import's files. All of it is asked of the
+# program itself: the commands from
 # 'quillmark help', a command's options, their values and its operands from
 # 'quillmark help COMMAND', the figure names from 'quillmark figures --names';
 # so the completion is always that of the program installed.
@@ -48,14 +49,18 @@ _quillmark() {
     if [[ $prev == -* ]]; then
         local line value
         line=$(grep -E -- "(^| )${prev}[ ,]" <<<"$options" | head -n 1)
-        value=$(sed -n 's/^ *\(-[A-Za-z0-9], \)\{0,1\}--[a-z-]* \([A-Z][A-Z.]*\).*/\2/p' <<<"$line")
+        value=$(sed -n \
+            's/^ *\(-[A-Za-z0-9], \)\{0,1\}--[a-z-]* \(\[-\]\)\{0,1\}\([A-Z][A-Z.]*\).*/\3/p' \
+            <<<"$line")
         if [[ -n $value ]]; then
             case $value in
-                LIST)
+                LIST | NAME | EXPR)
+                    # A list after its last comma; a descending sort after its minus.
                     local before=''
                     [[ $cur == *,* ]] && before=${cur%,*},
+                    [[ $value == NAME && $cur == -* ]] && before=-
                     mapfile -t COMPREPLY < <(compgen -P "$before" \
-                        -W "$("$program" figures --names 2>/dev/null)" -- "${cur##*,}")
+                        -W "$("$program" figures --names 2>/dev/null)" -- "${cur#"$before"}")
                     ;;
                 FILE)
                     compopt -o filenames 2>/dev/null
@@ -82,6 +87,9 @@ _quillmark() {
     if [[ $usage == *FILE.qmk* ]]; then
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -X '!*.qmk' -- "$cur"; compgen -d -- "$cur")
+    elif [[ $usage == *' FILE...'* ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     elif [[ $usage == *COMMAND* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     fi
