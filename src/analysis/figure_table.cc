@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 #include "analysis/figure_text.h"
 #include "platform/blanks.h"
@@ -45,6 +46,13 @@ FigureResult BvpsFigure(const CompanyRecord& c) {
 Real Eps(const CompanyRecord& c) { return EpsFigure(c).value; }
 Real Bvps(const CompanyRecord& c) { return BvpsFigure(c).value; }
 
+// `result`, computed from earnings or book value per share (`bases`), has no
+// value where one of them has none; its value, the screen's, stays.
+FigureResult From(std::initializer_list<FigureResult> bases, FigureResult result) {
+  for (const FigureResult& base : bases) result.noValue = result.noValue || base.noValue;
+  return result;
+}
+
 }  // namespace
 
 constinit const std::array<Figure, kReportFigureCount> kFigures = {{
@@ -61,7 +69,9 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      {"pe", ""},
      kPrice | kEps,
      "stock price / earnings per share",
-     [](const CompanyRecord& c) { return PriceToEarnings(c.StockPrice, Eps(c)); }},
+     [](const CompanyRecord& c) {
+       return From({EpsFigure(c)}, PriceToEarnings(c.StockPrice, Eps(c)));
+     }},
     {3,
      "current_dividend",
      "Current Dividend",
@@ -98,14 +108,18 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      {"ey", ""},
      kEps | kPrice,
      "(earnings per share / stock price) * 100, in percent",
-     [](const CompanyRecord& c) { return EarningsYield(Eps(c), c.StockPrice); }},
+     [](const CompanyRecord& c) {
+       return From({EpsFigure(c)}, EarningsYield(Eps(c), c.StockPrice));
+     }},
     {8,
      "price_to_book_value",
      "Price to Book Value",
      {"pb", ""},
      kPrice | kBvps,
      "stock price / book value per share",
-     [](const CompanyRecord& c) { return PriceToBookValue(c.StockPrice, Bvps(c)); }},
+     [](const CompanyRecord& c) {
+       return From({BvpsFigure(c)}, PriceToBookValue(c.StockPrice, Bvps(c)));
+     }},
     {9,
      "earnings_per_share",
      "Earnings per Share",
@@ -119,7 +133,9 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      {"payout", ""},
      kEps | kDividend,
      "(dividend * 100) / earnings per share, in percent",
-     [](const CompanyRecord& c) { return DividendPayoutRatio(Eps(c), c.Dividend); }},
+     [](const CompanyRecord& c) {
+       return From({EpsFigure(c)}, DividendPayoutRatio(Eps(c), c.Dividend));
+     }},
     {11,
      "book_value_per_share",
      "Book Value Per Share",
@@ -207,7 +223,9 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      {"rr", ""},
      kEps | kDividend | kBvps,
      "((earnings per share - dividend) / book value per share) * 100, in percent",
-     [](const CompanyRecord& c) { return ReinvestmentRate(Eps(c), c.Dividend, Bvps(c)); }},
+     [](const CompanyRecord& c) {
+       return From({EpsFigure(c), BvpsFigure(c)}, ReinvestmentRate(Eps(c), c.Dividend, Bvps(c)));
+     }},
     {23,
      "inventory_turnover",
      "Inventory Turnover",

@@ -67,7 +67,7 @@ struct Figure {
   std::array<std::string_view, 2> shortNames;     // "pe"; an empty second when there is one
   TextSet inputs;                                 // the input figures it is computed from
   std::string_view formula;                       // in words
-  FigureResult (*compute)(const CompanyRecord&);  // guarded for a guard's 0
+  FigureResult (*compute)(const CompanyRecord&);  // noValue where the guard's 0 stands in
 };
 extern const std::array<Figure, kReportFigureCount> kFigures;
 

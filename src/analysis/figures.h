@@ -2,8 +2,10 @@
 //
 // Each is pure, takes its operands as Reals and applies the zero guard: when
 // one of its tested operands is exactly zero the result is 0 and nothing is
-// computed, and the result says that the guard applied, so a reader can tell
-// a guard's 0 from a true 0. The order of operations is part of each definition. An overflow
+// computed. The result says whether that 0 is the figure's value (a zero
+// dividend's yield is 0) or stands in for a value the figure does not have
+// (a zero divisor's quotient), so a reader can tell the two apart. The order
+// of operations is part of each definition. An overflow
 // operand is not zero: it passes the guard and the result is the overflow
 // value, as is any result beyond the Real range and any quotient whose divisor
 // became 0 on the way (sales too small for their 360th part to be a Real).
@@ -17,7 +19,9 @@ using platform::Real;
 
 struct FigureResult {
   Real value;
-  bool guarded = false;  // a tested operand was zero: value is 0, not computed
+  // The zero guard's 0 stands in for a value the figure does not have: a
+  // divisor was zero, or an operand whose zero the 0 does not follow from.
+  bool noValue = false;
 };
 
 FigureResult PriceToEarnings(Real price, Real earningsPerShare);

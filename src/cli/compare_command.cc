@@ -90,7 +90,7 @@ std::optional<int> PositiveNumber(std::string_view text) {
 // A figure made from a blank input and one whose zero guard applied both
 // read "-"; the cell keeps the exact value that the median and the chart use.
 CompareCell CellOf(const FigureResult& result, bool available = true) {
-  if (!available || result.guarded) return {std::string(kMissingText), std::nullopt};
+  if (!available || result.noValue) return {std::string(kMissingText), std::nullopt};
   if (result.value.IsOverflow()) return {analysis::FigureText(result.value, 0), std::nullopt};
   return {ShortFigureText(result.value), result.value};
 }

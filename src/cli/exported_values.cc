@@ -81,7 +81,7 @@ void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis:
   value.kind = Kind::kNotAvailable;
   if (!analysis::IsAvailable(figure, blanks)) return;
   const analysis::FigureResult result = figure.compute(company.record);
-  if (result.guarded) return;
+  if (result.noValue) return;
   value.kind = result.value.IsOverflow() ? Kind::kOverflow : Kind::kNumber;
   value.text = analysis::FigureText(result.value, 0);
 }

@@ -42,14 +42,14 @@ TEST(ReportFigures, WorkedExample) {
 }
 
 // One change to the worked example and what it does to the report: the
-// figures that become 0 and the ones with another value; every other figure
-// keeps its worked-example value exactly. Every figure that becomes 0 says its
-// guard applied, but the two stored values, price and dividend, which have no
-// guard.
+// figures that become 0, those of them whose 0 stands in for a value they do
+// not have, and the ones with another value; every other figure keeps its
+// worked-example value exactly.
 struct GuardCase {
   const char* name;
   RecordTexts texts;
   std::set<int> zero;
+  std::set<int> noValue;
   std::map<int, double> changed;
 };
 
@@ -57,28 +57,51 @@ std::vector<GuardCase> GuardCases() {
   const RecordTexts example = WorkedExampleTexts();
   std::set<int> all;
   for (int n = 1; n <= kReportFigureCount; ++n) all.insert(n);
+  std::set<int> allButProducts = all;  // price, dividend and market value have a true 0
+  for (int n : {1, 3, 21}) allButProducts.erase(n);
   const std::set<int> noEarnings = {2, 7, 9, 10, 13, 14, 16};
   return {
-      {"AllZero", UniformTexts("", "", "", "0"), all, {}},
-      {"NoDividend", WithFigures(example, {{"Dividend", "0"}}), {3, 5, 6, 10}, {{22, 10}}},
-      {"NoInventory", WithFigures(example, {{"Inventory", "0"}}), {17, 23}, {}},
-      {"NoCurrentLiabilities", WithFigures(example, {{"CurrentLiabilities", "0"}}), {15, 17}, {}},
-      {"NoEquity", WithFigures(example, {{"StockholderEquity", "0"}}), {8, 11, 16, 22, 26}, {}},
+      {"AllZero", UniformTexts("", "", "", "0"), all, allButProducts, {}},
+      {"NoDividend", WithFigures(example, {{"Dividend", "0"}}), {3, 5, 6, 10}, {6}, {{22, 10}}},
+      {"NoInventory", WithFigures(example, {{"Inventory", "0"}}), {17, 23}, {17, 23}, {}},
+      {"NoCurrentLiabilities",
+       WithFigures(example, {{"CurrentLiabilities", "0"}}),
+       {15, 17},
+       {15, 17},
+       {}},
+      {"NoEquity",
+       WithFigures(example, {{"StockholderEquity", "0"}}),
+       {8, 11, 16, 22, 26},
+       {8, 16, 22, 26},
+       {}},
+      // No shares: no earnings or book value per share, nor what is made of
+      // them; a market value, and so a price to sales, of 0.
       {"NoShares",
        WithFigures(example, {{"SharesOutstanding", "0"}}),
        {2, 4, 7, 8, 9, 10, 11, 12, 21, 22},
+       {2, 7, 8, 9, 10, 11, 12, 22},
        {}},
       {"NegativeNetIncome",
        WithFigures(example, {{"NetIncome", "-25"}}),
+       {},
        {},
        {{2, -20}, {7, -5}, {9, -2.5}, {10, -80}, {13, -12.5}, {14, -6.25}, {16, -10}, {22, -18}}},
       {"PreferredStockChanged",
        WithFigures(example, {{"PreferredStockObligation", "1000"}}),
        {},
+       {},
        {}},
       // Earnings per share 0 still enters the reinvestment rate: (0 - 2) / 25 * 100.
-      {"EmptyNetIncome", WithFigures(example, {{"NetIncome", ""}}), noEarnings, {{22, -8}}},
-      {"NetIncomeNotANumber", WithFigures(example, {{"NetIncome", "25 "}}), noEarnings, {{22, -8}}},
+      {"EmptyNetIncome",
+       WithFigures(example, {{"NetIncome", ""}}),
+       noEarnings,
+       {2, 10},
+       {{22, -8}}},
+      {"NetIncomeNotANumber",
+       WithFigures(example, {{"NetIncome", "25 "}}),
+       noEarnings,
+       {2, 10},
+       {{22, -8}}},
   };
 }
 
@@ -92,7 +115,7 @@ TEST_P(ZeroGuard, ZeroesExactlyTheGuardedFigures) {
     const FigureResult result = Figure(n, Company);
     const Real value = result.value;
     const std::string what = std::string(kFigures[n - 1].label);
-    EXPECT_EQ(result.guarded, GetParam().zero.contains(n) && n != 1 && n != 3) << what;
+    EXPECT_EQ(result.noValue, GetParam().noValue.contains(n)) << what;
     if (GetParam().zero.contains(n)) {
       EXPECT_TRUE(value.IsZero()) << what;
     } else if (auto changed = GetParam().changed.find(n); changed != GetParam().changed.end()) {
@@ -106,83 +129,74 @@ TEST_P(ZeroGuard, ZeroesExactlyTheGuardedFigures) {
 INSTANTIATE_TEST_SUITE_P(EdgeCases, ZeroGuard, ::testing::ValuesIn(GuardCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every figure function with its operands and which of them the guard tests.
+// Every figure function with its operands and what a zero of each does.
+enum class Zero {
+  kUntested,  // enters the formula as it is
+  kFactor,    // the guard's 0 is the figure's value
+  kNoValue,   // the guard's 0 stands in for a value the figure does not have
+};
+constexpr Zero U = Zero::kUntested, F = Zero::kFactor, N = Zero::kNoValue;
 struct GuardedFunction {
   const char* name;
   int arity;
-  std::array<bool, 3> tested;
+  std::array<Zero, 3> zero;
   std::function<FigureResult(const std::array<Real, 3>&)> call;
 };
 
 const GuardedFunction kFunctions[] = {
-    {"PriceToEarnings", 2, {true, true}, [](auto& a) { return PriceToEarnings(a[0], a[1]); }},
-    {"PriceToSales", 3, {true, true, true}, [](auto& a) { return PriceToSales(a[0], a[1], a[2]); }},
-    {"PriceToDividend", 2, {true, true}, [](auto& a) { return PriceToDividend(a[0], a[1]); }},
-    {"PriceToBookValue", 2, {true, true}, [](auto& a) { return PriceToBookValue(a[0], a[1]); }},
-    {"DividendYield", 2, {true, true}, [](auto& a) { return DividendYield(a[0], a[1]); }},
-    {"EarningsYield", 2, {true, true}, [](auto& a) { return EarningsYield(a[0], a[1]); }},
-    {"EarningsPerShare", 2, {true, true}, [](auto& a) { return EarningsPerShare(a[0], a[1]); }},
-    {"SalesPerShare", 2, {true, true}, [](auto& a) { return SalesPerShare(a[0], a[1]); }},
-    {"BookValuePerShare", 2, {true, true}, [](auto& a) { return BookValuePerShare(a[0], a[1]); }},
-    {"DividendPayoutRatio",
-     2,
-     {true, true},
-     [](auto& a) { return DividendPayoutRatio(a[0], a[1]); }},
-    {"ProfitMargin", 2, {true, true}, [](auto& a) { return ProfitMargin(a[0], a[1]); }},
-    {"ReturnOnInvestments",
-     2,
-     {true, true},
-     [](auto& a) { return ReturnOnInvestments(a[0], a[1]); }},
-    {"ReturnOnEquity", 2, {true, true}, [](auto& a) { return ReturnOnEquity(a[0], a[1]); }},
-    {"CurrentRatio", 2, {true, true}, [](auto& a) { return CurrentRatio(a[0], a[1]); }},
-    {"QuickRatio", 3, {true, true, true}, [](auto& a) { return QuickRatio(a[0], a[1], a[2]); }},
-    {"AvgCollectionPeriod",
-     2,
-     {true, true},
-     [](auto& a) { return AvgCollectionPeriod(a[0], a[1]); }},
-    {"MarketValue", 2, {true, true}, [](auto& a) { return MarketValue(a[0], a[1]); }},
-    {"InventoryTurnover", 2, {true, true}, [](auto& a) { return InventoryTurnover(a[0], a[1]); }},
-    {"FixedAssetTurnover", 2, {true, true}, [](auto& a) { return FixedAssetTurnover(a[0], a[1]); }},
-    {"TotalAssetTurnover", 2, {true, true}, [](auto& a) { return TotalAssetTurnover(a[0], a[1]); }},
-    {"DebtToTotalAssets", 2, {true, true}, [](auto& a) { return DebtToTotalAssets(a[0], a[1]); }},
-    {"TimesInterestEarned",
-     2,
-     {true, true},
-     [](auto& a) { return TimesInterestEarned(a[0], a[1]); }},
-    {"DebtToEquity", 2, {true, true}, [](auto& a) { return DebtToEquity(a[0], a[1]); }},
-    {"ReinvestmentRate",
-     3,
-     {false, false, true},
-     [](auto& a) { return ReinvestmentRate(a[0], a[1], a[2]); }},
+    {"PriceToEarnings", 2, {F, N}, [](auto& a) { return PriceToEarnings(a[0], a[1]); }},
+    {"PriceToSales", 3, {F, F, N}, [](auto& a) { return PriceToSales(a[0], a[1], a[2]); }},
+    {"PriceToDividend", 2, {F, N}, [](auto& a) { return PriceToDividend(a[0], a[1]); }},
+    {"PriceToBookValue", 2, {F, N}, [](auto& a) { return PriceToBookValue(a[0], a[1]); }},
+    {"DividendYield", 2, {F, N}, [](auto& a) { return DividendYield(a[0], a[1]); }},
+    {"EarningsYield", 2, {F, N}, [](auto& a) { return EarningsYield(a[0], a[1]); }},
+    {"EarningsPerShare", 2, {F, N}, [](auto& a) { return EarningsPerShare(a[0], a[1]); }},
+    {"SalesPerShare", 2, {F, N}, [](auto& a) { return SalesPerShare(a[0], a[1]); }},
+    {"BookValuePerShare", 2, {F, N}, [](auto& a) { return BookValuePerShare(a[0], a[1]); }},
+    {"DividendPayoutRatio", 2, {N, F}, [](auto& a) { return DividendPayoutRatio(a[0], a[1]); }},
+    {"ProfitMargin", 2, {F, N}, [](auto& a) { return ProfitMargin(a[0], a[1]); }},
+    {"ReturnOnInvestments", 2, {F, N}, [](auto& a) { return ReturnOnInvestments(a[0], a[1]); }},
+    {"ReturnOnEquity", 2, {F, N}, [](auto& a) { return ReturnOnEquity(a[0], a[1]); }},
+    {"CurrentRatio", 2, {F, N}, [](auto& a) { return CurrentRatio(a[0], a[1]); }},
+    {"QuickRatio", 3, {N, N, N}, [](auto& a) { return QuickRatio(a[0], a[1], a[2]); }},
+    {"AvgCollectionPeriod", 2, {F, N}, [](auto& a) { return AvgCollectionPeriod(a[0], a[1]); }},
+    {"MarketValue", 2, {F, F}, [](auto& a) { return MarketValue(a[0], a[1]); }},
+    {"InventoryTurnover", 2, {F, N}, [](auto& a) { return InventoryTurnover(a[0], a[1]); }},
+    {"FixedAssetTurnover", 2, {F, N}, [](auto& a) { return FixedAssetTurnover(a[0], a[1]); }},
+    {"TotalAssetTurnover", 2, {F, N}, [](auto& a) { return TotalAssetTurnover(a[0], a[1]); }},
+    {"DebtToTotalAssets", 2, {F, N}, [](auto& a) { return DebtToTotalAssets(a[0], a[1]); }},
+    {"TimesInterestEarned", 2, {F, N}, [](auto& a) { return TimesInterestEarned(a[0], a[1]); }},
+    {"DebtToEquity", 2, {F, N}, [](auto& a) { return DebtToEquity(a[0], a[1]); }},
+    {"ReinvestmentRate", 3, {U, U, N}, [](auto& a) { return ReinvestmentRate(a[0], a[1], a[2]); }},
 };
 
 class FigureFunction : public ::testing::TestWithParam<GuardedFunction> {};
 
-TEST_P(FigureFunction, GivesAGuardedZeroExactlyWhenATestedOperandIsZero) {
+TEST_P(FigureFunction, GivesTheGuardsZeroExactlyWhenATestedOperandIsZero) {
   const GuardedFunction& f = GetParam();
   // 7, 3, 5: no formula gives 0 from these, and none of them from -7 either.
   const std::array<Real, 3> operands = {R(7), R(3), R(5)};
   EXPECT_FALSE(f.call(operands).value.IsZero());
-  EXPECT_FALSE(f.call(operands).guarded);
+  EXPECT_FALSE(f.call(operands).noValue);
   for (int i = 0; i < f.arity; ++i) {
     std::array<Real, 3> withZero = operands;
     withZero[i] = Real();
     const FigureResult zeroed = f.call(withZero);
-    EXPECT_EQ(zeroed.value.IsZero(), f.tested[i]) << "operand " << i + 1 << " zero";
-    EXPECT_EQ(zeroed.guarded, f.tested[i]) << "operand " << i + 1 << " zero";
+    EXPECT_EQ(zeroed.value.IsZero(), f.zero[i] != Zero::kUntested) << "operand " << i + 1;
+    EXPECT_EQ(zeroed.noValue, f.zero[i] == Zero::kNoValue) << "operand " << i + 1 << " zero";
     std::array<Real, 3> withNegative = operands;
     withNegative[i] = R(-7);
     EXPECT_FALSE(f.call(withNegative).value.IsZero()) << "operand " << i + 1 << " negative";
-    EXPECT_FALSE(f.call(withNegative).guarded) << "operand " << i + 1 << " negative";
+    EXPECT_FALSE(f.call(withNegative).noValue) << "operand " << i + 1 << " negative";
   }
 }
 
 // A result that is 0 without the guard (a quotient below the smallest Real)
-// is a true 0, not a guarded one.
+// is a true 0, a value.
 TEST(FigureFunctions, ATrueZeroIsNotGuarded) {
   const FigureResult tiny = CurrentRatio(Parsed("1E-30"), Parsed("1E30"));
   EXPECT_TRUE(tiny.value.IsZero());
-  EXPECT_FALSE(tiny.guarded);
+  EXPECT_FALSE(tiny.noValue);
 }
 
 TEST_P(FigureFunction, PassesAnOverflowOperandThroughTheGuard) {
@@ -191,7 +205,7 @@ TEST_P(FigureFunction, PassesAnOverflowOperandThroughTheGuard) {
     std::array<Real, 3> operands = {R(7), R(3), R(5)};
     operands[i] = Real::Overflow();
     EXPECT_TRUE(f.call(operands).value.IsOverflow()) << "operand " << i + 1 << " overflow";
-    EXPECT_FALSE(f.call(operands).guarded) << "operand " << i + 1 << " overflow";
+    EXPECT_FALSE(f.call(operands).noValue) << "operand " << i + 1 << " overflow";
   }
 }
 

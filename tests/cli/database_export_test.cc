@@ -75,11 +75,12 @@ TEST(DatabaseExport, OneTableOfTheExportedValuesThatAScreeningQueryReads) {
                   " AND debt_to_equity <= 50 ORDER BY return_on_equity DESC"),
             (std::vector<std::string>{kData + "bolt.qmk|BLT|12.22|11.25",
                                       kData + "anvil.qmk|ANV|16.67|10.0"}));
-  // Crane pays no dividend: its yield is guarded, NULL; echo has no ticker.
+  // Crane pays no dividend: its yield is a true 0, and its price to dividend
+  // has no value, NULL; echo has no ticker.
   EXPECT_EQ(Query(database,
-                  "SELECT ticker, typeof(dividend), typeof(dividend_yield), typeof(stock_price)"
+                  "SELECT ticker, typeof(dividend), dividend_yield, typeof(price_to_dividend)"
                   " FROM companies WHERE file LIKE '%crane.qmk' OR file LIKE '%echo.qmk'"),
-            (std::vector<std::string>{"CRN|real|null|real", "|real|real|real"}));
+            (std::vector<std::string>{"CRN|real|0.0|null", "|real|3.33|real"}));
   // Beyond the number range is NULL too.
   EXPECT_EQ(
       Query(database, "SELECT typeof(times_interest_earned) FROM companies WHERE ticker = 'BLT'"),

@@ -119,10 +119,9 @@ TEST(ReportExports, AFigureMadeFromABlankInputIsNotAvailable) {
     std::vector<std::string> empty;  // every other input and figure has a value
   } cases[] = {
       {0, {}},
-      // No inventory: what is made from it; no dividend: the zero guard.
-      {1,
-       {"inventory", "quick_ratio", "inventory_turnover", "dividend_yield", "price_to_dividend",
-        "dividend_payout_ratio"}},
+      // No inventory: what is made from it; no dividend: what divides by it
+      // (its yield and payout ratio are a true 0.00).
+      {1, {"inventory", "quick_ratio", "inventory_turnover", "price_to_dividend"}},
       // No stock price: every figure made from it.
       {2,
        {"stock_price", "current_price", "price_to_earnings", "price_to_sales", "dividend_yield",
