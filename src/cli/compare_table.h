@@ -9,7 +9,8 @@
 // cut to the field. A heading that may not be cut (a ticker) never is: when
 // the fields are narrower than it, every field is headed by its column's
 // place in its table instead (1, 2, ...). Columns stand two blanks apart, one
-// where that fits more files in a table. When not even the narrowest
+// where that fits more files in a table, or as many with whole headings over
+// the fields. When not even the narrowest
 // chart fits, the files are split into several tables in order, one after
 // another with a blank line between them, each repeating the labels; the median
 // column stands in the last of them. One field width serves every table, and
