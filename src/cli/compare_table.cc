@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +36,7 @@ struct Layout {
   int medianWidth = 0;
   std::vector<Group> groups;
   int fieldWidth = 0;
+  bool numberedFields = false;  // the chart's fields headed 1, 2, ... in each table
 };
 
 int Width(std::string_view text) { return static_cast<int>(text.size()); }
@@ -63,11 +65,10 @@ Layout Measure(const std::vector<CompareColumn>& columns, const std::vector<Comp
   Layout layout;
   layout.columnGap = columnGap;
   layout.medianWidth = Width(kMedianHeading);
-  // A heading the chart may not cut widens every field to it.
-  int narrowestField = kNarrowestField;
+  int widestUncut = 0;
   for (const CompareColumn& column : columns) {
     layout.columnWidths.push_back(std::max(Width(column.heading), Width(column.date)));
-    if (!column.cuttable) narrowestField = std::max(narrowestField, Width(column.heading));
+    if (!column.cuttable) widestUncut = std::max(widestUncut, Width(column.heading));
   }
   for (const CompareRow& row : rows) {
     layout.labelWidth = std::max(layout.labelWidth, Width(row.label));
@@ -94,7 +95,7 @@ Layout Measure(const std::vector<CompareColumn>& columns, const std::vector<Comp
   for (Group group{0, 1}; group.first < columns.size(); group = {group.end, group.end + 1}) {
     while (group.end < columns.size() &&
            numbersWidth({group.first, group.end + 1}) +
-                   chartWidth({group.first, group.end + 1}, narrowestField) <=
+                   chartWidth({group.first, group.end + 1}, kNarrowestField) <=
                width) {
       ++group.end;
     }
@@ -107,7 +108,10 @@ Layout Measure(const std::vector<CompareColumn>& columns, const std::vector<Comp
     const int spare = width - numbersWidth(group) - chartWidth(group, 0);
     layout.fieldWidth = std::min(layout.fieldWidth, spare / fields);
   }
-  layout.fieldWidth = std::max(layout.fieldWidth, narrowestField);
+  layout.fieldWidth = std::max(layout.fieldWidth, kNarrowestField);
+  // The number columns name the files whole, so a chart too narrow for a
+  // heading it may not cut numbers its fields instead of fitting fewer files.
+  layout.numberedFields = widestUncut > layout.fieldWidth;
   return layout;
 }
 
@@ -135,9 +139,11 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
   line += Blanks(layout.columnGap);
   for (std::size_t i = group.first; i < group.end; ++i) {
     if (i != group.first) line += Blanks(kFieldGap);
-    const std::string cut =
-        columns[i].heading.substr(0, static_cast<std::size_t>(layout.fieldWidth));
-    line += paint(cut, kBold) + Blanks(layout.fieldWidth - Width(cut));
+    const std::string fieldHeading =
+        layout.numberedFields
+            ? std::to_string(i - group.first + 1)
+            : columns[i].heading.substr(0, static_cast<std::size_t>(layout.fieldWidth));
+    line += paint(fieldHeading, kBold) + Blanks(layout.fieldWidth - Width(fieldHeading));
   }
   EndLine(line, out);
 
@@ -177,10 +183,14 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
 
 std::string CompareTable(const std::vector<CompareColumn>& columns,
                          const std::vector<CompareRow>& rows, int width, TableLook look) {
+  // Closer columns are worth it for fewer tables, or for tickers over the bars.
   Layout layout = Measure(columns, rows, width, kColumnGap);
-  if (layout.groups.size() > 1) {
+  if (layout.groups.size() > 1 || layout.numberedFields) {
     Layout narrow = Measure(columns, rows, width, kNarrowColumnGap);
-    if (narrow.groups.size() < layout.groups.size()) layout = std::move(narrow);
+    const bool fewerTables = narrow.groups.size() < layout.groups.size();
+    const bool namedFields = narrow.groups.size() == layout.groups.size() &&
+                             layout.numberedFields && !narrow.numberedFields;
+    if (fewerTables || namedFields) layout = std::move(narrow);
   }
   std::string out;
   for (const Group group : layout.groups) {

@@ -5,9 +5,12 @@
 // file's heading, then its date), made to fit a width: the number columns are
 // as wide as their widest text and right-aligned, the label column is
 // left-aligned, and the chart takes the columns left over, one field per file
-// between a narrowest and a widest field; a heading that may not be cut (a
-// ticker) makes the narrowest field as wide as itself. Columns stand two blanks
-// apart, one where that fits more files in a table. When not even the narrowest
+// between a narrowest and a widest field, each headed by its file's heading,
+// cut to the field. A heading that may not be cut (a ticker) never is: when
+// the fields are narrower than it, every field is headed by its column's
+// place in its table instead (1, 2, ...). Columns stand two blanks apart, one
+// where that fits more files in a table, or as many with whole headings over
+// the fields. When not even the narrowest
 // chart fits, the files are split into several tables in order, one after
 // another with a blank line between them, each repeating the labels; the median
 // column stands in the last of them. One field width serves every table, and
@@ -36,7 +39,7 @@ struct CompareCell {
 struct CompareColumn {
   std::string heading;
   std::string date;
-  bool cuttable = true;  // false: the chart's heading shows it whole (a ticker)
+  bool cuttable = true;  // false: the chart shows it whole or not at all (a ticker)
 };
 
 struct CompareRow {

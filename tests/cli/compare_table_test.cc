@@ -85,22 +85,70 @@ TEST(CompareTable, ColumnsCloseUpRatherThanSplit) {
   EXPECT_EQ(CompareTable(kColumns, kRows, 70, kPlain), Lines(table));
 }
 
-// A ticker heads its bars whole: at 53 columns fields of 4 would fit both
-// files in one table, so they go to two; a name is cut to the field.
+// A ticker heads its bars whole, and a name is cut to the field; where the
+// fields are narrower than the ticker they are numbered instead, and both
+// files still share one table.
 TEST(CompareTable, ATickerIsNeverCut) {
   const std::vector<CompareColumn> columns = {{"ABCDE", "12/31/96", /*cuttable=*/false},
                                               {"Long Name Inc", "6/30/97"}};
   const std::vector<CompareRow> rows = {Row("Profit Margin", {"12.50", "2.50"}, "7.50")};
-  EXPECT_EQ(CompareTable(columns, rows, 53, kPlain),
+  EXPECT_EQ(CompareTable(columns, rows, 55, kPlain),
             Lines({
-                "                  ABCDE  ABCDE",
-                "               12/31/96",
-                "Profit Margin     12.50  ████████████",
-                "",
-                "               Long Name Inc  Median  Long Name In",
-                "                     6/30/97",
-                "Profit Margin           2.50    7.50  ██▍",
+                "                 ABCDE Long Name Inc Median ABCDE Long",
+                "              12/31/96       6/30/97",
+                "Profit Margin    12.50          2.50   7.50 █████ █",
             }));
+  EXPECT_EQ(CompareTable(columns, rows, 54, kPlain),
+            Lines({
+                "                 ABCDE Long Name Inc Median 1    2",
+                "              12/31/96       6/30/97",
+                "Profit Margin    12.50          2.50   7.50 ████ ▊",
+            }));
+}
+
+// Four companies with five-letter tickers and the figures of the longest
+// labels one picks for such a table.
+const std::vector<CompareColumn> kFiveLetterColumns = {{"GOOGL", "12/31/96", false},
+                                                       {"AMZNX", "12/31/96", false},
+                                                       {"MSFTX", "12/31/96", false},
+                                                       {"NVDAX", "12/31/96", false}};
+const std::vector<CompareRow> kFourFigures = {
+    Row("Price to Earnings", {"16.67", "12.22", "-10.00", "15.45"}, "13.84"),
+    Row("Return On Equity", {"10.00", "11.25", "-6.00", "6.50"}, "8.25"),
+    Row("Debt To Equity", {"50.00", "37.50", "125.00", "40.00"}, "45.00"),
+    Row("Market Value", {"400.00", "110.00", "120.00", "999.99"}, "260.00"),
+};
+
+TEST(CompareTable, FourFiveLetterTickersWithFourFiguresFitEightyColumns) {
+  EXPECT_EQ(CompareTable(kFiveLetterColumns, kFourFigures, 80, {BarGlyphs::kHash, false}),
+            Lines({
+                "                     GOOGL    AMZNX    MSFTX    NVDAX Median 1    2    3    4",
+                "                  12/31/96 12/31/96 12/31/96 12/31/96",
+                "Price to Earnings    16.67    12.22   -10.00    15.45  13.84  |##  |#  #|    |##",
+                "Return On Equity     10.00    11.25    -6.00     6.50   8.25  |##  |## #|    |#",
+                "Debt To Equity       50.00    37.50   125.00    40.00  45.00 ##   #    #### #",
+                "Market Value        400.00   110.00   120.00   999.99 260.00 ##   #    #    ####",
+            }));
+}
+
+// The four take 76 columns with bars of 3 and 84 with bars as wide as the
+// tickers: the tickers head the bars from 84 on, and below 76 the files split.
+TEST(CompareTable, FiveLetterTickersAtTheirBoundaryWidths) {
+  const struct {
+    int width;
+    int tables;
+    std::string lastFieldHeading;  // of the first table, ending its first line
+  } cases[] = {{84, 1, "NVDAX"}, {83, 1, "4"}, {76, 1, "4"}, {75, 2, "MSFTX"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const std::string table =
+        CompareTable(kFiveLetterColumns, kFourFigures, c.width, {BarGlyphs::kHash, false});
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'),
+              c.tables * static_cast<int>(2 + kFourFigures.size()) + (c.tables - 1));
+    const std::string firstLine = table.substr(0, table.find('\n'));
+    EXPECT_TRUE(firstLine.ends_with(" " + c.lastFieldHeading)) << firstLine;
+    EXPECT_LE(static_cast<int>(firstLine.size()), c.width);
+  }
 }
 
 // The three files with the median and three fields of the narrowest width,
