@@ -197,8 +197,10 @@ class Importer {
     // With --force a file of the same contents is not written again; without
     // it, a new file needs no look at what is there.
     if (settings_.force && countIfUnchanged()) return true;
+    // The folder is flushed once, when the import is done (FlushWritten).
     const platform::WriteOutcome written = platform::WriteFileAtomically(
-        path, contents, settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep);
+        path, contents, settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep,
+        platform::DirectoryFlush::kByCaller);
     if (written.result == platform::WriteOutcome::Result::kExists) {
       if (countIfUnchanged()) return true;
       Refuse(path + ": exists with other contents, not replaced (--force replaces it)");
@@ -208,7 +210,9 @@ class Importer {
       Refuse("cannot write " + path + ": " + written.error);
       return false;
     }
-    const analysis::CompanyFileOutcome back = analysis::ReadCompanyFile(path);
+    // The text written is read as Retrieve File reads the file: what it
+    // would refuse is not counted as written.
+    const analysis::CompanyFileOutcome back = analysis::ParseCompanyFile(contents);
     if (!back.texts || *back.texts != texts) {
       Refuse(path + ": does not read back as written: " + back.error);
       return false;
@@ -223,6 +227,11 @@ class Importer {
   }
 
   bool AnyRefused() const { return refused_ > 0; }
+
+  // Makes the new names in the folder last; the files were each flushed.
+  void FlushWritten() const {
+    if (written_ > 0) platform::FlushDirectory(settings_.dir);
+  }
 
   std::string Summary() const {
     return std::to_string(companies_.load()) + " companies: " + std::to_string(written_.load()) +
@@ -415,6 +424,7 @@ int ImportCommand(int argc, char* argv[]) {
     status.Update(importer.CurrentProgress(++done, total));
   }
   status.Finish();
+  importer.FlushWritten();
   const std::string summary = importer.Summary();
   std::fwrite(summary.data(), 1, summary.size(), stdout);
   return importer.AnyRefused() ? kExitFailure : kExitSuccess;
