@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -156,16 +158,54 @@ class Importer {
                       sources::CompanyFactsReader& reader) {
     const sources::CompanyFactsOutcome read = reader.Read(text);
     if (!read.facts) return Refuse(About(name, read.error));
-    const sources::YearSelection selection = SelectFiscalYears(*read.facts, settings_.choices);
+    sources::YearSelection selection = SelectFiscalYears(*read.facts, settings_.choices);
     if (selection.error) return Refuse(About(name, *selection.error));
     if (selection.currency != "USD") Complain(About(name, "money in " + selection.currency));
     for (const std::string& line : selection.skipped) Skip(About(name, line));
     for (const std::string& line : selection.refused) Refuse(About(name, line));
-    bool any = false;
-    for (const sources::FiscalYear& year : selection.years) {
-      any = WriteCompany(year.fileStem, year.texts, &year.taken) || any;
+    DocumentFiles files{std::move(selection.years), {}};
+    for (const sources::FiscalYear& year : files.years) {
+      files.texts.push_back(CheckedText(year.fileStem, year.texts));
     }
-    companies_ += any;
+    if (!writer_.joinable()) return WriteFiles(files);
+    std::unique_lock lock(queueMutex_);
+    queueRoom_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
+    queue_.push_back(std::move(files));
+    queueFilled_.notify_one();
+  }
+
+  // From here until FinishWriting, a document's files are written on a
+  // thread of their own (their texts are made on the reader's). Threads that make and rename files
+  // in one folder at once take turns at the folder's lock in the kernel, each turn a sleep and a
+  // wake-up; one writer beside the readers keeps up with them instead. REQUIRES: not writing in the
+  // background already.
+  void WriteInBackground() {
+    writer_ = std::thread([this] {
+      std::unique_lock lock(queueMutex_);
+      for (;;) {
+        queueFilled_.wait(lock, [this] { return !queue_.empty() || !reading_; });
+        if (queue_.empty()) return;
+        const DocumentFiles files = std::move(queue_.front());
+        queue_.pop_front();
+        queueRoom_.notify_one();
+        lock.unlock();
+        WriteFiles(files);
+        lock.lock();
+      }
+    });
+  }
+
+  // Returns when every year given has been written; then the writing is
+  // done where it is asked for again.
+  void FinishWriting() {
+    if (!writer_.joinable()) return;
+    {
+      const std::lock_guard lock(queueMutex_);
+      reading_ = false;
+    }
+    queueFilled_.notify_one();
+    writer_.join();
+    reading_ = true;
   }
 
   void ImportSpreadsheet(const std::string& name, std::string_view text) {
@@ -176,16 +216,28 @@ class Importer {
     }
     for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
     for (const sources::SpreadsheetRow& row : sheet.rows) {
-      companies_ += WriteCompany(row.fileStem, row.texts, nullptr);
+      const std::optional<std::string> contents = CheckedText(row.fileStem, row.texts);
+      companies_ += contents && WriteCompany(row.fileStem, *contents, nullptr);
     }
   }
 
-  // Writes one company file; true when it is there with these texts.
-  bool WriteCompany(const std::string& stem, const analysis::RecordTexts& texts,
+  // The company file's text for `texts`, read as Retrieve File reads a
+  // file: one it would refuse is refused here, never written.
+  std::optional<std::string> CheckedText(const std::string& stem,
+                                         const analysis::RecordTexts& texts) {
+    std::string contents = analysis::CompanyFileText(texts);
+    const analysis::CompanyFileOutcome back = analysis::ParseCompanyFile(contents);
+    if (back.texts && *back.texts == texts) return contents;
+    Refuse(settings_.dir + "/" + stem + ".qmk: does not read back as written: " + back.error);
+    return std::nullopt;
+  }
+
+  // Writes one company file of checked `contents`; true when it is there
+  // with them.
+  bool WriteCompany(const std::string& stem, const std::string& contents,
                     const std::vector<sources::TakenTag>* taken) {
     const std::string fileName = stem + ".qmk";
     const std::string path = settings_.dir + "/" + fileName;
-    const std::string contents = analysis::CompanyFileText(texts);
     const auto countIfUnchanged = [&] {
       const platform::ReadOutcome existing =
           platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes);
@@ -208,13 +260,6 @@ class Importer {
     }
     if (written.result == platform::WriteOutcome::Result::kFailed) {
       Refuse("cannot write " + path + ": " + written.error);
-      return false;
-    }
-    // The text written is read as Retrieve File reads the file: what it
-    // would refuse is not counted as written.
-    const analysis::CompanyFileOutcome back = analysis::ParseCompanyFile(contents);
-    if (!back.texts || *back.texts != texts) {
-      Refuse(path + ": does not read back as written: " + back.error);
       return false;
     }
     ++written_;
@@ -241,6 +286,24 @@ class Importer {
   }
 
  private:
+  // The documents a reader may be ahead of the writer.
+  static constexpr std::size_t kMaxQueued = 256;
+
+  // One document's years and their checked texts (none where refused).
+  struct DocumentFiles {
+    std::vector<sources::FiscalYear> years;
+    std::vector<std::optional<std::string>> texts;
+  };
+
+  void WriteFiles(const DocumentFiles& files) {
+    bool any = false;
+    for (std::size_t i = 0; i < files.years.size(); ++i) {
+      const sources::FiscalYear& year = files.years[i];
+      any = (files.texts[i] && WriteCompany(year.fileStem, *files.texts[i], &year.taken)) || any;
+    }
+    companies_ += any;
+  }
+
   // With -v, the file and where each of its fields came from.
   void List(const std::string& fileName, const std::vector<sources::TakenTag>* taken) {
     if (!settings_.verbose || !taken) return;
@@ -257,6 +320,11 @@ class Importer {
   StatusLine& status_;
   std::mutex listMutex_;
   std::atomic<std::uint64_t> companies_{0}, written_{0}, unchanged_{0}, skipped_{0}, refused_{0};
+  std::mutex queueMutex_;
+  std::condition_variable queueFilled_, queueRoom_;
+  std::deque<DocumentFiles> queue_;
+  bool reading_ = true;  // false once no more years come
+  std::thread writer_;
 };
 
 void ImportArchive(const std::string& path, int jobs, Importer& importer, StatusLine& status) {
@@ -268,6 +336,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
     readers.push_back(std::make_unique<sources::CompanyFactsReader>(sources::kUsedTags));
   }
   std::atomic<std::uint64_t> done{0};
+  importer.WriteInBackground();
   archive.ForEachMember(jobs, [&](const sources::ArchiveMember& member) {
     std::string name = path + ":";
     // A member's name comes from the archive: shown printable only.
@@ -279,6 +348,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
     }
     status.Update(importer.CurrentProgress(++done, archive.size()));
   });
+  importer.FinishWriting();
 }
 
 int ImportUsageError(std::string_view line) { return UsageError(line, HelpText(kImportHelp)); }

@@ -198,8 +198,7 @@ std::optional<std::string> ResolveUserPath(std::string_view name, std::string_vi
   return path + std::string(rest);
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists,
-                                   DirectoryFlush flush)
+AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, DirectoryFlush flush)
     : path_(path), ifExists_(ifExists), flush_(flush) {
   using Result = WriteOutcome::Result;
   const WriteTarget target = FindWriteTarget(path);
