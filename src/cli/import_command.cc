@@ -1,6 +1,7 @@
 #include "cli/import_command.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,9 @@ const CommandHelp kImportHelp = {
 
 namespace {
 
+// Blocks of at least this size are mapped on their own while an archive is
+// read (see ImportArchive).
+constexpr int kMappedBytes = static_cast<int>(sources::kReusedBytes);
 // The most threads -j takes.
 constexpr int kMaxJobs = 1024;
 // Ticker and price tables are read whole; the SEC's ticker table is a few
@@ -330,6 +334,11 @@ class Importer {
 void ImportArchive(const std::string& path, int jobs, Importer& importer, StatusLine& status) {
   const sources::ZipArchive archive(path);
   if (archive.error()) return importer.Refuse(path + ": " + *archive.error());
+  // The workers' large buffers are mapped and unmapped by themselves, so
+  // that one given back after a huge member leaves the process: freed into
+  // the allocator's heaps (where it puts blocks below a threshold it raises
+  // after each large one it frees) it would stay, and add up over the threads.
+  mallopt(M_MMAP_THRESHOLD, kMappedBytes);
   std::vector<std::unique_ptr<sources::CompanyFactsReader>> readers;
   readers.reserve(static_cast<std::size_t>(jobs));
   for (int i = 0; i < jobs; ++i) {

@@ -92,6 +92,7 @@ void ZipArchive::ForEachMember(int threads,
                           : !listed ? zip_strerror(archive.get())
                                     : Inflate(archive.get(), index, stat, buffer);
       visit({worker, name, error.empty() ? buffer.view() : std::string_view(), std::move(error)});
+      buffer.ReleaseIfLarge();
     }
   };
   std::vector<std::thread> workers;

@@ -4,7 +4,8 @@
 // to the caller and dropped. ForEachMember runs `threads` workers; each opens
 // the archive by itself (a libzip archive is not safe to share between
 // threads) and keeps one buffer that grows to the largest member it has
-// read, so memory stays within `threads` times the largest member, whatever
+// read up to kReusedBytes (a larger one's is given back when the member is
+// done), so memory stays within `threads` times the largest member, whatever
 // the archive's size. A member whose inflated size is above
 // kMaxDocumentBytes is refused before it is inflated; one that cannot be
 // inflated whole (bad data, a wrong checksum, a size other than the one it
