@@ -3,7 +3,9 @@
 #include <zip.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,6 +63,34 @@ std::string Inflate(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
   return {};
 }
 
+// Members larger than kReusedBytes take turns: those held at once add up to
+// at most a budget, though one alone is always let through.
+class LargeMembers {
+ public:
+  explicit LargeMembers(std::uint64_t budget) : budget_(budget) {}
+  // Waits until `size` fits; returns what to give back.
+  std::uint64_t Take(std::uint64_t size) {
+    std::unique_lock lock(mutex_);
+    given_.wait(lock, [&] { return held_ == 0 || held_ + size <= budget_; });
+    held_ += size;
+    return size;
+  }
+  void Give(std::uint64_t size) {
+    if (size == 0) return;
+    {
+      const std::lock_guard lock(mutex_);
+      held_ -= size;
+    }
+    given_.notify_all();
+  }
+
+ private:
+  const std::uint64_t budget_;
+  std::mutex mutex_;
+  std::condition_variable given_;
+  std::uint64_t held_ = 0;
+};
+
 }  // namespace
 
 ZipArchive::ZipArchive(std::string path) : path_(std::move(path)) {
@@ -77,6 +107,8 @@ ZipArchive::ZipArchive(std::string path) : path_(std::move(path)) {
 void ZipArchive::ForEachMember(int threads,
                                const std::function<void(const ArchiveMember&)>& visit) const {
   std::atomic<std::uint64_t> next{0};
+  // Room for a few large members beside the small ones the others read.
+  LargeMembers large(static_cast<std::uint64_t>(threads) * kReusedBytes * 3 / 2);
   const auto work = [&](int worker) {
     std::string openError;
     const Archive archive = OpenArchive(path_, openError);
@@ -88,11 +120,15 @@ void ZipArchive::ForEachMember(int threads,
       const std::string name =
           listed && stat.name ? stat.name : "member " + std::to_string(index + 1);
       if (listed && !name.empty() && name.back() == '/') continue;
+      const bool isLarge = listed && (stat.valid & ZIP_STAT_SIZE) != 0 &&
+                           stat.size > kReusedBytes && stat.size <= kMaxDocumentBytes;
+      const std::uint64_t held = isLarge ? large.Take(stat.size) : 0;
       std::string error = !archive  ? openError
                           : !listed ? zip_strerror(archive.get())
                                     : Inflate(archive.get(), index, stat, buffer);
       visit({worker, name, error.empty() ? buffer.view() : std::string_view(), std::move(error)});
       buffer.ReleaseIfLarge();
+      large.Give(held);
     }
   };
   std::vector<std::thread> workers;

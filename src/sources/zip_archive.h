@@ -5,12 +5,13 @@
 // the archive by itself (a libzip archive is not safe to share between
 // threads) and keeps one buffer that grows to the largest member it has
 // read up to kReusedBytes (a larger one's is given back when the member is
-// done), so memory stays within `threads` times the largest member, whatever
-// the archive's size. A member whose inflated size is above
-// kMaxDocumentBytes is refused before it is inflated; one that cannot be
-// inflated whole (bad data, a wrong checksum, a size other than the one it
-// declares) is refused with libzip's reason; the other members go on.
-// Folders in the archive are passed over.
+// done). Members larger than that take turns: no more than one and a half
+// times `threads` times kReusedBytes of them at once, or one alone. So memory
+// stays within `threads` times the largest member, whatever the archive's
+// size. A member whose inflated size is above kMaxDocumentBytes is refused
+// before it is inflated; one that cannot be inflated whole (bad data, a wrong
+// checksum, a size other than the one it declares) is refused with libzip's
+// reason; the other members go on. Folders in the archive are passed over.
 #pragma once
 
 #include <cstddef>
