@@ -358,6 +358,10 @@ int main(int argc, char* argv[]) {
 
   const int threads =
       jobs > 0 ? jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  // As quillmark import does: the workers' libzip converts each member's
+  // time with mktime, which with TZ unset looks at /etc/localtime on each
+  // call, under a lock.
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
   const quillmark::sources::ZipArchive archive(archivePath);
   const auto floorRun = [&] {
     const auto start = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -331,6 +332,15 @@ class Importer {
   std::thread writer_;
 };
 
+// Each worker's libzip converts the time of every member it lists with
+// mktime, which, while TZ is unset, looks at /etc/localtime again on each
+// call under a lock of the C library: the workers queue there. TZ naming the
+// same zone the C library takes when it is unset is checked by its text.
+// REQUIRES: no other thread runs yet.
+void NameTheLocalZone() {
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
+}
+
 void ImportArchive(const std::string& path, int jobs, Importer& importer, StatusLine& status) {
   const sources::ZipArchive archive(path);
   if (archive.error()) return importer.Refuse(path + ": " + *archive.error());
@@ -339,6 +349,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
   // the allocator's heaps (where it puts blocks below a threshold it raises
   // after each large one it frees) it would stay, and add up over the threads.
   mallopt(M_MMAP_THRESHOLD, kMappedBytes);
+  NameTheLocalZone();
   std::vector<std::unique_ptr<sources::CompanyFactsReader>> readers;
   readers.reserve(static_cast<std::size_t>(jobs));
   for (int i = 0; i < jobs; ++i) {
