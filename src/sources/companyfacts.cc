@@ -391,11 +391,6 @@ PaddedText::PaddedText(std::string_view text) {
   std::copy(text.begin(), text.end(), buffer_.begin());
 }
 
-void PaddedText::ReleaseIfLarge() {
-  if (buffer_.size() > kReusedBytes + kDocumentPadding) buffer_ = std::vector<char>();
-  size_ = 0;
-}
-
 void PaddedText::Resize(std::size_t size) {
   // Room for kReusedBytes at once: growing by steps would copy the text
   // each time.

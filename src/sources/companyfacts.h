@@ -108,9 +108,8 @@ class PaddedText {
   void Resize(std::size_t size);
   char* data() { return buffer_.data(); }
   std::string_view view() const { return {buffer_.data(), size_}; }
-  // Gives the memory back when it holds more than kReusedBytes; the text is
-  // gone either way.
-  void ReleaseIfLarge();
+  // The bytes it holds room for, the padding's too.
+  std::size_t capacity() const { return buffer_.capacity(); }
 
  private:
   std::vector<char> buffer_;

@@ -64,22 +64,46 @@ std::string Inflate(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
 }
 
 // Members larger than kReusedBytes take turns: those held at once add up to
-// at most a budget, though one alone is always let through.
+// at most a budget, though one alone is always let through. Their buffers
+// are lent, and those given back are kept for the next while they fit the
+// budget beside the members held: memory that stays touched costs no page
+// faults when it is filled again.
 class LargeMembers {
  public:
   explicit LargeMembers(std::uint64_t budget) : budget_(budget) {}
-  // Waits until `size` fits; returns what to give back.
-  std::uint64_t Take(std::uint64_t size) {
+
+  // Waits until `size` fits, then lends a buffer for it.
+  PaddedText Take(std::uint64_t size) {
     std::unique_lock lock(mutex_);
     given_.wait(lock, [&] { return held_ == 0 || held_ + size <= budget_; });
     held_ += size;
-    return size;
+    // The smallest kept buffer with room for it, if there is one.
+    auto chosen = kept_.end();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->capacity() >= size && (chosen == kept_.end() || it->capacity() < chosen->capacity()))
+        chosen = it;
+    }
+    PaddedText buffer;
+    if (chosen != kept_.end()) {
+      keptBytes_ -= chosen->capacity();
+      buffer = std::move(*chosen);
+      kept_.erase(chosen);
+    }
+    while (!kept_.empty() && held_ + keptBytes_ > budget_) {
+      keptBytes_ -= kept_.back().capacity();
+      kept_.pop_back();
+    }
+    return buffer;
   }
-  void Give(std::uint64_t size) {
-    if (size == 0) return;
+
+  void Give(std::uint64_t size, PaddedText buffer) {
     {
       const std::lock_guard lock(mutex_);
       held_ -= size;
+      if (held_ + keptBytes_ + buffer.capacity() <= budget_) {
+        keptBytes_ += buffer.capacity();
+        kept_.push_back(std::move(buffer));
+      }
     }
     given_.notify_all();
   }
@@ -89,6 +113,8 @@ class LargeMembers {
   std::mutex mutex_;
   std::condition_variable given_;
   std::uint64_t held_ = 0;
+  std::vector<PaddedText> kept_;
+  std::uint64_t keptBytes_ = 0;
 };
 
 }  // namespace
@@ -122,13 +148,13 @@ void ZipArchive::ForEachMember(int threads,
       if (listed && !name.empty() && name.back() == '/') continue;
       const bool isLarge = listed && (stat.valid & ZIP_STAT_SIZE) != 0 &&
                            stat.size > kReusedBytes && stat.size <= kMaxDocumentBytes;
-      const std::uint64_t held = isLarge ? large.Take(stat.size) : 0;
+      PaddedText lent = isLarge ? large.Take(stat.size) : PaddedText();
+      PaddedText& text = isLarge ? lent : buffer;
       std::string error = !archive  ? openError
                           : !listed ? zip_strerror(archive.get())
-                                    : Inflate(archive.get(), index, stat, buffer);
-      visit({worker, name, error.empty() ? buffer.view() : std::string_view(), std::move(error)});
-      buffer.ReleaseIfLarge();
-      large.Give(held);
+                                    : Inflate(archive.get(), index, stat, text);
+      visit({worker, name, error.empty() ? text.view() : std::string_view(), std::move(error)});
+      if (isLarge) large.Give(stat.size, std::move(lent));
     }
   };
   std::vector<std::thread> workers;
