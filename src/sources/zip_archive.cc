@@ -134,7 +134,7 @@ void ZipArchive::ForEachMember(int threads,
                                const std::function<void(const ArchiveMember&)>& visit) const {
   std::atomic<std::uint64_t> next{0};
   // Room for a few large members beside the small ones the others read.
-  LargeMembers large(static_cast<std::uint64_t>(threads) * kReusedBytes * 3 / 2);
+  LargeMembers large(static_cast<std::uint64_t>(threads) * kReusedBytes * 5 / 4);
   const auto work = [&](int worker) {
     std::string openError;
     const Archive archive = OpenArchive(path_, openError);

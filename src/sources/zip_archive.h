@@ -5,7 +5,7 @@
 // the archive by itself (a libzip archive is not safe to share between
 // threads) and keeps one buffer that grows to the largest member it has
 // read up to kReusedBytes (a larger one's is given back when the member is
-// done). Members larger than that take turns: no more than one and a half
+// done). Members larger than that take turns: no more than one and a quarter
 // times `threads` times kReusedBytes of them at once, or one alone. So memory
 // stays within `threads` times the largest member, whatever the archive's
 // size. A member whose inflated size is above kMaxDocumentBytes is refused
