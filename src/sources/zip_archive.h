@@ -8,9 +8,10 @@
 // kReusedBytes of them at once, or one alone, in buffers lent from a pool
 // kept within that budget too. So memory stays within `threads` times the
 // largest member, whatever the archive's size. A member whose inflated
-// size is above kMaxDocumentBytes is refused before it is inflated; one that cannot be inflated
-// whole (bad data, a wrong checksum, a size other than the one it declares) is refused with
-// libzip's reason; the other members go on. Folders in the archive are passed over.
+// size is above kMaxDocumentBytes is refused before it is inflated; one that
+// cannot be inflated whole (bad data, a wrong checksum, a size other than the
+// one it declares) is refused with libzip's reason; the other members go on.
+// Folders in the archive are passed over.
 #pragma once
 
 #include <cstddef>
