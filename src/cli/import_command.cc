@@ -496,6 +496,7 @@ int ImportCommand(int argc, char* argv[]) {
     } else if (*found.kind == Kind::kArchive) {
       if (choices.ticker || choices.price) {
         status.Finish();
+        importer.FlushWritten();
         return ImportUsageError("'--ticker' and '--price' are one company's, not an archive's");
       }
       ImportArchive(path, jobs, importer, status);
