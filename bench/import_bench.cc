@@ -250,7 +250,7 @@ struct RunResult {
   int status;
 };
 
-RunResult Run(const std::vector<std::string>& arguments) {
+RunResult RunCommand(const std::vector<std::string>& arguments) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
@@ -269,6 +269,86 @@ RunResult Run(const std::vector<std::string>& arguments) {
   wait4(child, &status, 0, &usage);
   return {Seconds(start), usage.ru_maxrss, status};
 }
+
+bool WriteExactly(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadExactly(int fd, void* data, std::size_t size) {
+  char* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = read(fd, bytes, size);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Runs the commands from a process forked before the benchmark holds
+// anything: the peak memory the system gives for a child counts what the
+// process that forked it held at the fork (the floor's buffers here).
+class Launcher {
+ public:
+  Launcher() {
+    if (pipe(requests_) != 0 || pipe(replies_) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(requests_[1]);
+      close(replies_[0]);
+      Serve();
+      _exit(0);
+    }
+    close(requests_[0]);
+    close(replies_[1]);
+  }
+  ~Launcher() {
+    close(requests_[1]);
+    close(replies_[0]);
+    waitpid(pid_, nullptr, 0);
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+
+  RunResult Run(const std::vector<std::string>& arguments) const {
+    std::string request;
+    for (const std::string& argument : arguments) request += argument + '\0';
+    const std::size_t size = request.size();
+    RunResult result{0, 0, -1};
+    if (!WriteExactly(requests_[1], &size, sizeof size) ||
+        !WriteExactly(requests_[1], request.data(), size) ||
+        !ReadExactly(replies_[0], &result, sizeof result)) {
+      std::fprintf(stderr, "import_bench: the launcher is gone\n");
+    }
+    return result;
+  }
+
+ private:
+  void Serve() const {
+    for (std::size_t size = 0; ReadExactly(requests_[0], &size, sizeof size);) {
+      std::string request(size, '\0');
+      if (!ReadExactly(requests_[0], request.data(), size)) return;
+      std::vector<std::string> arguments;
+      for (std::size_t at = 0; at < size;) {
+        const std::size_t end = request.find('\0', at);
+        arguments.push_back(request.substr(at, end - at));
+        at = end + 1;
+      }
+      const RunResult result = RunCommand(arguments);
+      if (!WriteExactly(replies_[1], &result, sizeof result)) return;
+    }
+  }
+
+  int requests_[2] = {-1, -1}, replies_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
 
 }  // namespace
 
@@ -298,6 +378,7 @@ int main(int argc, char* argv[]) {
       return 2;
     }
   }
+  const Launcher launcher;
   fs::create_directories(work);
   const std::string archivePath = work + "/companyfacts-" + std::to_string(companies) + ".zip";
   std::size_t largest = 0;
@@ -358,6 +439,10 @@ int main(int argc, char* argv[]) {
 
   const int threads =
       jobs > 0 ? jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  // As quillmark import does: the workers' libzip converts each member's
+  // time with mktime, which with TZ unset looks at /etc/localtime on each
+  // call, under a lock.
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
   const quillmark::sources::ZipArchive archive(archivePath);
   const auto floorRun = [&] {
     const auto start = std::chrono::steady_clock::now();
@@ -374,8 +459,8 @@ int main(int argc, char* argv[]) {
   for (int round = 0; round < 3; ++round) {
     fs::remove_all(outBase);
     fs::create_directories(outBase);
-    const RunResult run =
-        Run({quillmark, "import", "-q", "-j", std::to_string(threads), "-d", outBase, archivePath});
+    const RunResult run = launcher.Run(
+        {quillmark, "import", "-q", "-j", std::to_string(threads), "-d", outBase, archivePath});
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
       std::fprintf(stderr, "import_bench: quillmark import failed\n");
       return 1;
@@ -386,9 +471,11 @@ int main(int argc, char* argv[]) {
   // The same reading and choosing with no year kept: no file written.
   double readOnly = 1e30;
   for (int round = 0; round < 3; ++round) {
-    readOnly = std::min(readOnly, Run({quillmark, "import", "-q", "-j", std::to_string(threads),
-                                       "--year", "1", "-d", outBase, archivePath})
-                                      .seconds);
+    readOnly =
+        std::min(readOnly, launcher
+                               .Run({quillmark, "import", "-q", "-j", std::to_string(threads),
+                                     "--year", "1", "-d", outBase, archivePath})
+                               .seconds);
   }
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outBase)) ++files;
@@ -404,7 +491,8 @@ int main(int argc, char* argv[]) {
   if (python) {
     fs::remove_all(outBase + "-py");
     fs::create_directories(outBase + "-py");
-    const RunResult run = Run({"python3", QUILLMARK_IMPORT_SELECT, archivePath, outBase + "-py"});
+    const RunResult run =
+        launcher.Run({"python3", QUILLMARK_IMPORT_SELECT, archivePath, outBase + "-py"});
     std::size_t pyFiles = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outBase + "-py")) ++pyFiles;
     std::printf(

@@ -1,6 +1,7 @@
 #include "cli/import_command.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -71,6 +75,9 @@ const CommandHelp kImportHelp = {
 
 namespace {
 
+// Blocks of at least this size are mapped on their own while an archive is
+// read (see ImportArchive).
+constexpr int kMappedBytes = static_cast<int>(sources::kReusedBytes);
 // The most threads -j takes.
 constexpr int kMaxJobs = 1024;
 // Ticker and price tables are read whole; the SEC's ticker table is a few
@@ -151,16 +158,54 @@ class Importer {
                       sources::CompanyFactsReader& reader) {
     const sources::CompanyFactsOutcome read = reader.Read(text);
     if (!read.facts) return Refuse(About(name, read.error));
-    const sources::YearSelection selection = SelectFiscalYears(*read.facts, settings_.choices);
+    sources::YearSelection selection = SelectFiscalYears(*read.facts, settings_.choices);
     if (selection.error) return Refuse(About(name, *selection.error));
     if (selection.currency != "USD") Complain(About(name, "money in " + selection.currency));
     for (const std::string& line : selection.skipped) Skip(About(name, line));
     for (const std::string& line : selection.refused) Refuse(About(name, line));
-    bool any = false;
-    for (const sources::FiscalYear& year : selection.years) {
-      any = WriteCompany(year.fileStem, year.texts, &year.taken) || any;
+    DocumentFiles files{std::move(selection.years), {}};
+    for (const sources::FiscalYear& year : files.years) {
+      files.texts.push_back(CheckedText(year.fileStem, year.texts));
     }
-    companies_ += any;
+    if (!writer_.joinable()) return WriteFiles(files);
+    std::unique_lock lock(queueMutex_);
+    queueRoom_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
+    queue_.push_back(std::move(files));
+    queueFilled_.notify_one();
+  }
+
+  // From here until FinishWriting, a document's files are written on a
+  // thread of their own (their texts are made on the reader's). Threads that make and rename files
+  // in one folder at once take turns at the folder's lock in the kernel, each turn a sleep and a
+  // wake-up; one writer beside the readers keeps up with them instead. REQUIRES: not writing in the
+  // background already.
+  void WriteInBackground() {
+    writer_ = std::thread([this] {
+      std::unique_lock lock(queueMutex_);
+      for (;;) {
+        queueFilled_.wait(lock, [this] { return !queue_.empty() || !reading_; });
+        if (queue_.empty()) return;
+        const DocumentFiles files = std::move(queue_.front());
+        queue_.pop_front();
+        queueRoom_.notify_one();
+        lock.unlock();
+        WriteFiles(files);
+        lock.lock();
+      }
+    });
+  }
+
+  // Returns when every year given has been written; then the writing is
+  // done where it is asked for again.
+  void FinishWriting() {
+    if (!writer_.joinable()) return;
+    {
+      const std::lock_guard lock(queueMutex_);
+      reading_ = false;
+    }
+    queueFilled_.notify_one();
+    writer_.join();
+    reading_ = true;
   }
 
   void ImportSpreadsheet(const std::string& name, std::string_view text) {
@@ -171,16 +216,28 @@ class Importer {
     }
     for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
     for (const sources::SpreadsheetRow& row : sheet.rows) {
-      companies_ += WriteCompany(row.fileStem, row.texts, nullptr);
+      const std::optional<std::string> contents = CheckedText(row.fileStem, row.texts);
+      companies_ += contents && WriteCompany(row.fileStem, *contents, nullptr);
     }
   }
 
-  // Writes one company file; true when it is there with these texts.
-  bool WriteCompany(const std::string& stem, const analysis::RecordTexts& texts,
+  // The company file's text for `texts`, read as Retrieve File reads a
+  // file: one it would refuse is refused here, never written.
+  std::optional<std::string> CheckedText(const std::string& stem,
+                                         const analysis::RecordTexts& texts) {
+    std::string contents = analysis::CompanyFileText(texts);
+    const analysis::CompanyFileOutcome back = analysis::ParseCompanyFile(contents);
+    if (back.texts && *back.texts == texts) return contents;
+    Refuse(settings_.dir + "/" + stem + ".qmk: does not read back as written: " + back.error);
+    return std::nullopt;
+  }
+
+  // Writes one company file of checked `contents`; true when it is there
+  // with them.
+  bool WriteCompany(const std::string& stem, const std::string& contents,
                     const std::vector<sources::TakenTag>* taken) {
     const std::string fileName = stem + ".qmk";
     const std::string path = settings_.dir + "/" + fileName;
-    const std::string contents = analysis::CompanyFileText(texts);
     const auto countIfUnchanged = [&] {
       const platform::ReadOutcome existing =
           platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes);
@@ -192,8 +249,10 @@ class Importer {
     // With --force a file of the same contents is not written again; without
     // it, a new file needs no look at what is there.
     if (settings_.force && countIfUnchanged()) return true;
+    // The folder is flushed once, when the import is done (FlushWritten).
     const platform::WriteOutcome written = platform::WriteFileAtomically(
-        path, contents, settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep);
+        path, contents, settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep,
+        platform::DirectoryFlush::kByCaller);
     if (written.result == platform::WriteOutcome::Result::kExists) {
       if (countIfUnchanged()) return true;
       Refuse(path + ": exists with other contents, not replaced (--force replaces it)");
@@ -201,11 +260,6 @@ class Importer {
     }
     if (written.result == platform::WriteOutcome::Result::kFailed) {
       Refuse("cannot write " + path + ": " + written.error);
-      return false;
-    }
-    const analysis::CompanyFileOutcome back = analysis::ReadCompanyFile(path);
-    if (!back.texts || *back.texts != texts) {
-      Refuse(path + ": does not read back as written: " + back.error);
       return false;
     }
     ++written_;
@@ -219,6 +273,11 @@ class Importer {
 
   bool AnyRefused() const { return refused_ > 0; }
 
+  // Makes the new names in the folder last; the files were each flushed.
+  void FlushWritten() const {
+    if (written_ > 0) platform::FlushDirectory(settings_.dir);
+  }
+
   std::string Summary() const {
     return std::to_string(companies_.load()) + " companies: " + std::to_string(written_.load()) +
            " written, " + std::to_string(unchanged_.load()) + " unchanged, " +
@@ -227,6 +286,24 @@ class Importer {
   }
 
  private:
+  // The documents a reader may be ahead of the writer.
+  static constexpr std::size_t kMaxQueued = 256;
+
+  // One document's years and their checked texts (none where refused).
+  struct DocumentFiles {
+    std::vector<sources::FiscalYear> years;
+    std::vector<std::optional<std::string>> texts;
+  };
+
+  void WriteFiles(const DocumentFiles& files) {
+    bool any = false;
+    for (std::size_t i = 0; i < files.years.size(); ++i) {
+      const sources::FiscalYear& year = files.years[i];
+      any = (files.texts[i] && WriteCompany(year.fileStem, *files.texts[i], &year.taken)) || any;
+    }
+    companies_ += any;
+  }
+
   // With -v, the file and where each of its fields came from.
   void List(const std::string& fileName, const std::vector<sources::TakenTag>* taken) {
     if (!settings_.verbose || !taken) return;
@@ -243,17 +320,38 @@ class Importer {
   StatusLine& status_;
   std::mutex listMutex_;
   std::atomic<std::uint64_t> companies_{0}, written_{0}, unchanged_{0}, skipped_{0}, refused_{0};
+  std::mutex queueMutex_;
+  std::condition_variable queueFilled_, queueRoom_;
+  std::deque<DocumentFiles> queue_;
+  bool reading_ = true;  // false once no more years come
+  std::thread writer_;
 };
+
+// Each worker's libzip converts the time of every member it lists with
+// mktime, which, while TZ is unset, looks at /etc/localtime again on each
+// call under a lock of the C library: the workers queue there. TZ naming the
+// same zone the C library takes when it is unset is checked by its text.
+// REQUIRES: no other thread runs yet.
+void NameTheLocalZone() {
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
+}
 
 void ImportArchive(const std::string& path, int jobs, Importer& importer, StatusLine& status) {
   const sources::ZipArchive archive(path);
   if (archive.error()) return importer.Refuse(path + ": " + *archive.error());
+  // The workers' large buffers are mapped and unmapped by themselves, so
+  // that one given back after a huge member leaves the process: freed into
+  // the allocator's heaps (where it puts blocks below a threshold it raises
+  // after each large one it frees) it would stay, and add up over the threads.
+  mallopt(M_MMAP_THRESHOLD, kMappedBytes);
+  NameTheLocalZone();
   std::vector<std::unique_ptr<sources::CompanyFactsReader>> readers;
   readers.reserve(static_cast<std::size_t>(jobs));
   for (int i = 0; i < jobs; ++i) {
     readers.push_back(std::make_unique<sources::CompanyFactsReader>(sources::kUsedTags));
   }
   std::atomic<std::uint64_t> done{0};
+  importer.WriteInBackground();
   archive.ForEachMember(jobs, [&](const sources::ArchiveMember& member) {
     std::string name = path + ":";
     // A member's name comes from the archive: shown printable only.
@@ -265,6 +363,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
     }
     status.Update(importer.CurrentProgress(++done, archive.size()));
   });
+  importer.FinishWriting();
 }
 
 int ImportUsageError(std::string_view line) { return UsageError(line, HelpText(kImportHelp)); }
@@ -392,6 +491,7 @@ int ImportCommand(int argc, char* argv[]) {
     } else if (*found.kind == Kind::kArchive) {
       if (choices.ticker || choices.price) {
         status.Finish();
+        importer.FlushWritten();
         return ImportUsageError("'--ticker' and '--price' are one company's, not an archive's");
       }
       ImportArchive(path, jobs, importer, status);
@@ -410,6 +510,7 @@ int ImportCommand(int argc, char* argv[]) {
     status.Update(importer.CurrentProgress(++done, total));
   }
   status.Finish();
+  importer.FlushWritten();
   const std::string summary = importer.Summary();
   std::fwrite(summary.data(), 1, summary.size(), stdout);
   return importer.AnyRefused() ? kExitFailure : kExitSuccess;

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <random>
 #include <vector>
 
 namespace quillmark::platform {
@@ -126,15 +126,26 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
-mode_t NewFileMode() {
-  // The mask can only be read by setting it; between the two calls it is 0
-  // for the whole process, so writers on several threads take turns, or one
-  // of them would read that 0 and make its file writable by everyone.
-  static std::mutex umaskTurn;
-  const std::lock_guard turn(umaskTurn);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Creates the temporary file for a target, named by `pattern` with its
+// last six characters made up, as mkostemp does; but the file gets `mode`
+// less the umask (the kernel applies it), so a new file needs no look at the
+// umask. Returns the descriptor, or -1 with errno set.
+int CreateTemporary(std::string& pattern, mode_t mode) {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 numbers{std::random_device{}()};
+  const std::size_t at = pattern.size() - (kTemporarySuffix.size() - 1);
+  // As many tries as mkostemp makes before it gives up.
+  for (int tries = 0; tries < 238328; ++tries) {
+    std::uint64_t bits = numbers();
+    for (std::size_t i = at; i < pattern.size(); ++i, bits /= kLetters.size()) {
+      pattern[i] = kLetters[bits % kLetters.size()];
+    }
+    const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 // Writes all of `data`, through short writes and interrupted calls.
@@ -150,16 +161,14 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Makes a finished rename last over a crash. Some file systems cannot flush
-// a directory; the new file is in place by then, so that is no failure.
+}  // namespace
+
 void FlushDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
-
-}  // namespace
 
 std::string HomeDirectory() {
   const char* home = std::getenv("HOME");
@@ -189,8 +198,8 @@ std::optional<std::string> ResolveUserPath(std::string_view name, std::string_vi
   return path + std::string(rest);
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists)
-    : path_(path), ifExists_(ifExists) {
+AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, DirectoryFlush flush)
+    : path_(path), ifExists_(ifExists), flush_(flush) {
   using Result = WriteOutcome::Result;
   const WriteTarget target = FindWriteTarget(path);
   if (!target.error.empty()) {
@@ -202,17 +211,16 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists)
     return;
   }
   target_ = target.path;
-  const std::string pattern = TemporaryPattern(target_);
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  std::string name = TemporaryPattern(target_);
+  // A replaced file's text is not shown to more users than the file's own
+  // permissions let see it, even while it is written.
+  fd_ = CreateTemporary(name, target.status ? S_IRUSR | S_IWUSR : 0666);
   if (fd_ < 0) {
     outcome_ = {Result::kFailed, SystemError(errno)};
     return;
   }
-  temporary_ = buffer.data();
-  const mode_t mode = target.status ? target.status->st_mode & 0777 : NewFileMode();
-  if (::fchmod(fd_, mode) != 0) Fail(errno);
+  temporary_ = std::move(name);
+  if (target.status && ::fchmod(fd_, target.status->st_mode & 0777) != 0) Fail(errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
@@ -269,13 +277,16 @@ WriteOutcome AtomicFileWriter::Commit() {
     return outcome_;
   }
   temporary_.clear();  // it is the target now
-  FlushDirectory(DirectoryOf(target_));
+  // The caller flushes the directory of the name it gave; a link that led
+  // elsewhere is flushed here.
+  const std::string directory = DirectoryOf(target_);
+  if (flush_ == DirectoryFlush::kNow || directory != DirectoryOf(path_)) FlushDirectory(directory);
   return outcome_;
 }
 
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents,
-                                 IfExists ifExists) {
-  AtomicFileWriter writer(path, ifExists);
+                                 IfExists ifExists, DirectoryFlush flush) {
+  AtomicFileWriter writer(path, ifExists, flush);
   if (!writer.Write(contents)) return writer.Outcome();
   return writer.Commit();
 }

@@ -17,8 +17,10 @@
 // a link meanwhile is not replaced either. The text goes into a temporary
 // file beside the target, named after it (".exc.qmk.XXXXXX"), is flushed to
 // the disk and only then renamed over the target, and the directory itself
-// is flushed so that the rename lasts. Any failure removes the temporary file
-// and leaves an earlier file whole. Several threads may write at once.
+// is flushed so that the rename lasts (or, for many files written into one
+// directory, once after the last of them: DirectoryFlush::kByCaller). Any
+// failure removes the temporary file and leaves an earlier file whole.
+// Several threads may write at once.
 //
 // ReadUserFile reads a regular file of bounded size whole. Failures come back
 // as a short text for the user: the system's own error text (strerror) where
@@ -45,6 +47,18 @@ std::optional<std::string> ResolveUserPath(std::string_view name, std::string_vi
 
 enum class IfExists { kKeep, kReplace };
 
+// Who flushes the directory after the rename: the write itself, or the
+// caller, by one FlushDirectory of the directory of the name it wrote when
+// it has written them all. (A name that is a link into another directory is
+// flushed at once either way.) Until then a crash may lose the new names,
+// never a file's text: each file is whole before it is renamed.
+enum class DirectoryFlush { kNow, kByCaller };
+
+// Makes the renames into `directory` last over a crash. Some file systems
+// cannot flush a directory; the files are in place by then, so that is no
+// failure.
+void FlushDirectory(const std::string& directory);
+
 struct WriteOutcome {
   enum class Result { kWritten, kExists, kFailed } result;
   std::string error;  // when kFailed: why, e.g. "Permission denied"
@@ -61,7 +75,8 @@ class AtomicFileWriter {
   // Opens the temporary file for `path`; Outcome() tells whether that worked
   // (kWritten so far), or why not (kFailed, or kExists with IfExists::kKeep
   // for a file that exists: then no temporary file is made).
-  AtomicFileWriter(const std::string& path, IfExists ifExists);
+  AtomicFileWriter(const std::string& path, IfExists ifExists,
+                   DirectoryFlush flush = DirectoryFlush::kNow);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -83,6 +98,7 @@ class AtomicFileWriter {
 
   std::string path_;
   IfExists ifExists_;
+  DirectoryFlush flush_;
   std::string target_;  // `path_` with its links followed
   std::string temporary_;
   int fd_ = -1;
@@ -96,7 +112,7 @@ class AtomicFileWriter {
 // that exists is not touched and the result is kExists. Nothing else blocks:
 // a named pipe is refused, never opened.
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents,
-                                 IfExists ifExists);
+                                 IfExists ifExists, DirectoryFlush flush = DirectoryFlush::kNow);
 
 struct ReadOutcome {
   std::optional<std::string> contents;  // the whole file, when it could be read

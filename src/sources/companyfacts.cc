@@ -311,7 +311,12 @@ CivilDate DateOfDay(Day day) {
 }
 
 struct CompanyFactsReader::Parser {
+  // Room for documents up to kReusedBytes from the start, so that the
+  // parser does not grow by steps (each a new index, its pages touched
+  // afresh); pages the documents do not reach are never touched.
+  Parser() { ok = parser.allocate(kReusedBytes, kMaxDepth) == simdjson::SUCCESS; }
   od::parser parser{kMaxDocumentBytes};
+  bool ok;
 };
 
 CompanyFactsReader::CompanyFactsReader(std::span<const std::string_view> keptTags)
@@ -322,6 +327,12 @@ CompanyFactsReader::CompanyFactsReader(std::span<const std::string_view> keptTag
 CompanyFactsReader::~CompanyFactsReader() = default;
 
 CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
+  CompanyFactsOutcome outcome = Parse(document);
+  if (document.size() > kReusedBytes) parser_ = std::make_unique<Parser>();
+  return outcome;
+}
+
+CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
   if (document.size() > kMaxDocumentBytes) {
     return {std::nullopt, "is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB"};
   }
@@ -330,13 +341,9 @@ CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
     case Scan::kTooDeep: return {std::nullopt, "is nested too deep"};
     case Scan::kFine: break;
   }
-  // The depth is set before the first document, so a document deeper than a
+  // The depth is set when the parser is made, so a document deeper than a
   // companyfacts document is refused while it is read.
-  if (parser_->parser.max_depth() != kMaxDepth &&
-      parser_->parser.allocate(std::max<std::size_t>(document.size(), 1), kMaxDepth) !=
-          simdjson::SUCCESS) {
-    return {std::nullopt, "cannot be read: out of memory"};
-  }
+  if (!parser_->ok) return {std::nullopt, "cannot be read: out of memory"};
   CompanyFacts facts;
   bool hasCik = false, hasFacts = false;
   try {
@@ -385,6 +392,9 @@ PaddedText::PaddedText(std::string_view text) {
 }
 
 void PaddedText::Resize(std::size_t size) {
+  // Room for kReusedBytes at once: growing by steps would copy the text
+  // each time.
+  buffer_.reserve(std::max(size, kReusedBytes) + kDocumentPadding);
   if (buffer_.size() < size + kDocumentPadding) buffer_.resize(size + kDocumentPadding);
   size_ = size;
 }

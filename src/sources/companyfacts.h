@@ -15,7 +15,9 @@
 // fact of a kept tag that is not whole: a tag without units, a fact without
 // its end date, value, filing or form, a date that is no YYYY-MM-DD, a value
 // that is not a number. A reader owns the memory it parses with and reuses
-// it, so each thread keeps one reader.
+// it, so each thread keeps one reader; what it took for a document larger
+// than kReusedBytes it gives back once that document is read, so a reader
+// that met one huge document does not keep its memory for the rest.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +38,9 @@ inline constexpr std::size_t kMaxDocumentBytes = std::size_t{256} * 1024 * 1024;
 // The bytes a document's buffer must hold beyond its end (simdjson reads
 // ahead in blocks).
 inline constexpr std::size_t kDocumentPadding = 64;
+// The largest document whose memory a reader, or an archive's worker, keeps
+// for the next: several times a typical filer's document.
+inline constexpr std::size_t kReusedBytes = std::size_t{4} * 1024 * 1024;
 
 // A day as a count of days since 1970-01-01.
 using Day = int;
@@ -87,6 +92,8 @@ class CompanyFactsReader {
 
  private:
   struct Parser;
+  CompanyFactsOutcome Parse(std::string_view document);
+
   std::vector<std::string> keptTags_;
   std::unique_ptr<Parser> parser_;
 };
@@ -101,6 +108,8 @@ class PaddedText {
   void Resize(std::size_t size);
   char* data() { return buffer_.data(); }
   std::string_view view() const { return {buffer_.data(), size_}; }
+  // The bytes it holds room for, the padding's too.
+  std::size_t capacity() const { return buffer_.capacity(); }
 
  private:
   std::vector<char> buffer_;

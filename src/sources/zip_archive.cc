@@ -3,7 +3,9 @@
 #include <zip.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,6 +63,60 @@ std::string Inflate(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
   return {};
 }
 
+// Members larger than kReusedBytes take turns: those held at once add up to
+// at most a budget, though one alone is always let through. Their buffers
+// are lent, and those given back are kept for the next while they fit the
+// budget beside the members held: memory that stays touched costs no page
+// faults when it is filled again.
+class LargeMembers {
+ public:
+  explicit LargeMembers(std::uint64_t budget) : budget_(budget) {}
+
+  // Waits until `size` fits, then lends a buffer for it.
+  PaddedText Take(std::uint64_t size) {
+    std::unique_lock lock(mutex_);
+    given_.wait(lock, [&] { return held_ == 0 || held_ + size <= budget_; });
+    held_ += size;
+    // The smallest kept buffer with room for it, if there is one.
+    auto chosen = kept_.end();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->capacity() >= size && (chosen == kept_.end() || it->capacity() < chosen->capacity()))
+        chosen = it;
+    }
+    PaddedText buffer;
+    if (chosen != kept_.end()) {
+      keptBytes_ -= chosen->capacity();
+      buffer = std::move(*chosen);
+      kept_.erase(chosen);
+    }
+    while (!kept_.empty() && held_ + keptBytes_ > budget_) {
+      keptBytes_ -= kept_.back().capacity();
+      kept_.pop_back();
+    }
+    return buffer;
+  }
+
+  void Give(std::uint64_t size, PaddedText buffer) {
+    {
+      const std::lock_guard lock(mutex_);
+      held_ -= size;
+      if (held_ + keptBytes_ + buffer.capacity() <= budget_) {
+        keptBytes_ += buffer.capacity();
+        kept_.push_back(std::move(buffer));
+      }
+    }
+    given_.notify_all();
+  }
+
+ private:
+  const std::uint64_t budget_;
+  std::mutex mutex_;
+  std::condition_variable given_;
+  std::uint64_t held_ = 0;
+  std::vector<PaddedText> kept_;
+  std::uint64_t keptBytes_ = 0;
+};
+
 }  // namespace
 
 ZipArchive::ZipArchive(std::string path) : path_(std::move(path)) {
@@ -77,6 +133,8 @@ ZipArchive::ZipArchive(std::string path) : path_(std::move(path)) {
 void ZipArchive::ForEachMember(int threads,
                                const std::function<void(const ArchiveMember&)>& visit) const {
   std::atomic<std::uint64_t> next{0};
+  // Room for a few large members beside the small ones the others read.
+  LargeMembers large(static_cast<std::uint64_t>(threads) * kReusedBytes * 5 / 4);
   const auto work = [&](int worker) {
     std::string openError;
     const Archive archive = OpenArchive(path_, openError);
@@ -88,10 +146,15 @@ void ZipArchive::ForEachMember(int threads,
       const std::string name =
           listed && stat.name ? stat.name : "member " + std::to_string(index + 1);
       if (listed && !name.empty() && name.back() == '/') continue;
+      const bool isLarge = listed && (stat.valid & ZIP_STAT_SIZE) != 0 &&
+                           stat.size > kReusedBytes && stat.size <= kMaxDocumentBytes;
+      PaddedText lent = isLarge ? large.Take(stat.size) : PaddedText();
+      PaddedText& text = isLarge ? lent : buffer;
       std::string error = !archive  ? openError
                           : !listed ? zip_strerror(archive.get())
-                                    : Inflate(archive.get(), index, stat, buffer);
-      visit({worker, name, error.empty() ? buffer.view() : std::string_view(), std::move(error)});
+                                    : Inflate(archive.get(), index, stat, text);
+      visit({worker, name, error.empty() ? text.view() : std::string_view(), std::move(error)});
+      if (isLarge) large.Give(stat.size, std::move(lent));
     }
   };
   std::vector<std::thread> workers;

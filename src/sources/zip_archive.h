@@ -3,12 +3,14 @@
 // The archive is never extracted: each member is inflated into memory, given
 // to the caller and dropped. ForEachMember runs `threads` workers; each opens
 // the archive by itself (a libzip archive is not safe to share between
-// threads) and keeps one buffer that grows to the largest member it has
-// read, so memory stays within `threads` times the largest member, whatever
-// the archive's size. A member whose inflated size is above
-// kMaxDocumentBytes is refused before it is inflated; one that cannot be
-// inflated whole (bad data, a wrong checksum, a size other than the one it
-// declares) is refused with libzip's reason; the other members go on.
+// threads) and keeps one buffer for members up to kReusedBytes. Larger
+// members take turns: no more than one and a quarter times `threads` times
+// kReusedBytes of them at once, or one alone, in buffers lent from a pool
+// kept within that budget too. So memory stays within `threads` times the
+// largest member, whatever the archive's size. A member whose inflated
+// size is above kMaxDocumentBytes is refused before it is inflated; one that
+// cannot be inflated whole (bad data, a wrong checksum, a size other than the
+// one it declares) is refused with libzip's reason; the other members go on.
 // Folders in the archive are passed over.
 #pragma once
 

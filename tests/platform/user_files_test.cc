@@ -92,8 +92,9 @@ mode_t Mode(const std::string& path) {
 
 // How a write went: "written", "exists" or the error.
 std::string Write(const std::string& path, std::string_view contents,
-                  IfExists ifExists = IfExists::kReplace) {
-  const WriteOutcome outcome = WriteFileAtomically(path, contents, ifExists);
+                  IfExists ifExists = IfExists::kReplace,
+                  DirectoryFlush flush = DirectoryFlush::kNow) {
+  const WriteOutcome outcome = WriteFileAtomically(path, contents, ifExists, flush);
   switch (outcome.result) {
     case WriteOutcome::Result::kWritten: return "written";
     case WriteOutcome::Result::kExists: return "exists";
@@ -189,7 +190,8 @@ TEST(WriteFileAtomically, WritesTheBytesExactlyAndLeavesNoTemporaryFile) {
 // The new text is flushed, renamed into place, and then the folder that
 // holds the name is flushed, so the rename lasts: a new file (renamed
 // without replacing), a replaced one, and one in another folder behind a
-// link.
+// link. Left to the caller, the folder of the name is not flushed, but
+// another folder behind a link still is.
 TEST(WriteFileAtomically, TheFolderIsFlushedAfterTheRename) {
   const auto inode = [](const std::string& path) {
     struct stat status {};
@@ -200,10 +202,14 @@ TEST(WriteFileAtomically, TheFolderIsFlushedAfterTheRename) {
     const char* what;
     IfExists ifExists;
     const char* folder;  // of the file written, under the scratch folder
+    DirectoryFlush flush = DirectoryFlush::kNow;
   } cases[] = {
       {"new", IfExists::kKeep, ""},
       {"replaced", IfExists::kReplace, ""},
       {"behind a link", IfExists::kReplace, "/other"},
+      {"new, folder left to the caller", IfExists::kKeep, "", DirectoryFlush::kByCaller},
+      {"behind a link, left to the caller", IfExists::kReplace, "/other",
+       DirectoryFlush::kByCaller},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,12 +219,12 @@ TEST(WriteFileAtomically, TheFolderIsFlushedAfterTheRename) {
     if (c.ifExists == IfExists::kReplace) WriteWhole(name, "old");
     if (*c.folder != '\0') ::symlink("other/exc.qmk", dir.File("exc.qmk").c_str());
     Steps.clear();
-    EXPECT_EQ(Write(dir.File("exc.qmk"), "new", c.ifExists), "written");
-    const std::vector<std::string> steps = std::exchange(Steps, {});
-    ASSERT_EQ(steps.size(), 3u);
-    EXPECT_EQ(steps[0], "flush " + inode(name));
-    EXPECT_EQ(steps[1], "rename");
-    EXPECT_EQ(steps[2], "flush " + inode(dir.path() + c.folder));
+    EXPECT_EQ(Write(dir.File("exc.qmk"), "new", c.ifExists, c.flush), "written");
+    std::vector<std::string> expected = {"flush " + inode(name), "rename"};
+    if (c.flush == DirectoryFlush::kNow || *c.folder != '\0') {
+      expected.push_back("flush " + inode(dir.path() + c.folder));
+    }
+    EXPECT_EQ(std::exchange(Steps, {}), expected);
   }
 }
 

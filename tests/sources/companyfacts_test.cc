@@ -79,6 +79,29 @@ TEST(CompanyFacts, KeepsOnlyTheTagsAskedFor) {
   EXPECT_EQ(assets.facts[1].form, "10-Q");
 }
 
+// A reader gives back the memory of a document larger than it keeps room
+// for, and reads the next ones, refused or not, as before.
+TEST(CompanyFacts, AReaderGoesOnAfterAHugeDocument) {
+  CompanyFactsReader reader(kUsedTags);
+  const std::string huge =
+      R"({"cik": 5, "facts": {"us-gaap": {"Unused": {"label": ")" + std::string(kReusedBytes, 'x') +
+      R"("}, "Assets": {"units": {"USD": [{)" + std::string(kWhole) + "}]}}}}}";
+  const std::string deep =
+      R"({"cik": 5, "facts": )" + std::string(20, '[') + std::string(20, ']') + "}";
+  const struct {
+    std::string document;
+    std::string error;  // empty for a document read whole
+  } kCases[] = {{huge, ""}, {deep, "is nested too deep"}, {Fact(kWhole), ""}, {huge, ""}};
+  for (const auto& c : kCases) {
+    const CompanyFactsOutcome read = reader.Read(PaddedText(c.document).view());
+    EXPECT_EQ(read.error, c.error);
+    if (!c.error.empty()) continue;
+    ASSERT_TRUE(read.facts);
+    ASSERT_EQ(read.facts->tags.size(), 1U);
+    EXPECT_EQ(read.facts->tags[0].facts.at(0).value, "12.50");
+  }
+}
+
 TEST(CompanyFacts, DatesAndDaysAgree) {
   for (const char* date : {"1970-01-01", "2000-02-29", "2021-12-31", "1899-03-01", "2100-02-28"}) {
     const std::optional<Day> day = DayOfDate(date);

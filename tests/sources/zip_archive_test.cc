@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sources/companyfacts.h"
 #include "support/scratch_files.h"
 
 namespace quillmark::sources {
@@ -45,10 +46,15 @@ TEST(ZipArchive, ReadsEveryMemberOnceOnEachThreadCount) {
     members["CIK" + std::to_string(1000 + i) + ".json"] =
         std::string(std::size_t{1000} * i, static_cast<char>('a' + i % 26));
   }
+  // Members larger than a worker keeps room for, which take turns.
+  for (int i = 0; i < 4; ++i) {
+    members["CIK" + std::to_string(2000 + i) + ".json"] =
+        std::string(kReusedBytes + std::size_t{1000} * i, static_cast<char>('A' + i));
+  }
   MakeArchive(scratch.File("all.zip"), members);
   const ZipArchive archive(scratch.File("all.zip"));
   ASSERT_FALSE(archive.error());
-  EXPECT_EQ(archive.size(), 40U);
+  EXPECT_EQ(archive.size(), 44U);
   for (int threads : {1, 3, 8}) EXPECT_EQ(ReadAll(archive, threads), members) << threads;
 }
 
