@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/company_file.h"
@@ -180,19 +183,30 @@ class Importer {
   // wake-up; one writer beside the readers keeps up with them instead. REQUIRES: not writing in the
   // background already.
   void WriteInBackground() {
-    writer_ = std::thread([this] {
-      std::unique_lock lock(queueMutex_);
-      for (;;) {
-        queueFilled_.wait(lock, [this] { return !queue_.empty() || !reading_; });
-        if (queue_.empty()) return;
-        const DocumentFiles files = std::move(queue_.front());
-        queue_.pop_front();
-        queueRoom_.notify_one();
-        lock.unlock();
-        WriteFiles(files);
-        lock.lock();
-      }
-    });
+    try {
+      writer_ = std::thread([this] {
+        std::unique_lock lock(queueMutex_);
+        for (;;) {
+          queueFilled_.wait(lock, [this] { return !queue_.empty() || !reading_; });
+          if (queue_.empty()) return;
+          DocumentFiles files = std::move(queue_.front());
+          queue_.pop_front();
+          queueRoom_.notify_one();
+          lock.unlock();
+          try {
+            WriteFiles(files);
+          } catch (...) {
+            // Out of memory: FinishWriting throws it again.
+            lock.lock();
+            if (!writeFailure_) writeFailure_ = std::current_exception();
+            continue;
+          }
+          lock.lock();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the readers write their files themselves.
+    }
   }
 
   // Returns when every year given has been written; then the writing is
@@ -206,6 +220,7 @@ class Importer {
     queueFilled_.notify_one();
     writer_.join();
     reading_ = true;
+    if (writeFailure_) std::rethrow_exception(std::exchange(writeFailure_, nullptr));
   }
 
   void ImportSpreadsheet(const std::string& name, std::string_view text) {
@@ -325,6 +340,7 @@ class Importer {
   std::deque<DocumentFiles> queue_;
   bool reading_ = true;  // false once no more years come
   std::thread writer_;
+  std::exception_ptr writeFailure_;  // what ended the writing thread, if anything
 };
 
 // Each worker's libzip converts the time of every member it lists with
@@ -352,7 +368,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
   }
   std::atomic<std::uint64_t> done{0};
   importer.WriteInBackground();
-  archive.ForEachMember(jobs, [&](const sources::ArchiveMember& member) {
+  const auto importMember = [&](const sources::ArchiveMember& member) {
     std::string name = path + ":";
     // A member's name comes from the archive: shown printable only.
     for (char c : member.name) name += c >= ' ' && c <= '~' ? c : '?';
@@ -362,7 +378,13 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
       importer.ImportDocument(name, member.text, *readers[static_cast<std::size_t>(member.worker)]);
     }
     status.Update(importer.CurrentProgress(++done, archive.size()));
-  });
+  };
+  try {
+    archive.ForEachMember(jobs, importMember);
+  } catch (...) {
+    importer.FinishWriting();  // the writing thread ends before what stopped the reading goes on
+    throw;
+  }
   importer.FinishWriting();
 }
 

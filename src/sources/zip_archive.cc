@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -157,10 +159,29 @@ void ZipArchive::ForEachMember(int threads,
       if (isLarge) large.Give(stat.size, std::move(lent));
     }
   };
+  // A failure on any thread (out of memory) stops them all and is thrown
+  // again here, once they have ended.
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  const auto workUntilFailure = [&](int worker) {
+    try {
+      work(worker);
+    } catch (...) {
+      const std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      next = members_;
+    }
+  };
   std::vector<std::thread> workers;
-  for (int worker = 1; worker < threads; ++worker) workers.emplace_back(work, worker);
-  work(0);
+  workers.reserve(static_cast<std::size_t>(threads));
+  try {
+    for (int worker = 1; worker < threads; ++worker) workers.emplace_back(workUntilFailure, worker);
+  } catch (const std::system_error&) {
+    // A thread the system cannot start leaves its share to those that run.
+  }
+  workUntilFailure(0);
   for (std::thread& thread : workers) thread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace quillmark::sources

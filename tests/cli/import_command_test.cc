@@ -15,8 +15,10 @@
 
 #include "analysis/company_file.h"
 #include "support/command_run.h"
+#include "support/program_pane.h"
 #include "support/pty_terminal.h"
 #include "support/scratch_files.h"
+#include "support/tmux_session.h"
 
 namespace quillmark::testing {
 namespace {
@@ -146,6 +148,28 @@ TEST(ImportCommand, ReadsAnArchiveInPlaceAndRefusesItsBadMembers) {
     EXPECT_EQ(status.st_mode & 0777, 0666 & ~kUmask) << name;
   }
   umask(userMask);
+}
+
+// With too little memory for the threads asked for, the import says so and
+// ends with exit 1, its folder as it was, instead of the C++ runtime's abort.
+TEST(ImportCommand, OutOfMemoryIsToldAndLeavesNothing) {
+#ifdef QUILLMARK_SANITIZED_BUILD
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#endif
+  const ScratchDirectory dir, out;
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const std::string& name : kFixtureNames)
+    members.emplace_back(name, ReadWhole(kFixtures + name));
+  MakeArchive(dir.File("companyfacts.zip"), members);
+  const std::string command = "ulimit -v 60000 && exec " + ShellQuote(BuiltProgram()) +
+                              " import -q -j 8 -d " + ShellQuote(out.path()) + " " +
+                              ShellQuote(dir.File("companyfacts.zip")) + " 2>" +
+                              ShellQuote(dir.File("err")) + " >/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadWhole(dir.File("err")), "quillmark: out of memory\n");
+  EXPECT_TRUE(Files(out.path()).empty());
 }
 
 TEST(ImportCommand, KeepsAFileWithOtherContentsUnlessForced) {
