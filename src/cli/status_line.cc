@@ -1,5 +1,9 @@
 #include "cli/status_line.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 
 #include "cli/options.h"
@@ -12,6 +16,15 @@ constexpr std::string_view kClearLine = "\r\033[K";
 
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+// `text` cut to stay within one row of the terminal standard error is, and
+// short of its last column, where a terminal may wrap: a line that wrapped
+// would not be drawn over in place.
+std::string_view FittedToTerminal(std::string_view text) {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < 2) return text;
+  return text.substr(0, std::size_t{size.ws_col} - 1);
+}
+
 }  // namespace
 
 std::string StatusText(const Progress& progress, double seconds) {
@@ -20,7 +33,8 @@ std::string StatusText(const Progress& progress, double seconds) {
                      std::to_string(progress.years) + " years written";
   if (seconds > 0 && progress.done > 0) {
     const double rate = static_cast<double>(progress.done) / seconds;
-    const auto left = static_cast<long>(static_cast<double>(progress.total - progress.done) / rate);
+    const auto left =
+        static_cast<long>(std::ceil(static_cast<double>(progress.total - progress.done) / rate));
     text +=
         ", " + std::to_string(static_cast<long>(rate)) + "/s, " + std::to_string(left) + " s left";
   }
@@ -55,7 +69,7 @@ void StatusLine::Finish() {
 
 void StatusLine::Draw() {
   Write(kClearLine);
-  Write(text_);
+  Write(FittedToTerminal(text_));
   std::fflush(stderr);
 }
 

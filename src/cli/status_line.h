@@ -4,7 +4,8 @@
 // one line on standard error says how far the work is: items done of all,
 // companies and years written, the rate and the time left. It is redrawn at
 // most ten times a second, in place, and taken away before any other line
-// goes to standard error and at the end. On a pipe nothing of it is written.
+// goes to standard error and at the end; it is cut short of the terminal's
+// width, so it never wraps. On a pipe nothing of it is written.
 // Every method may be called from several threads at once.
 #pragma once
 

@@ -222,8 +222,8 @@ TEST(ImportCommand, UsageErrorsNameTheCulprit) {
 }
 
 // What the program sends to standard error when that is a terminal.
-std::string OnTerminal(const std::vector<std::string>& arguments) {
-  PtyTerminal terminal;
+std::string OnTerminal(const std::vector<std::string>& arguments, int columns = 80) {
+  PtyTerminal terminal(25, columns);
   const pid_t child = fork();
   if (child == 0) {
     dup2(fileno(terminal.output()), STDERR_FILENO);
@@ -252,6 +252,10 @@ TEST(ImportCommand, ShowsItsStatusLineOnATerminalOnly) {
   std::vector<std::string> quiet = arguments;
   quiet.push_back("--quiet");
   EXPECT_EQ(OnTerminal(quiet), "");
+  // In a narrow terminal the line is cut short of its last column, so it
+  // never wraps onto a second row that would not be drawn over.
+  const std::string narrow = OnTerminal(arguments, 20);
+  EXPECT_NE(narrow.find("\r\033[K1/1 done, 1 compani\r"), std::string::npos) << narrow;
 }
 
 TEST(ImportCommand, TakesASpreadsheetByItsContent) {
