@@ -227,6 +227,14 @@ std::optional<std::string> CoverShares(const FactIndex& index, std::string_view 
   return sum;
 }
 
+// A value as a refusal names it: whole, or its first 40 characters and how
+// many more there are, so a cut value is not read as a smaller one.
+std::string Shortened(const std::string& value) {
+  constexpr std::size_t kShown = 40;
+  if (value.size() <= kShown) return value;
+  return value.substr(0, kShown) + "... (" + std::to_string(value.size()) + " characters)";
+}
+
 struct FieldValue {
   std::string text;
   std::string tag;
@@ -341,7 +349,7 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
               : std::nullopt;
       if (!fitted) {
         refusal = YearName(year, period.end) + " refused: " + std::string(field.name) + " " +
-                  value.substr(0, 40) + " does not fit its field of " +
+                  Shortened(value) + " does not fit its field of " +
                   std::to_string(field.maxLength) + " characters or the number range";
         break;
       }

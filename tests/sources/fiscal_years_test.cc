@@ -114,20 +114,32 @@ TEST(FiscalYears, ChoicesGiveTickerPriceAndYears) {
   EXPECT_EQ(Select("comparatives.json").years[0].fileStem, "CIK0000001002-2019");
 }
 
+// A value too long for its field refuses its year, named whole, or, when it
+// is very long, cut with its length said, so it is not read as a smaller one.
 TEST(FiscalYears, RefusesAYearWithAValueTooLong) {
-  const std::string document =
-      R"({"cik": 9, "entityName": "Big", "facts": {"us-gaap": {"NetIncomeLoss": {"units":
-      {"USD": [{"start": "2020-01-01", "end": "2020-12-31", "val": 123456789012345678901,
-      "accn": "a", "form": "10-K", "filed": "2021-01-01"}]}}}}})";
-  CompanyFactsReader reader(kUsedTags);
-  const CompanyFactsOutcome read = reader.Read(PaddedText(document).view());
-  ASSERT_TRUE(read.facts) << read.error;
-  const YearSelection selection = SelectFiscalYears(*read.facts, {});
-  EXPECT_TRUE(selection.years.empty());
-  ASSERT_EQ(selection.refused.size(), 1U);
-  EXPECT_EQ(selection.refused[0],
-            "year 2020 (ending 12/31/20) refused: NetIncome 123456789012345678901 does not fit its "
-            "field of 20 characters or the number range");
+  const struct {
+    const char* value;
+    const char* shown;
+  } cases[] = {
+      {"123456789012345678901", "123456789012345678901"},
+      {"1e300", "1000000000000000052504760255204420248704... (301 characters)"},
+  };
+  for (const auto& c : cases) {
+    const std::string document =
+        R"({"cik": 9, "entityName": "Big", "facts": {"us-gaap": {"NetIncomeLoss": {"units":
+        {"USD": [{"start": "2020-01-01", "end": "2020-12-31", "val": )" +
+        std::string(c.value) + R"(, "accn": "a", "form": "10-K", "filed": "2021-01-01"}]}}}}})";
+    CompanyFactsReader reader(kUsedTags);
+    const CompanyFactsOutcome read = reader.Read(PaddedText(document).view());
+    ASSERT_TRUE(read.facts) << read.error;
+    const YearSelection selection = SelectFiscalYears(*read.facts, {});
+    EXPECT_TRUE(selection.years.empty());
+    ASSERT_EQ(selection.refused.size(), 1U);
+    EXPECT_EQ(selection.refused[0], "year 2020 (ending 12/31/20) refused: NetIncome " +
+                                        std::string(c.shown) +
+                                        " does not fit its field of 20 characters or the number "
+                                        "range");
+  }
 }
 
 }  // namespace
