@@ -158,6 +158,7 @@ TEST(ImportCommand, OutOfMemoryIsToldAndLeavesNothing) {
 #endif
   const ScratchDirectory dir, out;
   std::vector<std::pair<std::string, std::string>> members;
+  members.reserve(kFixtureNames.size());
   for (const std::string& name : kFixtureNames)
     members.emplace_back(name, ReadWhole(kFixtures + name));
   MakeArchive(dir.File("companyfacts.zip"), members);
