@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/temporary_files.h"
+
 namespace quillmark::platform {
 namespace {
 
@@ -211,6 +213,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists)
     return;
   }
   temporary_ = buffer.data();
+  temporarySlot_ = RegisterTemporaryFile(temporary_.c_str());
   const mode_t mode = target.status ? target.status->st_mode & 0777 : NewFileMode();
   if (::fchmod(fd_, mode) != 0) Fail(errno);
 }
@@ -227,6 +230,8 @@ void AtomicFileWriter::Abandon() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  UnregisterTemporaryFile(temporarySlot_);
+  temporarySlot_ = -1;
 }
 
 bool AtomicFileWriter::Write(std::string_view data) {
@@ -268,7 +273,12 @@ WriteOutcome AtomicFileWriter::Commit() {
     Abandon();
     return outcome_;
   }
-  temporary_.clear();  // it is the target now
+  // It is the target now. Unregistered only after the rename: a signal
+  // between the two finds no file of that name, where the other order could
+  // leave the temporary file behind.
+  temporary_.clear();
+  UnregisterTemporaryFile(temporarySlot_);
+  temporarySlot_ = -1;
   FlushDirectory(DirectoryOf(target_));
   return outcome_;
 }

@@ -1,11 +1,17 @@
 // The command line as a script meets it: the built program run with
 // arguments, its standard output, standard error and exit code, against the
 // company files and expected outputs in tests/data.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -379,6 +385,86 @@ TEST(ReportCommand, AFileSizeLimitIsAnErrorAndTheOldFileStays) {
   EXPECT_EQ(ReadWhole(dir.File("err")), "quillmark: cannot write report.txt: File too large\n");
   EXPECT_EQ(ReadWhole(target), "an older report\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // and err
+}
+
+// The names in `dir`, hidden ones among them.
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+bool HoldsAHiddenFile(const std::string& dir) {
+  for (const std::string& name : Entries(dir)) {
+    if (name.starts_with('.')) return true;
+  }
+  return false;
+}
+
+// Runs the program with `arguments`, its standard input the FIFO `fifo` held
+// open without a byte, until a hidden (temporary) file appears in `watched`;
+// then sends it `signo` and returns its wait status, or -1 when no temporary
+// file appeared in time.
+int InterruptedWhileWriting(const std::vector<std::string>& arguments, const std::string& fifo,
+                            const std::string& watched, int signo) {
+  if (mkfifo(fifo.c_str(), 0600) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    // As a shell starts a job in the foreground: these signals at their defaults.
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+    const int input = open(fifo.c_str(), O_RDONLY);
+    const int sink = open("/dev/null", O_WRONLY);
+    if (input < 0 || sink < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(sink, STDOUT_FILENO) < 0 ||
+        dup2(sink, STDERR_FILENO) < 0)
+      _exit(127);
+    setenv("SOURCE_DATE_EPOCH", "1798070400", 1);
+    const std::string program = BuiltProgram();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  const int held = open(fifo.c_str(), O_WRONLY);  // until the program ends
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool writing = false;
+  while (!(writing = HoldsAHiddenFile(watched)) && std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
+  }
+  kill(child, writing ? signo : SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(held);
+  return writing ? status : -1;
+}
+
+// A report broken off while it streams into its file leaves the folder as
+// it was, an earlier file whole, and ends by the signal, as a shell reports
+// it (128 + the signal's number).
+TEST(ReportCommand, ASignalLeavesNoTemporaryFileBehind) {
+  const struct {
+    const char* format;
+    int signo;
+  } cases[] = {{"json", SIGINT}, {"csv", SIGTERM}, {"sqlite", SIGINT}, {"text", SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + strsignal(c.signo));
+    ScratchDirectory dir;
+    const std::string out = dir.File("out");
+    std::filesystem::create_directory(out);
+    WriteWhole(out + "/earlier", "earlier\n");
+    const std::set<std::string> before = Entries(out);
+    const int status = InterruptedWhileWriting(
+        {"report", "-f", c.format, "-o", out + "/earlier", Company("example.qmk"), "-"},
+        dir.File("input"), out, c.signo);
+    ASSERT_NE(status, -1) << "no temporary file appeared";
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signo);
+    EXPECT_EQ(Entries(out), before);
+    EXPECT_EQ(ReadWhole(out + "/earlier"), "earlier\n");
+  }
 }
 
 }  // namespace
