@@ -1,18 +1,23 @@
 #include "platform/temporary_files.h"
 
+#include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace quillmark::platform {
 namespace {
 
-// A slot is taken (kFilling) before its name is copied in and marked
-// kHeld after, so a handler never reads a name half-written.
+// A slot is taken (kFilling) before its name is copied in and marked kHeld
+// after, so the handler never reads a name half-written.
 enum SlotState : int { kFree, kFilling, kHeld };
 
 struct Slot {
@@ -23,11 +28,40 @@ struct Slot {
 static_assert(std::atomic<int>::is_always_lock_free, "the handler must not wait for a lock");
 
 std::array<Slot, kTemporaryFileSlots> Slots;
+// The handler sets Ending, then waits until no thread is between making a
+// file and holding its name; a thread that starts making one after that
+// sees Ending and makes none.
+std::atomic<int> Ending{0};
+std::atomic<int> Making{0};
+// How long the handler waits for those threads: long enough for a file to
+// be made, short enough that a stuck file system does not keep the process.
+constexpr long kMakingWaitTurns = 1L << 26;
 
 constexpr std::array kCleanupSignals = {SIGINT, SIGTERM, SIGHUP};
 
+sigset_t CleanupSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signo : kCleanupSignals) sigaddset(&set, signo);
+  return set;
+}
+
+int Hold(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (std::size_t i = 0; i < Slots.size(); ++i) {
+    int expected = kFree;
+    if (!Slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(Slots[i].path, path.c_str(), path.size() + 1);
+    Slots[i].state.store(kHeld);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void OnCleanupSignal(int signo) {
   const int savedErrno = errno;
+  Ending.store(1);
+  for (long turn = 0; Making.load() != 0 && turn < kMakingWaitTurns; ++turn) {}
   RemoveTemporaryFiles();
   // The signal is blocked while its handler runs: raised again, it ends the
   // process by its default action as soon as the handler returns.
@@ -41,29 +75,40 @@ void OnCleanupSignal(int signo) {
 
 }  // namespace
 
-int RegisterTemporaryFile(const char* path) {
-  const std::size_t length = std::strlen(path);
-  if (length >= PATH_MAX) return -1;
-  for (std::size_t i = 0; i < Slots.size(); ++i) {
-    int expected = kFree;
-    if (!Slots[i].state.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
-      continue;
+TemporaryFile MakeTemporaryFile(const std::string& pattern) {
+  TemporaryFile file;
+  // Not handled on this thread while the file is made: the handler would
+  // wait for this very thread.
+  const sigset_t blocked = CleanupSignals();
+  sigset_t saved;
+  pthread_sigmask(SIG_BLOCK, &blocked, &saved);
+  Making.fetch_add(1);
+  if (Ending.load() != 0) {
+    errno = EINTR;
+  } else {
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    file.fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (file.fd >= 0) {
+      file.path = name.data();
+      file.slot = Hold(file.path);
     }
-    std::memcpy(Slots[i].path, path, length + 1);
-    Slots[i].state.store(kHeld, std::memory_order_release);
-    return static_cast<int>(i);
   }
-  return -1;
+  const int error = errno;
+  Making.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  errno = error;
+  return file;
 }
 
-void UnregisterTemporaryFile(int slot) {
+void ReleaseTemporaryFile(int slot) {
   if (slot < 0 || static_cast<std::size_t>(slot) >= Slots.size()) return;
-  Slots[static_cast<std::size_t>(slot)].state.store(kFree, std::memory_order_release);
+  Slots[static_cast<std::size_t>(slot)].state.store(kFree);
 }
 
 void RemoveTemporaryFiles() {
   for (Slot& slot : Slots) {
-    if (slot.state.load(std::memory_order_acquire) == kHeld) ::unlink(slot.path);
+    if (slot.state.load() == kHeld) ::unlink(slot.path);
   }
 }
 
@@ -73,8 +118,7 @@ void InstallTemporaryFileCleanup() {
     if (sigaction(signo, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnCleanupSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int other : kCleanupSignals) sigaddset(&action.sa_mask, other);
+    action.sa_mask = CleanupSignals();
     action.sa_flags = SA_RESTART;
     sigaction(signo, &action, nullptr);
   }

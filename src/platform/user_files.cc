@@ -204,16 +204,14 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists)
     return;
   }
   target_ = target.path;
-  const std::string pattern = TemporaryPattern(target_);
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd_ < 0) {
+  TemporaryFile temporary = MakeTemporaryFile(TemporaryPattern(target_));
+  if (temporary.fd < 0) {
     outcome_ = {Result::kFailed, SystemError(errno)};
     return;
   }
-  temporary_ = buffer.data();
-  temporarySlot_ = RegisterTemporaryFile(temporary_.c_str());
+  fd_ = temporary.fd;
+  temporary_ = std::move(temporary.path);
+  temporarySlot_ = temporary.slot;
   const mode_t mode = target.status ? target.status->st_mode & 0777 : NewFileMode();
   if (::fchmod(fd_, mode) != 0) Fail(errno);
 }
@@ -230,7 +228,7 @@ void AtomicFileWriter::Abandon() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-  UnregisterTemporaryFile(temporarySlot_);
+  ReleaseTemporaryFile(temporarySlot_);
   temporarySlot_ = -1;
 }
 
@@ -273,11 +271,11 @@ WriteOutcome AtomicFileWriter::Commit() {
     Abandon();
     return outcome_;
   }
-  // It is the target now. Unregistered only after the rename: a signal
-  // between the two finds no file of that name, where the other order could
-  // leave the temporary file behind.
+  // It is the target now. Released only after the rename: a signal between
+  // the two finds no file of that name, where the other order could leave
+  // the temporary file behind.
   temporary_.clear();
-  UnregisterTemporaryFile(temporarySlot_);
+  ReleaseTemporaryFile(temporarySlot_);
   temporarySlot_ = -1;
   FlushDirectory(DirectoryOf(target_));
   return outcome_;
