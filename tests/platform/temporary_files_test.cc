@@ -88,7 +88,7 @@ TEST(TemporaryFiles, TheCarefulWriterHoldsItsTemporaryFile) {
   {
     AtomicFileWriter writer(dir.File("out"), IfExists::kReplace);
     ASSERT_EQ(writer.Outcome().result, WriteOutcome::Result::kWritten);
-    const std::string temporary = writer.TemporaryPath();
+    const std::string& temporary = writer.TemporaryPath();
     ASSERT_TRUE(Exists(temporary));
     RemoveTemporaryFiles();
     EXPECT_FALSE(Exists(temporary));
