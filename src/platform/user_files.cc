@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
+
+#include "platform/temporary_files.h"
 
 namespace quillmark::platform {
 namespace {
@@ -126,28 +127,6 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// Creates the temporary file for a target, named by `pattern` with its
-// last six characters made up, as mkostemp does; but the file gets `mode`
-// less the umask (the kernel applies it), so a new file needs no look at the
-// umask. Returns the descriptor, or -1 with errno set.
-int CreateTemporary(std::string& pattern, mode_t mode) {
-  static constexpr std::string_view kLetters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 numbers{std::random_device{}()};
-  const std::size_t at = pattern.size() - (kTemporarySuffix.size() - 1);
-  // As many tries as mkostemp makes before it gives up.
-  for (int tries = 0; tries < 238328; ++tries) {
-    std::uint64_t bits = numbers();
-    for (std::size_t i = at; i < pattern.size(); ++i, bits /= kLetters.size()) {
-      pattern[i] = kLetters[bits % kLetters.size()];
-    }
-    const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 // Writes all of `data`, through short writes and interrupted calls.
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -211,15 +190,17 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, D
     return;
   }
   target_ = target.path;
-  std::string name = TemporaryPattern(target_);
   // A replaced file's text is not shown to more users than the file's own
   // permissions let see it, even while it is written.
-  fd_ = CreateTemporary(name, target.status ? S_IRUSR | S_IWUSR : 0666);
-  if (fd_ < 0) {
+  TemporaryFile temporary =
+      MakeTemporaryFile(TemporaryPattern(target_), target.status ? S_IRUSR | S_IWUSR : 0666);
+  if (temporary.fd < 0) {
     outcome_ = {Result::kFailed, SystemError(errno)};
     return;
   }
-  temporary_ = std::move(name);
+  fd_ = temporary.fd;
+  temporary_ = std::move(temporary.path);
+  temporarySlot_ = temporary.slot;
   if (target.status && ::fchmod(fd_, target.status->st_mode & 0777) != 0) Fail(errno);
 }
 
@@ -235,6 +216,8 @@ void AtomicFileWriter::Abandon() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  ReleaseTemporaryFile(temporarySlot_);
+  temporarySlot_ = -1;
 }
 
 bool AtomicFileWriter::Write(std::string_view data) {
@@ -276,7 +259,12 @@ WriteOutcome AtomicFileWriter::Commit() {
     Abandon();
     return outcome_;
   }
-  temporary_.clear();  // it is the target now
+  // It is the target now. Released only after the rename: a signal between
+  // the two finds no file of that name, where the other order could leave
+  // the temporary file behind.
+  temporary_.clear();
+  ReleaseTemporaryFile(temporarySlot_);
+  temporarySlot_ = -1;
   // The caller flushes the directory of the name it gave; a link that led
   // elsewhere is flushed here.
   const std::string directory = DirectoryOf(target_);

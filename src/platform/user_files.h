@@ -20,7 +20,9 @@
 // is flushed so that the rename lasts (or, for many files written into one
 // directory, once after the last of them: DirectoryFlush::kByCaller). Any
 // failure removes the temporary file and leaves an earlier file whole.
-// Several threads may write at once.
+// Several threads may write at once. While the temporary file exists its
+// name is held (platform/temporary_files.h), so that a signal that ends the
+// command line removes it too.
 //
 // ReadUserFile reads a regular file of bounded size whole. Failures come back
 // as a short text for the user: the system's own error text (strerror) where
@@ -101,6 +103,7 @@ class AtomicFileWriter {
   DirectoryFlush flush_;
   std::string target_;  // `path_` with its links followed
   std::string temporary_;
+  int temporarySlot_ = -1;  // where its name is held for a signal handler
   int fd_ = -1;
   WriteOutcome outcome_{WriteOutcome::Result::kWritten, {}};
 };

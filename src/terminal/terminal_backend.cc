@@ -21,6 +21,7 @@
 
 #include "platform/program_end.h"
 #include "platform/quoted_name.h"
+#include "platform/temporary_files.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_renderer.h"
 
@@ -88,6 +89,8 @@ void OnResize(int) { Resized = 1; }
 void OnFatal(int signo) {
   // Only async-signal-safe calls; the disposition is back at its default
   // (SA_RESETHAND), so the raised signal ends the process as it would have.
+  // A file being saved is left as it was, without its temporary file.
+  platform::RemoveTemporaryFiles();
   ssize_t written = write(ResetFd, ResetString, ResetLength);
   static_cast<void>(written);
   tcsetattr(TerminalFd, TCSANOW, &ShellModes);

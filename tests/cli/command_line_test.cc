@@ -1,12 +1,20 @@
 // The command line as a script meets it: the built program run with
 // arguments, its standard output, standard error and exit code, against the
 // company files and expected outputs in tests/data.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -328,11 +336,11 @@ TEST(ReportCommand, AnInputIsNeverTheOutput) {
   ASSERT_EQ(::symlink(dir.File("self.qmk").c_str(), dir.File("link.csv").c_str()), 0);
   for (const std::string& output : {dir.File("self.qmk"), dir.File("link.csv")}) {
     SCOPED_TRACE(output);
-    const Outcome run = Quillmark({"report", "-f", "csv", "-o", output, Company("wide_pe.qmk"),
-                                   dir.File("self.qmk")});
+    const Outcome run = Quillmark(
+        {"report", "-f", "csv", "-o", output, Company("wide_pe.qmk"), dir.File("self.qmk")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "quillmark: cannot write " + output +
-                           ": it is one of the company files to report\n");
+    EXPECT_EQ(run.err,
+              "quillmark: cannot write " + output + ": it is one of the company files to report\n");
     EXPECT_EQ(ReadWhole(dir.File("self.qmk")), company);
   }
 }
@@ -398,6 +406,143 @@ TEST(ReportCommand, AFileSizeLimitIsAnErrorAndTheOldFileStays) {
   EXPECT_EQ(ReadWhole(dir.File("err")), "quillmark: cannot write report.txt: File too large\n");
   EXPECT_EQ(ReadWhole(target), "an older report\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // and err
+}
+
+// The names in `dir`, hidden ones among them.
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+bool HoldsAHiddenFile(const std::string& dir) {
+  for (const std::string& name : Entries(dir)) {
+    if (name.starts_with('.')) return true;
+  }
+  return false;
+}
+
+// Starts the program with `arguments` and standard input from `input`, as a
+// shell starts a job in the foreground: SIGINT, SIGTERM and SIGHUP at their
+// defaults, output to /dev/null.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& input) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+  const int in = open(input.c_str(), O_RDONLY);
+  const int sink = open("/dev/null", O_WRONLY);
+  if (in < 0 || sink < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(sink, STDOUT_FILENO) < 0 ||
+      dup2(sink, STDERR_FILENO) < 0)
+    _exit(127);
+  setenv("SOURCE_DATE_EPOCH", "1798070400", 1);
+  const std::string program = BuiltProgram();
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+// Runs the program with `arguments`, its standard input the FIFO `fifo` held
+// open without a byte, until a hidden (temporary) file appears in `watched`;
+// then sends it `signo` and returns its wait status, or -1 when no temporary
+// file appeared in time.
+int InterruptedWhileWriting(const std::vector<std::string>& arguments, const std::string& fifo,
+                            const std::string& watched, int signo) {
+  if (mkfifo(fifo.c_str(), 0600) != 0) return -1;
+  const pid_t child = StartProgram(arguments, fifo);  // it opens the FIFO
+  const int held = open(fifo.c_str(), O_WRONLY);      // until the program ends
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool writing = false;
+  while (!(writing = HoldsAHiddenFile(watched)) && std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
+  }
+  kill(child, writing ? signo : SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(held);
+  return writing ? status : -1;
+}
+
+// A report broken off while it streams into its file leaves the folder as
+// it was, an earlier file whole, and ends by the signal, as a shell reports
+// it (128 + the signal's number).
+TEST(ReportCommand, ASignalLeavesNoTemporaryFileBehind) {
+  const struct {
+    const char* format;
+    int signo;
+  } cases[] = {{"json", SIGINT}, {"csv", SIGTERM}, {"sqlite", SIGINT}, {"text", SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + strsignal(c.signo));
+    ScratchDirectory dir;
+    const std::string out = dir.File("out");
+    std::filesystem::create_directory(out);
+    WriteWhole(out + "/earlier", "earlier\n");
+    const std::set<std::string> before = Entries(out);
+    const int status = InterruptedWhileWriting(
+        {"report", "-f", c.format, "-o", out + "/earlier", Company("example.qmk"), "-"},
+        dir.File("input"), out, c.signo);
+    ASSERT_NE(status, -1) << "no temporary file appeared";
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signo);
+    EXPECT_EQ(Entries(out), before);
+    EXPECT_EQ(ReadWhole(out + "/earlier"), "earlier\n");
+  }
+}
+
+// An import broken off while its threads write leaves no temporary file in
+// the folder: each time one is created the program is stopped, and when one
+// is still there it is interrupted, then let go on to its handler.
+TEST(ImportCommand, ASignalLeavesNoTemporaryFileBehind) {
+  ScratchDirectory dir;
+  const std::string facts = ReadWhole(kData + "/companyfacts/comparatives.json");
+  const std::string cik = "\"cik\": 1002";
+  ASSERT_NE(facts.find(cik), std::string::npos);
+  std::vector<std::string> members;
+  for (int i = 0; i < 2000; ++i) {
+    std::string member = facts;
+    member.replace(member.find(cik), cik.size(), "\"cik\": " + std::to_string(10000 + i));
+    members.push_back(std::move(member));
+  }
+  int error = 0;
+  zip_t* archive = zip_open(dir.File("facts.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    zip_source_t* source = zip_source_buffer(archive, members[i].data(), members[i].size(), 0);
+    ASSERT_GE(zip_file_add(archive, (std::to_string(i) + ".json").c_str(), source, 0), 0);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+  const std::string out = dir.File("out");
+  std::filesystem::create_directory(out);
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, out.c_str(), IN_CREATE), 0);
+
+  const pid_t child =
+      StartProgram({"import", "-j", "2", "-d", out, dir.File("facts.zip")}, "/dev/null");
+  int status = 0;
+  bool interrupted = false;
+  while (!interrupted && waitpid(child, &status, WNOHANG) == 0) {
+    pollfd ready{watch, POLLIN, 0};
+    if (poll(&ready, 1, 10) <= 0) continue;
+    alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
+    static_cast<void>(read(watch, events, sizeof events));
+    kill(child, SIGSTOP);
+    waitpid(child, &status, WUNTRACED);
+    if (WIFSTOPPED(status) && HoldsAHiddenFile(out)) {
+      kill(child, SIGINT);
+      interrupted = true;
+    }
+    kill(child, SIGCONT);
+  }
+  if (interrupted) waitpid(child, &status, 0);
+  close(watch);
+  ASSERT_TRUE(interrupted) << "the import ended before it was caught writing";
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_FALSE(HoldsAHiddenFile(out));
 }
 
 }  // namespace

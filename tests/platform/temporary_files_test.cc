@@ -1,0 +1,107 @@
+#include "platform/temporary_files.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/user_files.h"
+#include "support/scratch_files.h"
+
+namespace quillmark::platform {
+namespace {
+
+using testing::ScratchDirectory;
+using testing::WriteWhole;
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::vector<TemporaryFile> MakeFiles(const std::string& pattern, std::size_t count) {
+  std::vector<TemporaryFile> files;
+  for (std::size_t i = 0; i < count; ++i) {
+    files.push_back(MakeTemporaryFile(pattern, 0600));
+    close(files.back().fd);
+  }
+  return files;
+}
+
+void Release(const std::vector<TemporaryFile>& files) {
+  for (const TemporaryFile& file : files) ReleaseTemporaryFile(file.slot);
+}
+
+// Only what is held, and still is, goes; the slots stay until released.
+TEST(TemporaryFiles, CleanupRemovesOnlyTheHeldFiles) {
+  ScratchDirectory dir;
+  const std::vector<TemporaryFile> files = MakeFiles(dir.File(".t.XXXXXX"), 2);
+  const TemporaryFile& held = files[0];
+  const TemporaryFile& released = files[1];
+  ASSERT_GE(held.fd, 0);
+  ASSERT_GE(held.slot, 0);
+  ASSERT_GE(released.slot, 0);
+  EXPECT_NE(held.slot, released.slot);
+  EXPECT_NE(held.path, released.path);
+  EXPECT_EQ(held.path.substr(0, held.path.size() - 6), dir.File(".t."));
+  const std::string other = dir.File("other");
+  WriteWhole(other, "x");
+  ReleaseTemporaryFile(released.slot);
+  RemoveTemporaryFiles();
+  EXPECT_FALSE(Exists(held.path));
+  EXPECT_TRUE(Exists(released.path));
+  EXPECT_TRUE(Exists(other));
+  // Made again under the same name, it goes again: the slot is still taken.
+  WriteWhole(held.path, "x");
+  RemoveTemporaryFiles();
+  EXPECT_FALSE(Exists(held.path));
+  ReleaseTemporaryFile(held.slot);
+  ReleaseTemporaryFile(-1);  // a file that was never held
+}
+
+// With every slot taken a file is still made, only not held; a released
+// slot is had again.
+TEST(TemporaryFiles, AFullRegistryStillMakesTheFile) {
+  ScratchDirectory dir;
+  const std::vector<TemporaryFile> files = MakeFiles(dir.File("XXXXXX"), kTemporaryFileSlots);
+  for (const TemporaryFile& file : files) EXPECT_GE(file.slot, 0);
+  std::vector<TemporaryFile> more = MakeFiles(dir.File("XXXXXX"), 1);
+  EXPECT_GE(more[0].fd, 0);
+  EXPECT_EQ(more[0].slot, -1);
+  ReleaseTemporaryFile(files[5].slot);
+  more = MakeFiles(dir.File("XXXXXX"), 1);
+  EXPECT_EQ(more[0].slot, files[5].slot);
+  Release(more);
+  Release(files);
+  // In a folder that does not exist: no file, and no slot.
+  const TemporaryFile missing = MakeTemporaryFile(dir.File("none/XXXXXX"), 0600);
+  EXPECT_EQ(missing.fd, -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(missing.slot, -1);
+}
+
+// The careful writer's temporary file is held while it exists, and its slot
+// is released once the file is the target or abandoned.
+TEST(TemporaryFiles, TheCarefulWriterHoldsItsTemporaryFile) {
+  ScratchDirectory dir;
+  {
+    AtomicFileWriter writer(dir.File("out"), IfExists::kReplace);
+    ASSERT_EQ(writer.Outcome().result, WriteOutcome::Result::kWritten);
+    const std::string& temporary = writer.TemporaryPath();
+    ASSERT_TRUE(Exists(temporary));
+    RemoveTemporaryFiles();
+    EXPECT_FALSE(Exists(temporary));
+  }
+  AtomicFileWriter committed(dir.File("out"), IfExists::kReplace);
+  ASSERT_TRUE(committed.Write("kept"));
+  ASSERT_EQ(committed.Commit().result, WriteOutcome::Result::kWritten);
+  AtomicFileWriter abandoned(dir.File("other"), IfExists::kReplace);
+  abandoned.Abandon();
+  const std::vector<TemporaryFile> files = MakeFiles(dir.File("XXXXXX"), kTemporaryFileSlots);
+  EXPECT_GE(files.back().slot, 0);
+  Release(files);
+}
+
+}  // namespace
+}  // namespace quillmark::platform
