@@ -33,9 +33,13 @@
 #include <thread>
 #include <vector>
 
+#include "launcher.h"
 #include "sources/zip_archive.h"
 
 namespace {
+
+using quillmark::bench::Launcher;
+using quillmark::bench::Measured;
 
 namespace fs = std::filesystem;
 
@@ -244,112 +248,6 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-struct RunResult {
-  double seconds;
-  long peakKilobytes;
-  int status;
-};
-
-RunResult RunCommand(const std::vector<std::string>& arguments) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  return {Seconds(start), usage.ru_maxrss, status};
-}
-
-bool WriteExactly(int fd, const void* data, std::size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool ReadExactly(int fd, void* data, std::size_t size) {
-  char* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = read(fd, bytes, size);
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Runs the commands from a process forked before the benchmark holds
-// anything: the peak memory the system gives for a child counts what the
-// process that forked it held at the fork (the floor's buffers here).
-class Launcher {
- public:
-  Launcher() {
-    if (pipe(requests_) != 0 || pipe(replies_) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(requests_[1]);
-      close(replies_[0]);
-      Serve();
-      _exit(0);
-    }
-    close(requests_[0]);
-    close(replies_[1]);
-  }
-  ~Launcher() {
-    close(requests_[1]);
-    close(replies_[0]);
-    waitpid(pid_, nullptr, 0);
-  }
-  Launcher(const Launcher&) = delete;
-  Launcher& operator=(const Launcher&) = delete;
-
-  RunResult Run(const std::vector<std::string>& arguments) const {
-    std::string request;
-    for (const std::string& argument : arguments) request += argument + '\0';
-    const std::size_t size = request.size();
-    RunResult result{0, 0, -1};
-    if (!WriteExactly(requests_[1], &size, sizeof size) ||
-        !WriteExactly(requests_[1], request.data(), size) ||
-        !ReadExactly(replies_[0], &result, sizeof result)) {
-      std::fprintf(stderr, "import_bench: the launcher is gone\n");
-    }
-    return result;
-  }
-
- private:
-  void Serve() const {
-    for (std::size_t size = 0; ReadExactly(requests_[0], &size, sizeof size);) {
-      std::string request(size, '\0');
-      if (!ReadExactly(requests_[0], request.data(), size)) return;
-      std::vector<std::string> arguments;
-      for (std::size_t at = 0; at < size;) {
-        const std::size_t end = request.find('\0', at);
-        arguments.push_back(request.substr(at, end - at));
-        at = end + 1;
-      }
-      const RunResult result = RunCommand(arguments);
-      if (!WriteExactly(replies_[1], &result, sizeof result)) return;
-    }
-  }
-
-  int requests_[2] = {-1, -1}, replies_[2] = {-1, -1};
-  pid_t pid_ = -1;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -459,14 +357,14 @@ int main(int argc, char* argv[]) {
   for (int round = 0; round < 3; ++round) {
     fs::remove_all(outBase);
     fs::create_directories(outBase);
-    const RunResult run = launcher.Run(
+    const Measured run = launcher.Run(
         {quillmark, "import", "-q", "-j", std::to_string(threads), "-d", outBase, archivePath});
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
       std::fprintf(stderr, "import_bench: quillmark import failed\n");
       return 1;
     }
     best = std::min(best, run.seconds);
-    peak = std::max(peak, run.peakKilobytes);
+    peak = std::max(peak, run.peakKiB);
   }
   // The same reading and choosing with no year kept: no file written.
   double readOnly = 1e30;
@@ -491,7 +389,7 @@ int main(int argc, char* argv[]) {
   if (python) {
     fs::remove_all(outBase + "-py");
     fs::create_directories(outBase + "-py");
-    const RunResult run =
+    const Measured run =
         launcher.Run({"python3", QUILLMARK_IMPORT_SELECT, archivePath, outBase + "-py"});
     std::size_t pyFiles = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outBase + "-py")) ++pyFiles;

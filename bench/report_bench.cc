@@ -28,8 +28,12 @@
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
+#include "launcher.h"
 
 namespace {
+
+using quillmark::bench::Launcher;
+using quillmark::bench::Measured;
 
 namespace fs = std::filesystem;
 using quillmark::analysis::CompanyFileText;
@@ -68,112 +72,8 @@ RecordTexts Company(Numbers& numbers, int index) {
   return texts;
 }
 
-struct Measured {
-  double seconds = 0;     // wall time
-  double cpuSeconds = 0;  // user and system time: what the command itself took
-  long peakKiB = 0;
-  int status = -1;
-};
-
-// Runs `args` (ending in a null) with standard output to /dev/null and
-// standard error kept.
-Measured RunOnce(const std::vector<char*>& args) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    execvp(args[0], args.data());
-    std::perror(args[0]);
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  Measured m;
-  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  m.peakKiB = usage.ru_maxrss;
-  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return m;
-}
-
-bool Transfer(int fd, void* data, std::size_t size, bool reading) {
-  auto* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = reading ? read(fd, bytes, size) : write(fd, bytes, size);
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Runs the measured commands from a process forked while the bench was
-// still small. A child's peak memory (ru_maxrss) includes the memory of the
-// process it was forked from, up to its exec; forked from the bench, with
-// its lists of 100,000 names, every command would seem several MB larger.
-class Launcher {
- public:
-  Launcher() {
-    if (pipe(requests_) != 0 || pipe(replies_) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(requests_[1]);
-      close(replies_[0]);
-      Serve();
-      _exit(0);
-    }
-    close(requests_[0]);
-    close(replies_[1]);
-  }
-  ~Launcher() {
-    close(requests_[1]);
-    close(replies_[0]);
-    waitpid(pid_, nullptr, 0);
-  }
-  Launcher(const Launcher&) = delete;
-  Launcher& operator=(const Launcher&) = delete;
-
-  Measured Run(const std::vector<std::string>& argv) {
-    std::string request;
-    for (const std::string& a : argv) request.append(a.c_str(), a.size() + 1);
-    std::size_t size = request.size();
-    Measured m;
-    if (!Transfer(requests_[1], &size, sizeof size, false) ||
-        !Transfer(requests_[1], request.data(), size, false) ||
-        !Transfer(replies_[0], &m, sizeof m, true)) {
-      std::abort();
-    }
-    return m;
-  }
-
- private:
-  // Each request: its size, then the arguments, each ending in a NUL.
-  void Serve() {
-    std::string request;
-    std::vector<char*> args;
-    for (std::size_t size = 0; Transfer(requests_[0], &size, sizeof size, true);) {
-      request.assign(size, '\0');
-      if (!Transfer(requests_[0], request.data(), size, true)) return;
-      args.clear();
-      for (std::size_t at = 0; at < size; at += std::strlen(&request[at]) + 1) {
-        args.push_back(&request[at]);
-      }
-      args.push_back(nullptr);
-      Measured m = RunOnce(args);
-      if (!Transfer(replies_[1], &m, sizeof m, false)) return;
-    }
-  }
-
-  int requests_[2] = {-1, -1};
-  int replies_[2] = {-1, -1};
-  pid_t pid_ = -1;
-};
-
 // Once to warm the cache, then the best of three.
-Measured Best(Launcher& launcher, const std::vector<std::string>& argv) {
+Measured Best(const Launcher& launcher, const std::vector<std::string>& argv) {
   Measured best = launcher.Run(argv);
   for (int i = 0; i < 3; ++i) {
     const Measured m = launcher.Run(argv);
