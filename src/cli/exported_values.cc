@@ -15,7 +15,7 @@ using analysis::NamedValue;
 using analysis::Real;
 using Kind = ExportValue::Kind;
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits at the start of `text`, taken off it.
 std::string_view TakeDigits(std::string_view& text, bool hexadecimal = false) {

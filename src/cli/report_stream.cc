@@ -1,5 +1,6 @@
 #include "cli/report_stream.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -14,8 +15,14 @@ constexpr std::string_view kCsvLineEnd = "\r\n";
 
 // A CSV field: quoted, its quotes doubled, when it holds a comma, a quote or
 // a line end.
+bool NeedsCsvQuotes(std::string_view text) {
+  // A loop of its own: find_first_of would look each character up in the set.
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
 void AppendCsvField(std::string& line, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!NeedsCsvQuotes(text)) {
     line += text;
     return;
   }
@@ -97,10 +104,13 @@ void ReportStream::AddCsvRow() {
   for (std::size_t column = 0; column < row_.size(); ++column) {
     if (column > 0) line_ += ',';
     const ExportValue& value = row_[column];
-    if (value.kind == ExportValue::Kind::kText && LooksLikeFormula(value.text)) {
-      AppendCsvField(line_, "'" + value.text);
-    } else if (value.kind != ExportValue::Kind::kNotAvailable) {
-      AppendCsvField(line_, value.text);
+    switch (value.kind) {
+      case ExportValue::Kind::kText:
+        AppendCsvField(line_, LooksLikeFormula(value.text) ? "'" + value.text : value.text);
+        break;
+      case ExportValue::Kind::kNumber:
+      case ExportValue::Kind::kOverflow: line_ += value.text; break;  // never quoted
+      case ExportValue::Kind::kNotAvailable: break;
     }
   }
   line_ += kCsvLineEnd;
