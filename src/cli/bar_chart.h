@@ -4,7 +4,7 @@
 // width. A bar's length is its value's magnitude as a share of the largest
 // magnitude in the row: the largest fills its side of the field, any other
 // value that is not zero gets at least the smallest step, and zero, a
-// guarded figure and an overflow get no bar. In a row that holds a negative
+// figure without a value and an overflow get no bar. In a row that holds a negative
 // value every field has a centre mark: positive bars grow rightwards from it,
 // negative bars leftwards, so a loss never reads as a small profit. Bars are
 // drawn with block characters, in eighths of a column rightwards and halves
@@ -44,7 +44,7 @@ struct BarField {
   std::string after;
 };
 
-// The field for `value` (none: a guarded figure or an overflow).
+// The field for `value` (none: a figure without a value or an overflow).
 // REQUIRES: width >= 3; the value is one of those `scale` was made of.
 BarField DrawBar(std::optional<Real> value, const BarScale& scale, int width, BarGlyphs glyphs);
 

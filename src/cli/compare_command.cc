@@ -87,7 +87,7 @@ std::optional<int> PositiveNumber(std::string_view text) {
   return number;
 }
 
-// A figure made from a blank input and one whose zero guard applied both
+// A figure made from a blank input and one without a value (noValue) both
 // read "-"; the cell keeps the exact value that the median and the chart use.
 CompareCell CellOf(const FigureResult& result, bool available = true) {
   if (!available || result.noValue) return {std::string(kMissingText), std::nullopt};

@@ -9,8 +9,8 @@
 // its data date; then the median of the row and its bar chart. The number texts
 // are the report screen's, a value of 1000 or more shortened (see
 // ShortFigureText; the median and the chart use the exact values); a figure
-// made from a blank input figure (not available) or whose zero guard applied
-// reads "-" and an overflow "Overflow", and none of them enters the median or
+// made from a blank input figure (not available) or whose zero guard's 0
+// stands for no value (FigureResult::noValue) reads "-" and an overflow "Overflow", and none of them enters the median or
 // the chart. LIST names figures by their public or short names, without regard
 // to case, blanks allowed after the commas. The table fits N columns, else the
 // terminal's width when standard output is one, else 80. On a terminal it is

@@ -7,8 +7,8 @@
 // ("1250.5", "-3"), and otherwise ("1.5E9", "+2", ".5") the value read from
 // it written as a figure is, with two decimals; a blank input is not
 // available. A figure is its text with two decimals, as the report shows
-// it; one computed from a blank input, or whose zero guard applied, is not
-// available, and one beyond the number range is "Overflow". Screening reads
+// it; one computed from a blank input, or whose zero guard's 0 stands for
+// no value (FigureResult::noValue), is not available, and one beyond the number range is "Overflow". Screening reads
 // the same values, so what passes a test is what an export shows.
 #pragma once
 
