@@ -4,13 +4,13 @@
 // width. A bar's length is its value's magnitude as a share of the largest
 // magnitude in the row: the largest fills its side of the field, any other
 // value that is not zero gets at least the smallest step, and zero, a
-// figure without a value and an overflow get no bar. In a row that holds a negative
-// value every field has a centre mark: positive bars grow rightwards from it,
-// negative bars leftwards, so a loss never reads as a small profit. Bars are
-// drawn with block characters, in eighths of a column rightwards and halves
-// leftwards (the eighth blocks are left-aligned; only the half has a
-// right-aligned form), or with "#" in whole columns where the output cannot
-// take UTF-8.
+// figure without a value and an overflow get no bar. In a row that holds a
+// negative value every field has a centre mark: positive bars grow
+// rightwards from it, negative bars leftwards, so a loss never reads as a
+// small profit. Bars are drawn with block characters, in eighths of a column
+// rightwards and halves leftwards (the eighth blocks are left-aligned; only
+// the half has a right-aligned form), or with "#" in whole columns where the
+// output cannot take UTF-8.
 #pragma once
 
 #include <optional>

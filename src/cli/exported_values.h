@@ -3,13 +3,13 @@
 // An export (CSV, JSON, a database) has one column per value, in this
 // order: "file" (the name as given), the three texts and the sixteen input
 // figures under their public names, then the 26 figures under theirs. An
-// input figure is its typed text when that is a plain decimal number
-// ("1250.5", "-3"), and otherwise ("1.5E9", "+2", ".5") the value read from
-// it written as a figure is, with two decimals; a blank input is not
-// available. A figure is its text with two decimals, as the report shows
-// it; one computed from a blank input, or whose zero guard's 0 stands for
-// no value (FigureResult::noValue), is not available, and one beyond the number range is "Overflow". Screening reads
-// the same values, so what passes a test is what an export shows.
+// input figure is the number as typed, in the form every reader takes
+// (ExportedNumber); a blank input is not available. A figure is its text
+// with two decimals, as the report shows it; one computed from a blank
+// input, or whose zero guard's 0 stands for no value
+// (FigureResult::noValue), is not available, and one beyond the number range
+// is "Overflow". Screening reads the same values, so what passes a test is
+// what an export shows.
 #pragma once
 
 #include <array>
