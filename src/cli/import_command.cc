@@ -390,11 +390,20 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
 
 int ImportUsageError(std::string_view line) { return UsageError(line, HelpText(kImportHelp)); }
 
-// Reads a table file the options name; the error names the file.
-std::optional<std::string> ReadTable(const std::string& path, std::string& error) {
-  platform::ReadOutcome read = platform::ReadUserFile(path, kMaxTableBytes);
-  if (!read.contents) error = path + ": " + read.error;
-  return std::move(read.contents);
+// The table in the file at `path` that an option names, read by `read`
+// (ReadTickerTable, ReadPriceTable); none, once a line on standard error
+// says why, when the file cannot be read or is refused.
+template <typename Outcome>
+auto ReadTable(const std::string& path, Outcome (*read)(std::string_view))
+    -> decltype(Outcome::table) {
+  const platform::ReadOutcome file = platform::ReadUserFile(path, kMaxTableBytes);
+  if (!file.contents) {
+    Complain(platform::QuotedName(path) + ": " + file.error);
+    return std::nullopt;
+  }
+  Outcome table = read(*file.contents);
+  if (!table.table) Complain(platform::QuotedName(path) + ": " + table.error);
+  return std::move(table.table);
 }
 
 }  // namespace
@@ -471,27 +480,20 @@ int ImportCommand(int argc, char* argv[]) {
   struct stat dirStatus {};
   const bool dirFound = stat(settings.dir.c_str(), &dirStatus) == 0;
   if (!dirFound || !S_ISDIR(dirStatus.st_mode)) {
-    Complain("cannot import into " + settings.dir + ": " +
+    Complain("cannot import into " + platform::QuotedName(settings.dir) + ": " +
              (dirFound ? "not a directory" : std::strerror(errno)));
     return kExitFailure;
   }
-  std::string tableError;
   std::optional<sources::TickerTable> tickers;
   if (const auto path = LastValue(parsed, kTickersOption.shortName)) {
-    const std::optional<std::string> json = ReadTable(*path, tableError);
-    if (!json) return Complain(tableError), kExitFailure;
-    sources::TickerTableOutcome table = sources::ReadTickerTable(*json);
-    if (!table.table) return Complain(*path + ": " + table.error), kExitFailure;
-    tickers = std::move(table.table);
+    tickers = ReadTable(*path, sources::ReadTickerTable);
+    if (!tickers) return kExitFailure;
     choices.tickers = &*tickers;
   }
   std::optional<sources::PriceTable> prices;
   if (const auto path = LastValue(parsed, kPricesOption.shortName)) {
-    const std::optional<std::string> csv = ReadTable(*path, tableError);
-    if (!csv) return Complain(tableError), kExitFailure;
-    sources::PriceTableOutcome table = sources::ReadPriceTable(*csv);
-    if (!table.table) return Complain(*path + ": " + table.error), kExitFailure;
-    prices = std::move(table.table);
+    prices = ReadTable(*path, sources::ReadPriceTable);
+    if (!prices) return kExitFailure;
     choices.prices = &*prices;
   }
 

@@ -83,6 +83,17 @@ std::string Contents(const std::filesystem::path& path) {
   return text.str();
 }
 
+// Once the pager is done, standard output is the program's own again: the
+// file `ownOutput`, a copy taken before, is; the copy is closed.
+void ExpectStandardOutputIs(int ownOutput) {
+  struct stat own {
+  }, now{};
+  fstat(ownOutput, &own);
+  fstat(STDOUT_FILENO, &now);
+  EXPECT_EQ(own.st_ino, now.st_ino);
+  close(ownOutput);
+}
+
 // Standard output goes to the pager while it lives, and is the program's
 // own again after; the pager has read everything by then.
 TEST(Pager, ReadsAllThatIsWrittenToStandardOutput) {
@@ -100,12 +111,7 @@ TEST(Pager, ReadsAllThatIsWrittenToStandardOutput) {
     }
   }
   EXPECT_EQ(Contents(path), text + "FRX\n");
-  struct stat own {
-  }, now{};
-  fstat(ownOutput, &own);
-  fstat(STDOUT_FILENO, &now);
-  EXPECT_EQ(own.st_ino, now.st_ino);
-  close(ownOutput);
+  ExpectStandardOutputIs(ownOutput);
 }
 
 struct PagerEndCase {
@@ -139,12 +145,7 @@ TEST_P(PagerEndTest, EndsAsItsCommandDoes) {
   const Pager::End end = pager.Finish();
   EXPECT_EQ(end.result, c.result);
   EXPECT_EQ(end.failure, c.failure);
-  struct stat own {
-  }, now{};
-  fstat(ownOutput, &own);
-  fstat(STDOUT_FILENO, &now);
-  EXPECT_EQ(own.st_ino, now.st_ino);
-  close(ownOutput);
+  ExpectStandardOutputIs(ownOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
