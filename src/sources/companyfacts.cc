@@ -2,14 +2,12 @@
 
 #include <simdjson.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
+
+#include "sources/document_outline.h"
 
 namespace quillmark::sources {
 namespace {
@@ -18,10 +16,6 @@ namespace od = simdjson::ondemand;
 
 static_assert(kDocumentPadding >= simdjson::SIMDJSON_PADDING);
 
-// A companyfacts document nests seven levels (document, facts, taxonomy,
-// tag, units, unit, fact); a little more leaves room for members we do not
-// read.
-constexpr std::size_t kMaxDepth = 12;
 // How much of a text from the document a message shows.
 constexpr std::size_t kShownMax = 40;
 
@@ -120,142 +114,6 @@ void ReadTag(od::object object, const std::string& tag, std::vector<TagFacts>& t
   if (!hasUnits) throw Refusal{std::string(tag) + " has no units"};
 }
 
-// Bit i set when an odd count of bits 0..i of `bits` is set.
-std::uint64_t PrefixXor(std::uint64_t bits) {
-  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
-  return bits;
-}
-
-// The bits set in `bits`, few in a block of JSON; a loop beats the
-// library's count on machines the build may not assume have the instruction.
-std::size_t BitCount(std::uint64_t bits) {
-  std::size_t count = 0;
-  for (; bits != 0; bits &= bits - 1) ++count;
-  return count;
-}
-
-// What one pass over the whole document finds before it is parsed: a NUL
-// byte, or nesting deeper than kMaxDepth, in the parts the reader passes
-// over too. (The parser never recurses, so depth is no matter of its stack: a
-// document that deep is simply no companyfacts document.)
-enum class Scan { kFine, kNul, kTooDeep };
-
-class DocumentScan {
- public:
-  // Takes the byte at `at`, one of those IsMarker says; false to stop.
-  bool Visit(char c, std::size_t at) {
-    if (at == escapedAt_) return true;  // the byte after a backslash in a string
-    if (c == '\0') return Stop(Scan::kNul);
-    if (inString_) {
-      if (c == '"') inString_ = false;
-      if (c == '\\') escapedAt_ = at + 1;
-    } else if (c == '"') {
-      inString_ = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth_ > kMaxDepth) return Stop(Scan::kTooDeep);
-    } else if (c == '}' || c == ']') {
-      depth_ -= depth_ > 0;
-    }
-    return true;
-  }
-  // Takes a block of 64 bytes at `at` that holds no backslash by its masks
-  // of quotes and of opening and closing brackets, when that is safe (see
-  // ScanDocument); false, with nothing taken, otherwise.
-  bool TakeBlock(std::uint64_t quotes, std::uint64_t opens, std::uint64_t closes, std::size_t at) {
-    if (escapedAt_ == at) return false;
-    std::uint64_t inside = PrefixXor(quotes);
-    // Its top bit: whether the block holds an odd count of quotes.
-    const bool oddQuotes = (inside >> 63) != 0;
-    if (inString_) inside = ~inside;
-    const std::size_t opened = BitCount(opens & ~inside), closed = BitCount(closes & ~inside);
-    if (depth_ + opened > kMaxDepth || closed > depth_) return false;
-    depth_ = depth_ + opened - closed;
-    inString_ = inString_ != oddQuotes;
-    return true;
-  }
-  Scan result() const { return result_; }
-
-  static bool IsMarker(char c) {
-    return c == '"' || c == '\\' || c == '{' || c == '}' || c == '[' || c == ']' || c == '\0';
-  }
-
- private:
-  bool Stop(Scan result) {
-    result_ = result;
-    return false;
-  }
-  std::size_t depth_ = 0;
-  bool inString_ = false;
-  std::size_t escapedAt_ = std::string_view::npos;
-  Scan result_ = Scan::kFine;
-};
-
-// The markers of 64 bytes as bit masks, bit i for byte i.
-struct Markers {
-  std::uint64_t quotes = 0, backslashes = 0, opens = 0, closes = 0, nuls = 0;
-};
-
-Markers MarkersOf(const char* bytes) {
-  Markers markers;
-#ifdef __SSE2__
-  // '[' and '{' differ only in the bit 0x20, and so do ']' and '}'.
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
-                open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
-                caseBit = _mm_set1_epi8(0x20), nul = _mm_setzero_si128();
-  for (int part = 0; part < 4; ++part) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + std::ptrdiff_t{16} * part));
-    const __m128i folded = _mm_or_si128(block, caseBit);
-    const auto bits = [](__m128i equal, int shift) {
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << shift;
-    };
-    const int shift = 16 * part;
-    markers.quotes |= bits(_mm_cmpeq_epi8(block, quote), shift);
-    markers.backslashes |= bits(_mm_cmpeq_epi8(block, backslash), shift);
-    markers.opens |= bits(_mm_cmpeq_epi8(folded, open), shift);
-    markers.closes |= bits(_mm_cmpeq_epi8(folded, close), shift);
-    markers.nuls |= bits(_mm_cmpeq_epi8(block, nul), shift);
-  }
-#else
-  for (int i = 0; i < 64; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    const char c = bytes[i];
-    if (c == '"') markers.quotes |= bit;
-    if (c == '\\') markers.backslashes |= bit;
-    if (c == '{' || c == '[') markers.opens |= bit;
-    if (c == '}' || c == ']') markers.closes |= bit;
-    if (c == '\0') markers.nuls |= bit;
-  }
-#endif
-  return markers;
-}
-
-Scan ScanDocument(std::string_view text) {
-  DocumentScan scan;
-  std::size_t i = 0;
-  // 64 bytes at a time: where a block has no backslash, the quotes alone
-  // tell which brackets are outside strings, and the depth moves by their
-  // counts unless it could pass the limit or fall below 0 within the block;
-  // any other block is read marker by marker.
-  for (; i + 64 <= text.size(); i += 64) {
-    const Markers markers = MarkersOf(text.data() + i);
-    if (markers.nuls != 0) return Scan::kNul;
-    if (markers.backslashes == 0 &&
-        scan.TakeBlock(markers.quotes, markers.opens, markers.closes, i)) {
-      continue;
-    }
-    for (std::uint64_t all = markers.quotes | markers.backslashes | markers.opens | markers.closes;
-         all != 0; all &= all - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(all));
-      if (!scan.Visit(text[at], at)) return scan.result();
-    }
-  }
-  for (; i < text.size(); ++i) {
-    if (DocumentScan::IsMarker(text[i]) && !scan.Visit(text[i], i)) return scan.result();
-  }
-  return scan.result();
-}
-
 std::uint64_t CikOf(od::value value) {
   std::uint64_t cik = 0;
   if (value.type() == od::json_type::number) {
@@ -314,7 +172,7 @@ struct CompanyFactsReader::Parser {
   // Room for documents up to kReusedBytes from the start, so that the
   // parser does not grow by steps (each a new index, its pages touched
   // afresh); pages the documents do not reach are never touched.
-  Parser() { ok = parser.allocate(kReusedBytes, kMaxDepth) == simdjson::SUCCESS; }
+  Parser() { ok = parser.allocate(kReusedBytes, kMaxOutlineDepth) == simdjson::SUCCESS; }
   od::parser parser{kMaxDocumentBytes};
   bool ok;
 };
@@ -328,7 +186,10 @@ CompanyFactsReader::~CompanyFactsReader() = default;
 
 CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
   CompanyFactsOutcome outcome = Parse(document);
-  if (document.size() > kReusedBytes) parser_ = std::make_unique<Parser>();
+  if (outline_.size() > kReusedBytes) {
+    parser_ = std::make_unique<Parser>();
+    std::string().swap(outline_);
+  }
   return outcome;
 }
 
@@ -336,19 +197,23 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
   if (document.size() > kMaxDocumentBytes) {
     return {std::nullopt, "is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB"};
   }
-  switch (ScanDocument(document)) {
-    case Scan::kNul: return {std::nullopt, "holds a NUL byte"};
-    case Scan::kTooDeep: return {std::nullopt, "is nested too deep"};
-    case Scan::kFine: break;
+  switch (OutlineDocument(document, keptTags_, outline_)) {
+    case Outline::kNul: return {std::nullopt, "holds a NUL byte"};
+    case Outline::kTooDeep: return {std::nullopt, "is nested too deep"};
+    case Outline::kNotUtf8:
+      return {std::nullopt, "is not a companyfacts document: " +
+                                std::string(simdjson::error_message(simdjson::UTF8_ERROR))};
+    case Outline::kMade: break;
   }
-  // The depth is set when the parser is made, so a document deeper than a
+  // The depth is set when the parser is made, so an outline deeper than a
   // companyfacts document is refused while it is read.
   if (!parser_->ok) return {std::nullopt, "cannot be read: out of memory"};
+  outline_.reserve(outline_.size() + kDocumentPadding);
   CompanyFacts facts;
   bool hasCik = false, hasFacts = false;
   try {
-    od::document doc = parser_->parser.iterate(simdjson::padded_string_view(
-        document.data(), document.size(), document.size() + kDocumentPadding));
+    od::document doc = parser_->parser.iterate(
+        simdjson::padded_string_view(outline_.data(), outline_.size(), outline_.capacity()));
     std::string tag;
     for (auto member : doc.get_object()) {
       const std::string_view key = member.unescaped_key();
@@ -364,7 +229,7 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
           for (auto tagMember : taxonomy.value().get_object()) {
             tag = prefix;
             tag += std::string_view(tagMember.unescaped_key());
-            // A tag not kept is passed over unread when the loop moves on.
+            // A tag not kept has 0 for its value in the outline.
             if (std::binary_search(keptTags_.begin(), keptTags_.end(), tag)) {
               ReadTag(tagMember.value().get_object(), tag, facts.tags);
             }

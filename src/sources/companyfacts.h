@@ -95,6 +95,7 @@ class CompanyFactsReader {
   CompanyFactsOutcome Parse(std::string_view document);
 
   std::vector<std::string> keptTags_;
+  std::string outline_;  // the document read, less the tags not kept
   std::unique_ptr<Parser> parser_;
 };
 

@@ -1,0 +1,40 @@
+// A companyfacts document's outline, made in one pass over its bytes.
+//
+// A filer's document holds megabytes of facts under hundreds of tags, of
+// which the import reads a score. OutlineDocument copies the document with
+// the value of every tag not kept (an object or array three objects down:
+// document, facts, taxonomy) replaced by 0, so that the parser reads
+// kilobytes where the document holds megabytes, and nothing of it is passed
+// over unread by the parser.
+//
+// What the parser would have seen in the values replaced is checked on the
+// way, over the whole document: a NUL byte, nesting deeper than
+// kMaxOutlineDepth, bytes that are not UTF-8. Every other byte of the
+// outline is the document's, so a document that is no JSON gives an outline
+// that is none either, except within a replaced value, where only brackets
+// are counted. A tag whose name (or its taxonomy's) holds an escape is kept
+// whatever it names, for the parser to unescape and choose.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quillmark::sources {
+
+// A companyfacts document nests seven levels (document, facts, taxonomy,
+// tag, units, unit, fact); a little more leaves room for members we do not
+// read.
+inline constexpr std::size_t kMaxOutlineDepth = 12;
+
+enum class Outline { kMade, kNul, kTooDeep, kNotUtf8 };
+
+// Writes the outline of `document` into `outline`, keeping the tags named
+// in `keptTags` ("taxonomy:name" each). The outline is made whole only when
+// the result is kMade.
+// REQUIRES: `keptTags` sorted.
+Outline OutlineDocument(std::string_view document, std::span<const std::string> keptTags,
+                        std::string& outline);
+
+}  // namespace quillmark::sources
