@@ -2,8 +2,8 @@
 
 #include <simdjson.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#ifdef __x86_64__
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -16,58 +16,123 @@ namespace {
 // 1, the taxonomies' names at 2, the tags' names at 3.
 constexpr std::size_t kTaxonomyDepth = 2, kTagDepth = 3;
 
-// Bit i set when an odd count of bits 0..i of `bits` is set.
-std::uint64_t PrefixXor(std::uint64_t bits) {
-  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
-  return bits;
-}
-
-// The bits set in `bits`, few in a block of JSON; a loop beats the
-// library's count on machines the build may not assume have the instruction.
-std::size_t BitCount(std::uint64_t bits) {
-  std::size_t count = 0;
-  for (; bits != 0; bits &= bits - 1) ++count;
-  return count;
-}
-
-// The markers of 64 bytes as bit masks, bit i for byte i.
-struct Markers {
-  std::uint64_t quotes = 0, backslashes = 0, opens = 0, closes = 0, nuls = 0;
+// One block of 64 bytes as bit masks of its markers, bit i for byte i, and
+// what the fast path needs of them: the quotes' running parity and the
+// brackets outside strings, counted for a block that starts outside a
+// string ([0]) and for one that starts inside ([1]).
+struct Block {
+  std::uint64_t quotes, backslashes, opens, closes;
+  std::uint64_t parity;  // bit i: an odd count of quotes at bytes 0..i
+  std::uint8_t opened[2], closed[2];
+  bool nul;
 };
 
-Markers MarkersOf(const char* bytes) {
-  Markers markers;
-#ifdef __SSE2__
-  // '[' and '{' differ only in the bit 0x20, and so do ']' and '}'.
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
-                open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
-                caseBit = _mm_set1_epi8(0x20), nul = _mm_setzero_si128();
-  for (int part = 0; part < 4; ++part) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + std::ptrdiff_t{16} * part));
-    const __m128i folded = _mm_or_si128(block, caseBit);
-    const auto bits = [](__m128i equal, int shift) {
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal))) << shift;
-    };
-    const int shift = 16 * part;
-    markers.quotes |= bits(_mm_cmpeq_epi8(block, quote), shift);
-    markers.backslashes |= bits(_mm_cmpeq_epi8(block, backslash), shift);
-    markers.opens |= bits(_mm_cmpeq_epi8(folded, open), shift);
-    markers.closes |= bits(_mm_cmpeq_epi8(folded, close), shift);
-    markers.nuls |= bits(_mm_cmpeq_epi8(block, nul), shift);
+// The blocks a finder is given at once: few enough to stay in the cache
+// with the bytes they describe.
+constexpr std::size_t kBlocksAtOnce = 64;
+
+// Fills in a block's counts from its masks and quote parity.
+inline void CountBrackets(Block& block) {
+  const auto count = [](std::uint64_t bits) {
+    return static_cast<std::uint8_t>(__builtin_popcountll(bits));
+  };
+  block.opened[0] = count(block.opens & ~block.parity);
+  block.opened[1] = count(block.opens & block.parity);
+  block.closed[0] = count(block.closes & ~block.parity);
+  block.closed[1] = count(block.closes & block.parity);
+}
+
+// Reads `count` blocks from `bytes` into `blocks`; one for each instruction
+// set, the best the processor has chosen once.
+using BlockFinder = void (*)(const char* bytes, std::size_t count, Block* blocks);
+
+void FindBlocksPortable(const char* bytes, std::size_t count, Block* blocks) {
+  for (std::size_t b = 0; b < count; ++b, bytes += 64) {
+    Block block{};
+    for (int i = 0; i < 64; ++i) {
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      const char c = bytes[i];
+      if (c == '"') block.quotes |= bit;
+      if (c == '\\') block.backslashes |= bit;
+      if (c == '{' || c == '[') block.opens |= bit;
+      if (c == '}' || c == ']') block.closes |= bit;
+      if (c == '\0') block.nul = true;
+    }
+    block.parity = block.quotes;
+    for (int shift = 1; shift < 64; shift *= 2) block.parity ^= block.parity << shift;
+    CountBrackets(block);
+    blocks[b] = block;
   }
-#else
-  for (int i = 0; i < 64; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    const char c = bytes[i];
-    if (c == '"') markers.quotes |= bit;
-    if (c == '\\') markers.backslashes |= bit;
-    if (c == '{' || c == '[') markers.opens |= bit;
-    if (c == '}' || c == ']') markers.closes |= bit;
-    if (c == '\0') markers.nuls |= bit;
+}
+
+#ifdef __x86_64__
+// '[' and '{' differ only in the bit 0x20, and so do ']' and '}': each pair
+// is found by one comparison of the bytes with that bit set.
+constexpr char kCaseBit = 0x20;
+
+// The running parity of the quotes is their carry-less product with a word
+// of ones.
+__attribute__((target("pclmul"))) inline std::uint64_t QuoteParity(std::uint64_t quotes) {
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
+      _mm_cvtsi64_si128(static_cast<long long>(quotes)), _mm_set1_epi8(-1), 0)));
+}
+
+// The bytes of two halves of a block that a comparison marked, as one mask.
+__attribute__((target("avx2"))) inline std::uint64_t Mask(__m256i low, __m256i high) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(low))) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+__attribute__((target("avx2,popcnt,pclmul"))) void FindBlocksAvx2(const char* bytes,
+                                                                  std::size_t count,
+                                                                  Block* blocks) {
+  const __m256i quote = _mm256_set1_epi8('"'), backslash = _mm256_set1_epi8('\\'),
+                open = _mm256_set1_epi8('{'), close = _mm256_set1_epi8('}'),
+                caseBit = _mm256_set1_epi8(kCaseBit), nul = _mm256_setzero_si256();
+  for (std::size_t b = 0; b < count; ++b, bytes += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+    const __m256i lowFolded = _mm256_or_si256(low, caseBit),
+                  highFolded = _mm256_or_si256(high, caseBit);
+    Block& block = blocks[b];
+    block.quotes = Mask(_mm256_cmpeq_epi8(low, quote), _mm256_cmpeq_epi8(high, quote));
+    block.backslashes = Mask(_mm256_cmpeq_epi8(low, backslash), _mm256_cmpeq_epi8(high, backslash));
+    block.opens = Mask(_mm256_cmpeq_epi8(lowFolded, open), _mm256_cmpeq_epi8(highFolded, open));
+    block.closes = Mask(_mm256_cmpeq_epi8(lowFolded, close), _mm256_cmpeq_epi8(highFolded, close));
+    block.nul = Mask(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(high, nul)) != 0;
+    block.parity = QuoteParity(block.quotes);
+    CountBrackets(block);
   }
+}
+
+__attribute__((target("avx512f,avx512bw,popcnt,pclmul"))) void FindBlocksAvx512(
+    const char* bytes, std::size_t count, Block* blocks) {
+  const __m512i quote = _mm512_set1_epi8('"'), backslash = _mm512_set1_epi8('\\'),
+                open = _mm512_set1_epi8('{'), close = _mm512_set1_epi8('}'),
+                caseBit = _mm512_set1_epi8(kCaseBit);
+  for (std::size_t b = 0; b < count; ++b, bytes += 64) {
+    const __m512i bytes64 = _mm512_loadu_si512(bytes);
+    const __m512i folded = _mm512_or_si512(bytes64, caseBit);
+    Block& block = blocks[b];
+    block.quotes = _mm512_cmpeq_epi8_mask(bytes64, quote);
+    block.backslashes = _mm512_cmpeq_epi8_mask(bytes64, backslash);
+    block.opens = _mm512_cmpeq_epi8_mask(folded, open);
+    block.closes = _mm512_cmpeq_epi8_mask(folded, close);
+    block.nul = _mm512_test_epi8_mask(bytes64, bytes64) != ~std::uint64_t{0};
+    block.parity = QuoteParity(block.quotes);
+    CountBrackets(block);
+  }
+}
 #endif
-  return markers;
+
+BlockFinder ChooseBlockFinder() {
+#ifdef __x86_64__
+  __builtin_cpu_init();
+  const bool clmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt");
+  if (clmul && __builtin_cpu_supports("avx512bw")) return FindBlocksAvx512;
+  if (clmul && __builtin_cpu_supports("avx2")) return FindBlocksAvx2;
+#endif
+  return FindBlocksPortable;
 }
 
 bool IsMarker(char c) {
@@ -116,21 +181,17 @@ class Outliner {
     return true;
   }
 
-  // Takes a block of 64 bytes at `at` that holds no backslash by its masks
-  // of quotes and of opening and closing brackets, when that is safe (see
-  // OutlineDocument); false, with nothing taken, otherwise.
-  bool TakeBlock(std::uint64_t quotes, std::uint64_t opens, std::uint64_t closes, std::size_t at) {
-    if (escapedAt_ == at) return false;
-    std::uint64_t inside = PrefixXor(quotes);
-    // Its top bit: whether the block holds an odd count of quotes.
-    const bool oddQuotes = (inside >> 63) != 0;
-    if (inString_) inside = ~inside;
-    const std::size_t opened = BitCount(opens & ~inside), closed = BitCount(closes & ~inside);
+  // Takes `block`, at `at`, whole when it holds no backslash and that is
+  // safe (see OutlineDocument); false, with nothing taken, otherwise.
+  bool TakeBlock(const Block& block, std::size_t at) {
+    if (block.backslashes != 0 || escapedAt_ == at) return false;
+    const std::size_t opened = block.opened[inString_], closed = block.closed[inString_];
     // Within a tag's value all the way, where no name is looked at and the
     // value passed over, if it is, is not left.
     if (depth_ + opened > kMaxOutlineDepth || depth_ < kTagDepth + 1 + closed) return false;
     depth_ = depth_ + opened - closed;
-    inString_ = inString_ != oddQuotes;
+    // The block's last parity bit: whether it holds an odd count of quotes.
+    inString_ = inString_ != ((block.parity >> 63) != 0);
     return true;
   }
 
@@ -188,23 +249,27 @@ Outline OutlineDocument(std::string_view document, std::span<const std::string> 
   outline.clear();
   if (!simdjson::validate_utf8(document)) return Outline::kNotUtf8;
   Outliner outliner(document, keptTags, outline);
+  static const BlockFinder findBlocks = ChooseBlockFinder();
   std::size_t i = 0;
   // 64 bytes at a time: where a block has no backslash, the quotes alone
   // tell which brackets are outside strings, and the depth moves by their
   // counts unless it could pass the limit, or come back to the tags' names,
   // within the block; any other block is read marker by marker.
-  for (; i + 64 <= document.size(); i += 64) {
-    const Markers markers = MarkersOf(document.data() + i);
-    if (markers.nuls != 0) return Outline::kNul;
-    if (markers.backslashes == 0 &&
-        outliner.TakeBlock(markers.quotes, markers.opens, markers.closes, i)) {
-      continue;
-    }
-    for (std::uint64_t all = markers.quotes | markers.backslashes | markers.opens | markers.closes;
-         all != 0; all &= all - 1) {
-      if (!outliner.Visit(i + static_cast<std::size_t>(__builtin_ctzll(all)))) {
-        return outliner.result();
+  Block blocks[kBlocksAtOnce];
+  while (i + 64 <= document.size()) {
+    const std::size_t count = std::min(kBlocksAtOnce, (document.size() - i) / 64);
+    findBlocks(document.data() + i, count, blocks);
+    for (const Block& block : std::span(blocks, count)) {
+      if (block.nul) return Outline::kNul;
+      if (!outliner.TakeBlock(block, i)) {
+        for (std::uint64_t all = block.quotes | block.backslashes | block.opens | block.closes;
+             all != 0; all &= all - 1) {
+          if (!outliner.Visit(i + static_cast<std::size_t>(__builtin_ctzll(all)))) {
+            return outliner.result();
+          }
+        }
       }
+      i += 64;
     }
   }
   for (; i < document.size(); ++i) {
