@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 #include "sources/document_outline.h"
@@ -33,10 +34,35 @@ struct Refusal {
   std::string line;
 };
 
+// The texts of the facts made here rather than found in the outline: they
+// last as the outline does, until the next document is read.
+using MadeTexts = std::deque<std::string>;
+
+// A member's name as the document means it: as it stands when it holds no
+// escape, else unescaped.
+std::string_view NameOf(od::field& field) {
+  const char* raw = field.key().raw();  // the name's first byte, within the outline
+  const char* end = raw;
+  while (*end != '"' && *end != '\\') ++end;
+  if (*end == '"') return {raw, static_cast<std::size_t>(end - raw)};
+  return field.unescaped_key();
+}
+
+// A string's text: as the outline holds it when it holds no escape, else
+// unescaped into the parser's buffer. A value of another type is refused.
+std::string_view TextOf(od::value value) {
+  const std::string_view token = value.raw_json_token();  // with its quotes
+  if (token.size() >= 2 && token.front() == '"') {
+    const std::size_t close = token.find_first_of("\"\\", 1);
+    if (close != std::string_view::npos && token[close] == '"') return token.substr(1, close - 1);
+  }
+  return value.get_string();
+}
+
 // A JSON number as plain text: as the document writes it when that is
 // digits with an optional minus and point, else (an exponent) the shortest
 // plain decimal of its double.
-std::string PlainNumber(od::value value, std::string_view tag) {
+std::string_view PlainNumber(od::value value, std::string_view tag, MadeTexts& made) {
   if (value.type() != od::json_type::number) {
     throw Refusal{"a value of " + std::string(tag) + " is not a number"};
   }
@@ -45,16 +71,16 @@ std::string PlainNumber(od::value value, std::string_view tag) {
          (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r')) {
     raw.remove_suffix(1);
   }
-  if (raw.find_first_of("eE") == std::string_view::npos) return std::string(raw);
+  if (raw.find_first_of("eE") == std::string_view::npos) return raw;
   const double number = value.get_double();
   char text[400];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
   if (ec != std::errc()) throw Refusal{"a value of " + std::string(tag) + " is out of range"};
-  return {text, end};
+  return made.emplace_back(text, end);
 }
 
 Day DateMember(od::value value, std::string_view tag, std::string_view member) {
-  const std::string_view text = value.get_string();
+  const std::string_view text = TextOf(value);
   const std::optional<Day> day = DayOfDate(text);
   if (!day) {
     throw Refusal{"a fact of " + std::string(tag) + " has " + std::string(member) + " " +
@@ -63,25 +89,25 @@ Day DateMember(od::value value, std::string_view tag, std::string_view member) {
   return *day;
 }
 
-Fact ReadFact(od::object object, std::string_view tag) {
+Fact ReadFact(od::object object, std::string_view tag, MadeTexts& made) {
   Fact fact{};
   bool hasEnd = false, hasValue = false, hasAccn = false, hasForm = false, hasFiled = false;
-  for (auto field : object) {
-    const std::string_view key = field.unescaped_key();
-    od::value value = field.value();
+  for (od::field member : object) {
+    const std::string_view key = NameOf(member);
+    od::value value = member.value();
     if (key == "start") {
       fact.start = DateMember(value, tag, key);
     } else if (key == "end") {
       fact.end = DateMember(value, tag, key);
       hasEnd = true;
     } else if (key == "val") {
-      fact.value = PlainNumber(value, tag);
+      fact.value = PlainNumber(value, tag, made);
       hasValue = true;
     } else if (key == "accn") {
-      fact.accn = std::string_view(value.get_string());
+      fact.accn = TextOf(value);
       hasAccn = true;
     } else if (key == "form") {
-      fact.form = std::string_view(value.get_string());
+      fact.form = TextOf(value);
       hasForm = true;
     } else if (key == "filed") {
       fact.filed = DateMember(value, tag, key);
@@ -99,15 +125,15 @@ Fact ReadFact(od::object object, std::string_view tag) {
   return fact;
 }
 
-void ReadTag(od::object object, const std::string& tag, std::vector<TagFacts>& tags) {
+void ReadTag(od::object object, const std::string& tag, std::vector<TagFacts>& tags,
+             MadeTexts& made) {
   bool hasUnits = false;
-  for (auto field : object) {
-    const std::string_view key = field.unescaped_key();
-    if (key != "units") continue;
+  for (od::field member : object) {
+    if (NameOf(member) != "units") continue;
     hasUnits = true;
-    for (auto unit : field.value().get_object()) {
+    for (auto unit : member.value().get_object()) {
       TagFacts facts{tag, std::string(std::string_view(unit.unescaped_key())), {}};
-      for (auto fact : unit.value().get_array()) facts.facts.push_back(ReadFact(fact, tag));
+      for (auto fact : unit.value().get_array()) facts.facts.push_back(ReadFact(fact, tag, made));
       tags.push_back(std::move(facts));
     }
   }
@@ -175,6 +201,7 @@ struct CompanyFactsReader::Parser {
   Parser() { ok = parser.allocate(kReusedBytes, kMaxOutlineDepth) == simdjson::SUCCESS; }
   od::parser parser{kMaxDocumentBytes};
   bool ok;
+  MadeTexts made;
 };
 
 CompanyFactsReader::CompanyFactsReader(std::span<const std::string_view> keptTags)
@@ -185,12 +212,14 @@ CompanyFactsReader::CompanyFactsReader(std::span<const std::string_view> keptTag
 CompanyFactsReader::~CompanyFactsReader() = default;
 
 CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
-  CompanyFactsOutcome outcome = Parse(document);
-  if (outline_.size() > kReusedBytes) {
+  // The last document's facts, which the outline and the parser held, are
+  // done with: the room it took beyond what is kept is given back.
+  if (outline_.capacity() > kReusedBytes) {
     parser_ = std::make_unique<Parser>();
     std::string().swap(outline_);
   }
-  return outcome;
+  parser_->made.clear();
+  return Parse(document);
 }
 
 CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
@@ -231,7 +260,7 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
             tag += std::string_view(tagMember.unescaped_key());
             // A tag not kept has 0 for its value in the outline.
             if (std::binary_search(keptTags_.begin(), keptTags_.end(), tag)) {
-              ReadTag(tagMember.value().get_object(), tag, facts.tags);
+              ReadTag(tagMember.value().get_object(), tag, facts.tags, parser_->made);
             }
           }
         }

@@ -51,12 +51,14 @@ struct CivilDate {
 };
 CivilDate DateOfDay(Day day);
 
+// A fact's texts are the reader's: they last until it reads the next
+// document, or is destroyed.
 struct Fact {
   std::optional<Day> start;  // only for a figure over a period
   Day end;                   // the period's end, or the instant
-  std::string value;         // plain digits, a minus, a point
-  std::string accn;          // the filing
-  std::string form;          // its kind: 10-K, 10-Q, ...
+  std::string_view value;    // plain digits, a minus, a point
+  std::string_view accn;     // the filing
+  std::string_view form;     // its kind: 10-K, 10-Q, ...
   Day filed;
 };
 

@@ -125,14 +125,14 @@ __attribute__((target("avx512f,avx512bw,popcnt,pclmul"))) void FindBlocksAvx512(
 }
 #endif
 
-BlockFinder ChooseBlockFinder() {
+BlockFinder FinderOf(Scanner scanner) {
+  switch (scanner) {
 #ifdef __x86_64__
-  __builtin_cpu_init();
-  const bool clmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt");
-  if (clmul && __builtin_cpu_supports("avx512bw")) return FindBlocksAvx512;
-  if (clmul && __builtin_cpu_supports("avx2")) return FindBlocksAvx2;
+    case Scanner::kAvx512: return FindBlocksAvx512;
+    case Scanner::kAvx2: return FindBlocksAvx2;
 #endif
-  return FindBlocksPortable;
+    default: return FindBlocksPortable;
+  }
 }
 
 bool IsMarker(char c) {
@@ -244,12 +244,31 @@ class Outliner {
 
 }  // namespace
 
+std::vector<Scanner> AvailableScanners() {
+  std::vector<Scanner> scanners;
+#ifdef __x86_64__
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt")) {
+    if (__builtin_cpu_supports("avx512bw")) scanners.push_back(Scanner::kAvx512);
+    if (__builtin_cpu_supports("avx2")) scanners.push_back(Scanner::kAvx2);
+  }
+#endif
+  scanners.push_back(Scanner::kPortable);
+  return scanners;
+}
+
 Outline OutlineDocument(std::string_view document, std::span<const std::string> keptTags,
                         std::string& outline) {
+  static const Scanner best = AvailableScanners().front();
+  return OutlineDocumentWith(best, document, keptTags, outline);
+}
+
+Outline OutlineDocumentWith(Scanner scanner, std::string_view document,
+                            std::span<const std::string> keptTags, std::string& outline) {
   outline.clear();
   if (!simdjson::validate_utf8(document)) return Outline::kNotUtf8;
   Outliner outliner(document, keptTags, outline);
-  static const BlockFinder findBlocks = ChooseBlockFinder();
+  const BlockFinder findBlocks = FinderOf(scanner);
   std::size_t i = 0;
   // 64 bytes at a time: where a block has no backslash, the quotes alone
   // tell which brackets are outside strings, and the depth moves by their

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmark::sources {
 
@@ -36,5 +37,14 @@ enum class Outline { kMade, kNul, kTooDeep, kNotUtf8 };
 // REQUIRES: `keptTags` sorted.
 Outline OutlineDocument(std::string_view document, std::span<const std::string> keptTags,
                         std::string& outline);
+
+// The instruction sets the scan is written for. OutlineDocument takes the
+// best the processor has; the others give the same outlines, slower.
+enum class Scanner { kAvx512, kAvx2, kPortable };
+// Those this processor has, best first.
+std::vector<Scanner> AvailableScanners();
+// OutlineDocument with `scanner`. REQUIRES: it is one of AvailableScanners().
+Outline OutlineDocumentWith(Scanner scanner, std::string_view document,
+                            std::span<const std::string> keptTags, std::string& outline);
 
 }  // namespace quillmark::sources

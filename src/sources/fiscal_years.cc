@@ -246,7 +246,7 @@ std::optional<FieldValue> FirstTagValue(const FactIndex& index, const FieldSpec&
   if (spec.timing == Timing::kPeriod) start = period.start;
   for (std::string_view tag : spec.tags) {
     if (const Fact* fact = index.Latest(tag, start, period.end))
-      return FieldValue{fact->value, std::string(tag)};
+      return FieldValue{std::string(fact->value), std::string(tag)};
   }
   return std::nullopt;
 }
@@ -255,7 +255,7 @@ std::optional<FieldValue> SharesValue(const FactIndex& index, const Period& peri
   if (auto cover = CoverShares(index, period.accn))
     return FieldValue{*cover, std::string(kCoverShares)};
   if (const Fact* fact = index.Latest(kBalanceShares, std::nullopt, period.end)) {
-    return FieldValue{fact->value, std::string(kBalanceShares)};
+    return FieldValue{std::string(fact->value), std::string(kBalanceShares)};
   }
   return std::nullopt;
 }

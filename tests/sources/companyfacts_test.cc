@@ -9,8 +9,9 @@
 namespace quillmark::sources {
 namespace {
 
+// A fact's texts last while its reader does: one reader for the tests.
 CompanyFactsOutcome Read(std::string_view document) {
-  CompanyFactsReader reader(kUsedTags);
+  static CompanyFactsReader reader(kUsedTags);
   return reader.Read(PaddedText(document).view());
 }
 
@@ -79,13 +80,13 @@ TEST(CompanyFacts, KeepsOnlyTheTagsAskedFor) {
   EXPECT_EQ(assets.facts[1].form, "10-Q");
 }
 
-// A reader gives back the memory of a document larger than it keeps room
-// for, and reads the next ones, refused or not, as before.
+// A reader gives back the memory of a document whose kept tags take more
+// than it keeps room for, and reads the next ones, refused or not, as before.
 TEST(CompanyFacts, AReaderGoesOnAfterAHugeDocument) {
   CompanyFactsReader reader(kUsedTags);
-  const std::string huge =
-      R"({"cik": 5, "facts": {"us-gaap": {"Unused": {"label": ")" + std::string(kReusedBytes, 'x') +
-      R"("}, "Assets": {"units": {"USD": [{)" + std::string(kWhole) + "}]}}}}}";
+  const std::string huge = R"({"cik": 5, "facts": {"us-gaap": {"Assets": {"label": ")" +
+                           std::string(kReusedBytes, 'x') + R"(", "units": {"USD": [{)" +
+                           std::string(kWhole) + "}]}}}}}";
   const std::string deep =
       R"({"cik": 5, "facts": )" + std::string(20, '[') + std::string(20, ']') + "}";
   const struct {
