@@ -127,6 +127,26 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
+// A new file with no name in `directory`, which NameUnnamedFile names once
+// it is whole; -1 (errno set) where the file system makes none, or names
+// can only be given to one through /proc and it is not there.
+int MakeUnnamedFile(const std::string& directory) {
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  if (!canName) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+// Links the file open at `fd` to `path`, only if nothing has that name;
+// returns 0 or the error (EEXIST when the name is taken).
+int NameUnnamedFile(int fd, const std::string& path) {
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // Writes all of `data`, through short writes and interrupted calls.
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -190,6 +210,9 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, D
     return;
   }
   target_ = target.path;
+  // A new file is made with no name, where the file system can: it is
+  // named only once it is whole, and a crash or a signal leaves nothing.
+  if (ifExists == IfExists::kKeep && (fd_ = MakeUnnamedFile(DirectoryOf(target_))) >= 0) return;
   // A replaced file's text is not shown to more users than the file's own
   // permissions let see it, even while it is written.
   TemporaryFile temporary =
@@ -226,31 +249,47 @@ bool AtomicFileWriter::Write(std::string_view data) {
   return outcome_.result == WriteOutcome::Result::kWritten;
 }
 
+bool AtomicFileWriter::Flush() {
+  if (outcome_.result != WriteOutcome::Result::kWritten) return false;
+  if (!flushed_ && ::fsync(fd_) != 0) Fail(errno);
+  flushed_ = true;
+  return outcome_.result == WriteOutcome::Result::kWritten;
+}
+
 WriteOutcome AtomicFileWriter::Commit() {
   using Result = WriteOutcome::Result;
-  if (outcome_.result != Result::kWritten) return outcome_;
-  int error = ::fsync(fd_) == 0 ? 0 : errno;
-  if (::close(fd_) != 0 && error == 0) error = errno;
-  fd_ = -1;
-  if (error == 0 && ifExists_ == IfExists::kReplace) {
-    // What the name leads to is looked at again just before it is replaced:
-    // it may have become something else while the text was written.
-    const WriteTarget now = FindWriteTarget(path_);
-    const std::string changed = !now.error.empty()    ? now.error
-                                : now.path != target_ ? "changed while it was written"
-                                                      : "";
-    if (!changed.empty()) {
-      outcome_ = {Result::kFailed, changed};
-      Abandon();
-      return outcome_;
+  if (!Flush()) return outcome_;
+  int error = 0;
+  if (temporary_.empty()) {
+    // A file with no name is named while it is open; its text is on the
+    // disk by then, whatever closing it says.
+    error = NameUnnamedFile(fd_, target_);
+    ::close(fd_);
+    fd_ = -1;
+  } else {
+    if (::close(fd_) != 0) error = errno;
+    fd_ = -1;
+    if (error == 0 && ifExists_ == IfExists::kReplace) {
+      // What the name leads to is looked at again just before it is
+      // replaced: it may have become something else while the text was
+      // written.
+      const WriteTarget now = FindWriteTarget(path_);
+      const std::string changed = !now.error.empty()    ? now.error
+                                  : now.path != target_ ? "changed while it was written"
+                                                        : "";
+      if (!changed.empty()) {
+        outcome_ = {Result::kFailed, changed};
+        Abandon();
+        return outcome_;
+      }
     }
-  }
-  if (error == 0) {
-    // Told to replace, the rename replaces; otherwise a file that appeared
-    // meanwhile is kept, and reported.
-    error = ifExists_ == IfExists::kReplace
-                ? (::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno)
-                : RenameWithoutReplacing(temporary_, target_);
+    if (error == 0) {
+      // Told to replace, the rename replaces; otherwise a file that
+      // appeared meanwhile is kept, and reported.
+      error = ifExists_ == IfExists::kReplace
+                  ? (::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno)
+                  : RenameWithoutReplacing(temporary_, target_);
+    }
   }
   if (error != 0) {
     outcome_ = error == EEXIST && ifExists_ == IfExists::kKeep

@@ -16,7 +16,9 @@
 // checked again just before it is replaced, so a name that became a pipe or
 // a link meanwhile is not replaced either. The text goes into a temporary
 // file beside the target, named after it (".exc.qmk.XXXXXX"), is flushed to
-// the disk and only then renamed over the target, and the directory itself
+// the disk and only then renamed over the target (a new file, where the
+// file system can, is made with no name at all and given its name once it
+// is whole, so that nothing is left of it by a crash), and the directory itself
 // is flushed so that the rename lasts (or, for many files written into one
 // directory, once after the last of them: DirectoryFlush::kByCaller). Any
 // failure removes the temporary file and leaves an earlier file whole.
@@ -86,11 +88,18 @@ class AtomicFileWriter {
   // kWritten while the writing may go on; the first failure otherwise.
   const WriteOutcome& Outcome() const { return outcome_; }
   // Appends `data`; false (and Outcome() says why) once anything failed.
+  // REQUIRES: no Flush yet.
   bool Write(std::string_view data);
-  // REQUIRES: Outcome().result == kWritten and no Commit or Abandon yet.
+  // Flushes the temporary file to the disk, so that Commit only puts it in
+  // place: files may be written and flushed on several threads at once, and
+  // named on one, without their turns at the directory's lock. False (and
+  // Outcome() says why) once anything failed.
+  bool Flush();
+  // REQUIRES: IfExists::kReplace, Outcome().result == kWritten and no
+  // Commit or Abandon yet.
   const std::string& TemporaryPath() const { return temporary_; }
-  // Flushes the temporary file to the disk and renames it over the target.
-  // REQUIRES: called at most once.
+  // Flushes the temporary file to the disk, unless Flush did, and renames
+  // it over the target. REQUIRES: called at most once.
   WriteOutcome Commit();
   // Removes the temporary file; the target stays as it was.
   void Abandon();
@@ -102,9 +111,10 @@ class AtomicFileWriter {
   IfExists ifExists_;
   DirectoryFlush flush_;
   std::string target_;  // `path_` with its links followed
-  std::string temporary_;
+  std::string temporary_;   // empty for a file with no name
   int temporarySlot_ = -1;  // where its name is held for a signal handler
   int fd_ = -1;
+  bool flushed_ = false;
   WriteOutcome outcome_{WriteOutcome::Result::kWritten, {}};
 };
 

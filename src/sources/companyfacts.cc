@@ -48,13 +48,21 @@ std::string_view NameOf(od::field& field) {
   return field.unescaped_key();
 }
 
+// Where the first quote or backslash of `text` is, from `from`, or its size.
+// (A loop: string_view's find_first_of looks each byte up in the set with
+// a call of its own.)
+std::size_t QuoteOrBackslash(std::string_view text, std::size_t from) {
+  while (from < text.size() && text[from] != '"' && text[from] != '\\') ++from;
+  return from;
+}
+
 // A string's text: as the outline holds it when it holds no escape, else
 // unescaped into the parser's buffer. A value of another type is refused.
 std::string_view TextOf(od::value value) {
   const std::string_view token = value.raw_json_token();  // with its quotes
   if (token.size() >= 2 && token.front() == '"') {
-    const std::size_t close = token.find_first_of("\"\\", 1);
-    if (close != std::string_view::npos && token[close] == '"') return token.substr(1, close - 1);
+    const std::size_t close = QuoteOrBackslash(token, 1);
+    if (close < token.size() && token[close] == '"') return token.substr(1, close - 1);
   }
   return value.get_string();
 }
@@ -71,7 +79,7 @@ std::string_view PlainNumber(od::value value, std::string_view tag, MadeTexts& m
          (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r')) {
     raw.remove_suffix(1);
   }
-  if (raw.find_first_of("eE") == std::string_view::npos) return raw;
+  if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == 'e' || c == 'E'; })) return raw;
   const double number = value.get_double();
   char text[400];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);

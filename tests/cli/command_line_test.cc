@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/company_file.h"
 #include "support/command_run.h"
 #include "support/program_pane.h"
 #include "support/scratch_files.h"
@@ -493,8 +494,7 @@ TEST(ReportCommand, ASignalLeavesNoTemporaryFileBehind) {
 }
 
 // An import broken off while its threads write leaves no temporary file in
-// the folder: each time one is created the program is stopped, and when one
-// is still there it is interrupted, then let go on to its handler.
+// the folder, only whole company files, and ends by the signal.
 TEST(ImportCommand, ASignalLeavesNoTemporaryFileBehind) {
   ScratchDirectory dir;
   const std::string facts = ReadWhole(kData + "/companyfacts/comparatives.json");
@@ -522,27 +522,22 @@ TEST(ImportCommand, ASignalLeavesNoTemporaryFileBehind) {
 
   const pid_t child =
       StartProgram({"import", "-j", "2", "-d", out, dir.File("facts.zip")}, "/dev/null");
+  // Interrupted once the first file is in the folder, while the others are
+  // being written.
+  pollfd created{watch, POLLIN, 0};
+  ASSERT_EQ(poll(&created, 1, 10000), 1) << "no file was written";
+  kill(child, SIGINT);
   int status = 0;
-  bool interrupted = false;
-  while (!interrupted && waitpid(child, &status, WNOHANG) == 0) {
-    pollfd ready{watch, POLLIN, 0};
-    if (poll(&ready, 1, 10) <= 0) continue;
-    alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
-    static_cast<void>(read(watch, events, sizeof events));
-    kill(child, SIGSTOP);
-    waitpid(child, &status, WUNTRACED);
-    if (WIFSTOPPED(status) && HoldsAHiddenFile(out)) {
-      kill(child, SIGINT);
-      interrupted = true;
-    }
-    kill(child, SIGCONT);
-  }
-  if (interrupted) waitpid(child, &status, 0);
+  waitpid(child, &status, 0);
   close(watch);
-  ASSERT_TRUE(interrupted) << "the import ended before it was caught writing";
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGINT);
-  EXPECT_FALSE(HoldsAHiddenFile(out));
+  const std::set<std::string> names = Entries(out);
+  EXPECT_LT(names.size(), members.size()) << "the import ended before the signal";
+  for (const std::string& name : names) {
+    EXPECT_FALSE(name.starts_with('.')) << name;
+    EXPECT_TRUE(analysis::ParseCompanyFile(ReadWhole(out + "/" + name)).texts) << name;
+  }
 }
 
 }  // namespace

@@ -28,10 +28,11 @@
 // The seams of three tests: this binary's own rename() stands in front of
 // the system's, and kills the process instead of renaming while KillAtRename
 // is set, as a crash or a power cut between the write and the rename would;
-// its renameat2() first makes a file of the target's name while
-// AppearsAtRename is set, and its fsync() first runs ChangeAtFlush once, as
-// another program could just then. Each flush and rename is noted in Steps:
-// "rename", or "flush " and the inode number of what was flushed.
+// its renameat2() and linkat() (which name a new file) first make a file of
+// the target's name while AppearsAtRename is set, and its fsync() first runs
+// ChangeAtFlush once, as another program could just then. Each flush and
+// naming is noted in Steps: "rename", "link", or "flush " and the inode
+// number of what was flushed.
 namespace {
 bool KillAtRename = false;
 bool AppearsAtRename = false;
@@ -54,17 +55,30 @@ extern "C" int rename(const char* from, const char* to) noexcept {
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
+namespace {
+// What another program makes at `to` while AppearsAtRename is set.
+void AppearAt(const char* to) {
+  if (!AppearsAtRename) return;
+  const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd >= 0) {
+    static_cast<void>(::write(fd, "theirs", 6));
+    ::close(fd);
+  }
+}
+}  // namespace
+
 extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to,
                          unsigned flags) noexcept {
   Steps.emplace_back("rename");
-  if (AppearsAtRename) {
-    const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0) {
-      static_cast<void>(::write(fd, "theirs", 6));
-      ::close(fd);
-    }
-  }
+  AppearAt(to);
   return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to,
+                      int flags) noexcept {
+  Steps.emplace_back("link");
+  AppearAt(to);
+  return static_cast<int>(::syscall(SYS_linkat, fromDir, from, toDir, to, flags));
 }
 
 namespace quillmark::platform {
@@ -220,7 +234,9 @@ TEST(WriteFileAtomically, TheFolderIsFlushedAfterTheRename) {
     if (*c.folder != '\0') ::symlink("other/exc.qmk", dir.File("exc.qmk").c_str());
     Steps.clear();
     EXPECT_EQ(Write(dir.File("exc.qmk"), "new", c.ifExists, c.flush), "written");
-    std::vector<std::string> expected = {"flush " + inode(name), "rename"};
+    // A new file has no name until it is whole, then gets one.
+    std::vector<std::string> expected = {
+        "flush " + inode(name), c.ifExists == IfExists::kKeep ? "link" : "rename"};
     if (c.flush == DirectoryFlush::kNow || *c.folder != '\0') {
       expected.push_back("flush " + inode(dir.path() + c.folder));
     }
