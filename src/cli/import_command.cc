@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -167,41 +169,60 @@ class Importer {
     for (const std::string& line : selection.skipped) Skip(About(name, line));
     for (const std::string& line : selection.refused) Refuse(About(name, line));
     DocumentFiles files{std::move(selection.years), {}};
-    for (const sources::FiscalYear& year : files.years) {
-      files.texts.push_back(CheckedText(year.fileStem, year.texts));
+    if (!writer_.joinable()) {
+      PrepareAll(files);
+      return PutInPlace(files);
     }
-    if (!writer_.joinable()) return WriteFiles(files);
     std::unique_lock lock(queueMutex_);
-    queueRoom_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
+    // The files of the documents read ahead of the writer are open: they
+    // take turns within a budget, though one document alone is let through.
+    const std::size_t count = files.years.size();
+    ++waitingForRoom_;
+    queueRoom_.wait(lock, [&] { return pending_ == 0 || pending_ + count <= maxPending_; });
+    --waitingForRoom_;
+    pending_ += count;
+    lock.unlock();
+    try {
+      PrepareAll(files);
+    } catch (...) {
+      lock.lock();
+      pending_ -= count;  // out of memory: the others do not wait for these
+      queueRoom_.notify_all();
+      throw;
+    }
+    lock.lock();
     queue_.push_back(std::move(files));
-    queueFilled_.notify_one();
+    if (writerWaiting_) queueFilled_.notify_one();
   }
 
-  // From here until FinishWriting, a document's files are written on a
-  // thread of their own (their texts are made on the reader's). Threads that make and rename files
-  // in one folder at once take turns at the folder's lock in the kernel, each turn a sleep and a
-  // wake-up; one writer beside the readers keeps up with them instead. REQUIRES: not writing in the
-  // background already.
+  // From here until FinishWriting, a document's files are put in place on
+  // a thread of their own (they are written and flushed on the reader's).
+  // Threads that name files in one folder at once take turns at the
+  // folder's lock in the kernel, each turn a sleep and a wake-up; one thread
+  // naming them beside the readers keeps up with them instead. REQUIRES: not
+  // writing in the background already.
   void WriteInBackground() {
     try {
       writer_ = std::thread([this] {
         std::unique_lock lock(queueMutex_);
         for (;;) {
+          writerWaiting_ = true;
           queueFilled_.wait(lock, [this] { return !queue_.empty() || !reading_; });
+          writerWaiting_ = false;
           if (queue_.empty()) return;
           DocumentFiles files = std::move(queue_.front());
           queue_.pop_front();
-          queueRoom_.notify_one();
           lock.unlock();
+          std::exception_ptr failure;
           try {
-            WriteFiles(files);
+            PutInPlace(files);
           } catch (...) {
-            // Out of memory: FinishWriting throws it again.
-            lock.lock();
-            if (!writeFailure_) writeFailure_ = std::current_exception();
-            continue;
+            failure = std::current_exception();  // out of memory: FinishWriting throws it again
           }
           lock.lock();
+          if (failure && !writeFailure_) writeFailure_ = failure;
+          pending_ -= files.files.size();
+          if (waitingForRoom_ > 0) queueRoom_.notify_all();
         }
       });
     } catch (const std::system_error&) {
@@ -232,7 +253,10 @@ class Importer {
     for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
     for (const sources::SpreadsheetRow& row : sheet.rows) {
       const std::optional<std::string> contents = CheckedText(row.fileStem, row.texts);
-      companies_ += contents && WriteCompany(row.fileStem, *contents, nullptr);
+      if (contents) {
+        PreparedFile file = Prepare(row.fileStem, std::move(*contents));
+        companies_ += PutInPlace(file, nullptr);
+      }
     }
   }
 
@@ -247,29 +271,44 @@ class Importer {
     return std::nullopt;
   }
 
-  // Writes one company file of checked `contents`; true when it is there
-  // with them.
-  bool WriteCompany(const std::string& stem, const std::string& contents,
-                    const std::vector<sources::TakenTag>* taken) {
-    const std::string fileName = stem + ".qmk";
-    const std::string path = settings_.dir + "/" + fileName;
-    const auto countIfUnchanged = [&] {
-      const platform::ReadOutcome existing =
-          platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes);
-      if (existing.contents != contents) return false;
+  // A company file made ready for its name: written and flushed into a
+  // file with no name (or a temporary one), or found there already.
+  struct PreparedFile {
+    std::string stem;
+    std::string contents;
+    std::unique_ptr<platform::AtomicFileWriter> file;  // none when found unchanged
+  };
+
+  // Makes the file of checked `contents` ready, on any thread.
+  PreparedFile Prepare(const std::string& stem, std::string contents) {
+    PreparedFile prepared{stem, std::move(contents), nullptr};
+    // With --force a file of the same contents is not written again; without
+    // it, a new file needs no look at what is there.
+    if (settings_.force && HasContents(PathOf(stem), prepared.contents)) return prepared;
+    // The name is looked at on the writing thread, which names the files:
+    // the readers take no turns with it at the folder's lock.
+    prepared.file = std::make_unique<platform::AtomicFileWriter>(
+        PathOf(stem), settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep,
+        platform::DirectoryFlush::kByCaller, platform::Lookup::kWhenNamed);
+    if (prepared.file->Write(prepared.contents)) prepared.file->Flush();
+    return prepared;
+  }
+
+  // Gives a prepared file its name; true when it is there with its
+  // contents. One thread at a time.
+  bool PutInPlace(PreparedFile& prepared, const std::vector<sources::TakenTag>* taken) {
+    const std::string fileName = prepared.stem + ".qmk";
+    const std::string path = PathOf(prepared.stem);
+    const auto unchanged = [&] {
       ++unchanged_;
       List(fileName, taken);
       return true;
     };
-    // With --force a file of the same contents is not written again; without
-    // it, a new file needs no look at what is there.
-    if (settings_.force && countIfUnchanged()) return true;
-    // The folder is flushed once, when the import is done (FlushWritten).
-    const platform::WriteOutcome written = platform::WriteFileAtomically(
-        path, contents, settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep,
-        platform::DirectoryFlush::kByCaller);
+    if (!prepared.file) return unchanged();
+    const platform::WriteOutcome written = prepared.file->Commit();
+    prepared.file.reset();  // its descriptor closed at once
     if (written.result == platform::WriteOutcome::Result::kExists) {
-      if (countIfUnchanged()) return true;
+      if (HasContents(path, prepared.contents)) return unchanged();
       Refuse(path + ": exists with other contents, not replaced (--force replaces it)");
       return false;
     }
@@ -301,20 +340,42 @@ class Importer {
   }
 
  private:
-  // The documents a reader may be ahead of the writer.
-  static constexpr std::size_t kMaxQueued = 256;
+  // The files read ahead of the writer, each open until it is named: as
+  // many as keep the readers from waiting for the writer, within a share of
+  // the descriptors the process may have open. (A document whose years are
+  // more is let through alone.)
+  static std::size_t MaxPendingFiles() {
+    constexpr std::size_t kEnough = 512;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kEnough;
+    return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, kEnough);
+  }
 
-  // One document's years and their checked texts (none where refused).
+  // One document's years and their files (none where the text was refused).
   struct DocumentFiles {
     std::vector<sources::FiscalYear> years;
-    std::vector<std::optional<std::string>> texts;
+    std::vector<std::optional<PreparedFile>> files;
   };
 
-  void WriteFiles(const DocumentFiles& files) {
+  std::string PathOf(const std::string& stem) const { return settings_.dir + "/" + stem + ".qmk"; }
+
+  // Whether the file at `path` holds `contents`.
+  static bool HasContents(const std::string& path, const std::string& contents) {
+    return platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes).contents == contents;
+  }
+
+  void PrepareAll(DocumentFiles& files) {
+    for (const sources::FiscalYear& year : files.years) {
+      std::optional<std::string> contents = CheckedText(year.fileStem, year.texts);
+      files.files.push_back(contents ? std::optional(Prepare(year.fileStem, std::move(*contents)))
+                                     : std::nullopt);
+    }
+  }
+
+  void PutInPlace(DocumentFiles& files) {
     bool any = false;
     for (std::size_t i = 0; i < files.years.size(); ++i) {
-      const sources::FiscalYear& year = files.years[i];
-      any = (files.texts[i] && WriteCompany(year.fileStem, *files.texts[i], &year.taken)) || any;
+      if (files.files[i]) any = PutInPlace(*files.files[i], &files.years[i].taken) || any;
     }
     companies_ += any;
   }
@@ -338,7 +399,11 @@ class Importer {
   std::mutex queueMutex_;
   std::condition_variable queueFilled_, queueRoom_;
   std::deque<DocumentFiles> queue_;
-  bool reading_ = true;  // false once no more years come
+  const std::size_t maxPending_ = MaxPendingFiles();
+  std::size_t pending_ = 0;  // the files of the documents read and not yet put in place
+  int waitingForRoom_ = 0;   // readers waiting for pending_ to fall
+  bool writerWaiting_ = false;
+  bool reading_ = true;      // false once no more years come
   std::thread writer_;
   std::exception_ptr writeFailure_;  // what ended the writing thread, if anything
 };

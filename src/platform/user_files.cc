@@ -142,6 +142,10 @@ int MakeUnnamedFile(const std::string& directory) {
 // Links the file open at `fd` to `path`, only if nothing has that name;
 // returns 0 or the error (EEXIST when the name is taken).
 int NameUnnamedFile(int fd, const std::string& path) {
+  // By the descriptor itself where the kernel lets the file's opener do so
+  // (since Linux 6.10; it is faster), else by its name in /proc.
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return errno;
   char self[32];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
@@ -158,6 +162,35 @@ bool WriteAll(int fd, std::string_view data) {
     data.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// Copies the file open at `fd` into a new file at `path`, beside it under a
+// temporary name until it is whole, only if nothing has the name; returns 0
+// or the error (EEXIST when the name is taken).
+int CopyToNewFile(int fd, const std::string& path) {
+  TemporaryFile copy = MakeTemporaryFile(TemporaryPattern(path), 0666);
+  if (copy.fd < 0) return errno;
+  int error = 0;
+  std::vector<char> buffer(std::size_t{64} * 1024);
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    if (!WriteAll(copy.fd, {buffer.data(), static_cast<std::size_t>(got)})) {
+      error = errno;
+      break;
+    }
+    at += got;
+  }
+  if (error == 0 && ::fsync(copy.fd) != 0) error = errno;
+  if (::close(copy.fd) != 0 && error == 0) error = errno;
+  if (error == 0) error = RenameWithoutReplacing(copy.path, path);
+  if (error != 0) ::unlink(copy.path.c_str());
+  ReleaseTemporaryFile(copy.slot);
+  return error;
 }
 
 }  // namespace
@@ -197,9 +230,14 @@ std::optional<std::string> ResolveUserPath(std::string_view name, std::string_vi
   return path + std::string(rest);
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, DirectoryFlush flush)
+AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, DirectoryFlush flush,
+                                   Lookup lookup)
     : path_(path), ifExists_(ifExists), flush_(flush) {
   using Result = WriteOutcome::Result;
+  if (ifExists == IfExists::kKeep && lookup == Lookup::kWhenNamed &&
+      (fd_ = MakeUnnamedFile(DirectoryOf(path))) >= 0) {
+    return;
+  }
   const WriteTarget target = FindWriteTarget(path);
   if (!target.error.empty()) {
     outcome_ = {Result::kFailed, target.error};
@@ -210,8 +248,8 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, D
     return;
   }
   target_ = target.path;
-  // A new file is made with no name, where the file system can: it is
-  // named only once it is whole, and a crash or a signal leaves nothing.
+  // A new file is made with no name, where the file system can: it is named
+  // only once it is whole, so a crash or a signal leaves nothing of it.
   if (ifExists == IfExists::kKeep && (fd_ = MakeUnnamedFile(DirectoryOf(target_))) >= 0) return;
   // A replaced file's text is not shown to more users than the file's own
   // permissions let see it, even while it is written.
@@ -261,11 +299,23 @@ WriteOutcome AtomicFileWriter::Commit() {
   if (!Flush()) return outcome_;
   int error = 0;
   if (temporary_.empty()) {
-    // A file with no name is named while it is open; its text is on the
-    // disk by then, whatever closing it says.
-    error = NameUnnamedFile(fd_, target_);
+    // A file with no name is named while it is open, only if nothing has
+    // the name; its text is on the disk by then, whatever closing it says.
+    // Made before its name was looked at, it is beside the name, which may
+    // lead elsewhere.
+    if (target_.empty()) {
+      const WriteTarget target = FindWriteTarget(path_);
+      target_ = target.path;
+      if (!target.error.empty()) outcome_ = {Result::kFailed, target.error};
+      if (target.status && target.error.empty()) outcome_ = {Result::kExists, {}};
+    }
+    if (outcome_.result == Result::kWritten &&
+        (error = NameUnnamedFile(fd_, target_)) == EXDEV) {
+      error = CopyToNewFile(fd_, target_);  // a link to another file system
+    }
     ::close(fd_);
     fd_ = -1;
+    if (outcome_.result != Result::kWritten) return outcome_;
   } else {
     if (::close(fd_) != 0) error = errno;
     fd_ = -1;
