@@ -169,79 +169,29 @@ class Importer {
     for (const std::string& line : selection.skipped) Skip(About(name, line));
     for (const std::string& line : selection.refused) Refuse(About(name, line));
     DocumentFiles files{std::move(selection.years), {}};
-    if (!writer_.joinable()) {
-      PrepareAll(files);
-      return PutInPlace(files);
-    }
-    std::unique_lock lock(queueMutex_);
-    // The files of the documents read ahead of the writer are open: they
-    // take turns within a budget, though one document alone is let through.
     const std::size_t count = files.years.size();
-    ++waitingForRoom_;
-    queueRoom_.wait(lock, [&] { return pending_ == 0 || pending_ + count <= maxPending_; });
-    --waitingForRoom_;
-    pending_ += count;
-    lock.unlock();
+    Reserve(count);
     try {
       PrepareAll(files);
     } catch (...) {
-      lock.lock();
-      pending_ -= count;  // out of memory: the others do not wait for these
-      queueRoom_.notify_all();
+      Release(count);  // out of memory: the others do not wait for these
       throw;
     }
-    lock.lock();
-    queue_.push_back(std::move(files));
-    if (writerWaiting_) queueFilled_.notify_one();
-  }
-
-  // From here until FinishWriting, a document's files are put in place on
-  // a thread of their own (they are written and flushed on the reader's).
-  // Threads that name files in one folder at once take turns at the
-  // folder's lock in the kernel, each turn a sleep and a wake-up; one thread
-  // naming them beside the readers keeps up with them instead. REQUIRES: not
-  // writing in the background already.
-  void WriteInBackground() {
-    try {
-      writer_ = std::thread([this] {
-        std::unique_lock lock(queueMutex_);
-        for (;;) {
-          writerWaiting_ = true;
-          queueFilled_.wait(lock, [this] { return !queue_.empty() || !reading_; });
-          writerWaiting_ = false;
-          if (queue_.empty()) return;
-          DocumentFiles files = std::move(queue_.front());
-          queue_.pop_front();
-          lock.unlock();
-          std::exception_ptr failure;
-          try {
-            PutInPlace(files);
-          } catch (...) {
-            failure = std::current_exception();  // out of memory: FinishWriting throws it again
-          }
-          lock.lock();
-          if (failure && !writeFailure_) writeFailure_ = failure;
-          pending_ -= files.files.size();
-          if (waitingForRoom_ > 0) queueRoom_.notify_all();
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: the readers write their files themselves.
-    }
-  }
-
-  // Returns when every year given has been written; then the writing is
-  // done where it is asked for again.
-  void FinishWriting() {
-    if (!writer_.joinable()) return;
     {
       const std::lock_guard lock(queueMutex_);
-      reading_ = false;
+      queue_.push_back(std::move(files));
     }
-    queueFilled_.notify_one();
-    writer_.join();
-    reading_ = true;
-    if (writeFailure_) std::rethrow_exception(std::exchange(writeFailure_, nullptr));
+    queueChanged_.notify_all();
+    // Whichever reader finds no other naming files names those queued.
+    std::unique_lock naming(namingMutex_, std::try_to_lock);
+    if (naming) NameQueued();
+  }
+
+  // Names every file queued; the import's files are all in place when it
+  // returns, once the readers are done.
+  void FinishWriting() {
+    const std::lock_guard naming(namingMutex_);
+    NameQueued();
   }
 
   void ImportSpreadsheet(const std::string& name, std::string_view text) {
@@ -340,10 +290,10 @@ class Importer {
   }
 
  private:
-  // The files read ahead of the writer, each open until it is named: as
-  // many as keep the readers from waiting for the writer, within a share of
-  // the descriptors the process may have open. (A document whose years are
-  // more is let through alone.)
+  // The files prepared and not yet named, each open until it is: as many as
+  // keep the readers from waiting for the naming, within a share of the
+  // descriptors the process may have open. (A document whose years are more
+  // is let through alone.)
   static std::size_t MaxPendingFiles() {
     constexpr std::size_t kEnough = 512;
     rlimit limit{};
@@ -356,6 +306,59 @@ class Importer {
     std::vector<sources::FiscalYear> years;
     std::vector<std::optional<PreparedFile>> files;
   };
+
+  // Takes room for `count` prepared files: while there is none, names the
+  // files queued, or waits for some to be.
+  void Reserve(std::size_t count) {
+    std::unique_lock lock(queueMutex_);
+    while (pending_ != 0 && pending_ + count > maxPending_) {
+      if (queue_.empty()) {
+        queueChanged_.wait(lock);
+        continue;
+      }
+      lock.unlock();
+      {
+        const std::lock_guard naming(namingMutex_);
+        NameQueued();
+      }
+      lock.lock();
+    }
+    pending_ += count;
+  }
+
+  void Release(std::size_t count) {
+    {
+      const std::lock_guard lock(queueMutex_);
+      pending_ -= count;
+    }
+    queueChanged_.notify_all();
+  }
+
+  // Puts the queued documents' files in place until none is queued.
+  // Threads that name files in one folder at once take turns at the
+  // folder's lock in the kernel, each turn a sleep and a wake-up: one
+  // thread at a time names them, the holder of namingMutex_, while the
+  // others read on.
+  // REQUIRES: namingMutex_ held.
+  void NameQueued() {
+    for (;;) {
+      DocumentFiles files;
+      {
+        const std::lock_guard lock(queueMutex_);
+        if (queue_.empty()) return;
+        files = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      const std::size_t count = files.files.size();
+      try {
+        PutInPlace(files);
+      } catch (...) {
+        Release(count);
+        throw;
+      }
+      Release(count);
+    }
+  }
 
   std::string PathOf(const std::string& stem) const { return settings_.dir + "/" + stem + ".qmk"; }
 
@@ -396,16 +399,12 @@ class Importer {
   StatusLine& status_;
   std::mutex listMutex_;
   std::atomic<std::uint64_t> companies_{0}, written_{0}, unchanged_{0}, skipped_{0}, refused_{0};
-  std::mutex queueMutex_;
-  std::condition_variable queueFilled_, queueRoom_;
+  std::mutex queueMutex_;  // over queue_ and pending_
+  std::condition_variable queueChanged_;
   std::deque<DocumentFiles> queue_;
   const std::size_t maxPending_ = MaxPendingFiles();
-  std::size_t pending_ = 0;  // the files of the documents read and not yet put in place
-  int waitingForRoom_ = 0;   // readers waiting for pending_ to fall
-  bool writerWaiting_ = false;
-  bool reading_ = true;      // false once no more years come
-  std::thread writer_;
-  std::exception_ptr writeFailure_;  // what ended the writing thread, if anything
+  std::size_t pending_ = 0;  // files prepared or queued, not yet named
+  std::mutex namingMutex_;   // held by the one thread naming files
 };
 
 // Each worker's libzip converts the time of every member it lists with
@@ -432,7 +431,6 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
     readers.push_back(std::make_unique<sources::CompanyFactsReader>(sources::kUsedTags));
   }
   std::atomic<std::uint64_t> done{0};
-  importer.WriteInBackground();
   const auto importMember = [&](const sources::ArchiveMember& member) {
     std::string name = path + ":";
     // A member's name comes from the archive: shown printable only.
