@@ -16,38 +16,52 @@ namespace {
 // 1, the taxonomies' names at 2, the tags' names at 3.
 constexpr std::size_t kTaxonomyDepth = 2, kTagDepth = 3;
 
-// One block of 64 bytes as bit masks of its markers, bit i for byte i, and
-// what the fast path needs of them: the quotes' running parity and the
-// brackets outside strings, counted for a block that starts outside a
-// string ([0]) and for one that starts inside ([1]).
+// The scan's place in the document's nesting and strings, which the blocks
+// taken whole move on.
+struct Nesting {
+  std::size_t depth = 0;
+  bool inString = false;
+  std::size_t escapedAt = std::string_view::npos;  // the byte after a backslash in a string
+};
+
+// One block of 64 bytes as bit masks of its markers, bit i for byte i, with
+// the quotes' running parity.
 struct Block {
   std::uint64_t quotes, backslashes, opens, closes;
   std::uint64_t parity;  // bit i: an odd count of quotes at bytes 0..i
-  std::uint8_t opened[2], closed[2];
   bool nul;
 };
 
-// The blocks a finder is given at once: few enough to stay in the cache
-// with the bytes they describe.
-constexpr std::size_t kBlocksAtOnce = 64;
-
-// Fills in a block's counts from its masks and quote parity.
-inline void CountBrackets(Block& block) {
-  const auto count = [](std::uint64_t bits) {
-    return static_cast<std::uint8_t>(__builtin_popcountll(bits));
-  };
-  block.opened[0] = count(block.opens & ~block.parity);
-  block.opened[1] = count(block.opens & block.parity);
-  block.closed[0] = count(block.closes & ~block.parity);
-  block.closed[1] = count(block.closes & block.parity);
+// Takes the block at `at` whole when it holds no backslash nor NUL, and
+// its brackets outside strings (told by the quotes alone, then) can take
+// the depth neither past the limit nor back to the tags' names: within a
+// tag's value all the way, no name is looked at and the value passed over,
+// if it is, is not left. False, with nothing taken, otherwise.
+[[gnu::always_inline]] inline bool TakeWhole(const Block& block, std::size_t at,
+                                             Nesting& nesting) {
+  if (block.backslashes != 0 || block.nul || nesting.escapedAt == at) return false;
+  const std::uint64_t outside = nesting.inString ? block.parity : ~block.parity;
+  const auto opened = static_cast<std::size_t>(__builtin_popcountll(block.opens & outside));
+  const auto closed = static_cast<std::size_t>(__builtin_popcountll(block.closes & outside));
+  if (nesting.depth + opened > kMaxOutlineDepth || nesting.depth < kTagDepth + 1 + closed) {
+    return false;
+  }
+  nesting.depth = nesting.depth + opened - closed;
+  // The block's last parity bit: whether it holds an odd count of quotes.
+  nesting.inString = nesting.inString != ((block.parity >> 63) != 0);
+  return true;
 }
 
-// Reads `count` blocks from `bytes` into `blocks`; one for each instruction
-// set, the best the processor has chosen once.
-using BlockFinder = void (*)(const char* bytes, std::size_t count, Block* blocks);
+// Takes whole as many of the `count` blocks at `bytes` (the first at `at`)
+// as it can, one after another; returns how many, and the block after
+// them, when it stopped before the last, in `stopped`. One for each
+// instruction set, the best the processor has chosen once.
+using BlockScanner = std::size_t (*)(const char* bytes, std::size_t count, std::size_t at,
+                                     Nesting& nesting, Block& stopped);
 
-void FindBlocksPortable(const char* bytes, std::size_t count, Block* blocks) {
-  for (std::size_t b = 0; b < count; ++b, bytes += 64) {
+std::size_t ScanBlocksPortable(const char* bytes, std::size_t count, std::size_t at,
+                               Nesting& nesting, Block& stopped) {
+  for (std::size_t b = 0; b < count; ++b, bytes += 64, at += 64) {
     Block block{};
     for (int i = 0; i < 64; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << i;
@@ -60,9 +74,12 @@ void FindBlocksPortable(const char* bytes, std::size_t count, Block* blocks) {
     }
     block.parity = block.quotes;
     for (int shift = 1; shift < 64; shift *= 2) block.parity ^= block.parity << shift;
-    CountBrackets(block);
-    blocks[b] = block;
+    if (!TakeWhole(block, at, nesting)) {
+      stopped = block;
+      return b;
+    }
   }
+  return count;
 }
 
 #ifdef __x86_64__
@@ -83,55 +100,62 @@ __attribute__((target("avx2"))) inline std::uint64_t Mask(__m256i low, __m256i h
          static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-__attribute__((target("avx2,popcnt,pclmul"))) void FindBlocksAvx2(const char* bytes,
-                                                                  std::size_t count,
-                                                                  Block* blocks) {
+__attribute__((target("avx2,popcnt,pclmul"))) std::size_t ScanBlocksAvx2(
+    const char* bytes, std::size_t count, std::size_t at, Nesting& nesting, Block& stopped) {
   const __m256i quote = _mm256_set1_epi8('"'), backslash = _mm256_set1_epi8('\\'),
                 open = _mm256_set1_epi8('{'), close = _mm256_set1_epi8('}'),
                 caseBit = _mm256_set1_epi8(kCaseBit), nul = _mm256_setzero_si256();
-  for (std::size_t b = 0; b < count; ++b, bytes += 64) {
+  for (std::size_t b = 0; b < count; ++b, bytes += 64, at += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
     const __m256i lowFolded = _mm256_or_si256(low, caseBit),
                   highFolded = _mm256_or_si256(high, caseBit);
-    Block& block = blocks[b];
+    Block block;
     block.quotes = Mask(_mm256_cmpeq_epi8(low, quote), _mm256_cmpeq_epi8(high, quote));
     block.backslashes = Mask(_mm256_cmpeq_epi8(low, backslash), _mm256_cmpeq_epi8(high, backslash));
     block.opens = Mask(_mm256_cmpeq_epi8(lowFolded, open), _mm256_cmpeq_epi8(highFolded, open));
     block.closes = Mask(_mm256_cmpeq_epi8(lowFolded, close), _mm256_cmpeq_epi8(highFolded, close));
     block.nul = Mask(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(high, nul)) != 0;
     block.parity = QuoteParity(block.quotes);
-    CountBrackets(block);
+    if (!TakeWhole(block, at, nesting)) {
+      stopped = block;
+      return b;
+    }
   }
+  return count;
 }
 
-__attribute__((target("avx512f,avx512bw,popcnt,pclmul"))) void FindBlocksAvx512(
-    const char* bytes, std::size_t count, Block* blocks) {
+__attribute__((target("avx512f,avx512bw,popcnt,pclmul"))) std::size_t ScanBlocksAvx512(
+    const char* bytes, std::size_t count, std::size_t at, Nesting& nesting, Block& stopped) {
   const __m512i quote = _mm512_set1_epi8('"'), backslash = _mm512_set1_epi8('\\'),
                 open = _mm512_set1_epi8('{'), close = _mm512_set1_epi8('}'),
                 caseBit = _mm512_set1_epi8(kCaseBit);
-  for (std::size_t b = 0; b < count; ++b, bytes += 64) {
+  for (std::size_t b = 0; b < count; ++b, bytes += 64, at += 64) {
     const __m512i bytes64 = _mm512_loadu_si512(bytes);
     const __m512i folded = _mm512_or_si512(bytes64, caseBit);
-    Block& block = blocks[b];
+    Block block;
     block.quotes = _mm512_cmpeq_epi8_mask(bytes64, quote);
     block.backslashes = _mm512_cmpeq_epi8_mask(bytes64, backslash);
     block.opens = _mm512_cmpeq_epi8_mask(folded, open);
     block.closes = _mm512_cmpeq_epi8_mask(folded, close);
     block.nul = _mm512_test_epi8_mask(bytes64, bytes64) != ~std::uint64_t{0};
     block.parity = QuoteParity(block.quotes);
-    CountBrackets(block);
+    if (!TakeWhole(block, at, nesting)) {
+      stopped = block;
+      return b;
+    }
   }
+  return count;
 }
 #endif
 
-BlockFinder FinderOf(Scanner scanner) {
+BlockScanner ScannerOf(Scanner scanner) {
   switch (scanner) {
 #ifdef __x86_64__
-    case Scanner::kAvx512: return FindBlocksAvx512;
-    case Scanner::kAvx2: return FindBlocksAvx2;
+    case Scanner::kAvx512: return ScanBlocksAvx512;
+    case Scanner::kAvx2: return ScanBlocksAvx2;
 #endif
-    default: return FindBlocksPortable;
+    default: return ScanBlocksPortable;
   }
 }
 
@@ -151,29 +175,29 @@ class Outliner {
   bool Visit(std::size_t at) {
     const char c = document_[at];
     if (c == '\0') return Stop(Outline::kNul);
-    if (at == escapedAt_) return true;  // the byte after a backslash in a string
-    if (inString_) {
+    if (at == nesting_.escapedAt) return true;  // the byte after a backslash in a string
+    if (nesting_.inString) {
       if (c == '"') {
-        inString_ = false;
+        nesting_.inString = false;
         NameEnds(at);
       } else if (c == '\\') {
-        escapedAt_ = at + 1;
+        nesting_.escapedAt = at + 1;
         escaped_ = true;
       }
     } else if (c == '"') {
-      inString_ = true;
+      nesting_.inString = true;
       stringStart_ = at + 1;
       escaped_ = false;
     } else if (c == '{' || c == '[') {
-      if (depth_ == kTagDepth && !passing_ && !TagKept()) {
+      if (nesting_.depth == kTagDepth && !passing_ && !TagKept()) {
         outline_.append(document_.substr(copiedTo_, at - copiedTo_));
         outline_ += '0';
         passing_ = true;
       }
-      if (++depth_ > kMaxOutlineDepth) return Stop(Outline::kTooDeep);
+      if (++nesting_.depth > kMaxOutlineDepth) return Stop(Outline::kTooDeep);
     } else if (c == '}' || c == ']') {
-      depth_ -= depth_ > 0;
-      if (depth_ == kTagDepth && passing_) {
+      nesting_.depth -= nesting_.depth > 0;
+      if (nesting_.depth == kTagDepth && passing_) {
         passing_ = false;
         copiedTo_ = at + 1;
       }
@@ -181,19 +205,7 @@ class Outliner {
     return true;
   }
 
-  // Takes `block`, at `at`, whole when it holds no backslash and that is
-  // safe (see OutlineDocument); false, with nothing taken, otherwise.
-  bool TakeBlock(const Block& block, std::size_t at) {
-    if (block.backslashes != 0 || escapedAt_ == at) return false;
-    const std::size_t opened = block.opened[inString_], closed = block.closed[inString_];
-    // Within a tag's value all the way, where no name is looked at and the
-    // value passed over, if it is, is not left.
-    if (depth_ + opened > kMaxOutlineDepth || depth_ < kTagDepth + 1 + closed) return false;
-    depth_ = depth_ + opened - closed;
-    // The block's last parity bit: whether it holds an odd count of quotes.
-    inString_ = inString_ != ((block.parity >> 63) != 0);
-    return true;
-  }
+  Nesting& nesting() { return nesting_; }
 
   void Finish() {
     if (!passing_) outline_.append(document_.substr(copiedTo_));
@@ -209,8 +221,8 @@ class Outliner {
 
   // A string that ends at `at` names a taxonomy or a tag by its depth.
   void NameEnds(std::size_t at) {
-    if (depth_ != kTaxonomyDepth && depth_ != kTagDepth) return;
-    Name& name = depth_ == kTaxonomyDepth ? taxonomy_ : tag_;
+    if (nesting_.depth != kTaxonomyDepth && nesting_.depth != kTagDepth) return;
+    Name& name = nesting_.depth == kTaxonomyDepth ? taxonomy_ : tag_;
     name = {document_.substr(stringStart_, at - stringStart_), escaped_};
   }
 
@@ -230,9 +242,7 @@ class Outliner {
   const std::string_view document_;
   const std::span<const std::string> keptTags_;
   std::string& outline_;
-  std::size_t depth_ = 0;
-  bool inString_ = false;
-  std::size_t escapedAt_ = std::string_view::npos;
+  Nesting nesting_;
   std::size_t stringStart_ = 0;
   bool escaped_ = false;  // whether the string being read holds a backslash
   Name taxonomy_, tag_;   // the last names read at their depths
@@ -268,28 +278,24 @@ Outline OutlineDocumentWith(Scanner scanner, std::string_view document,
   outline.clear();
   if (!simdjson::validate_utf8(document)) return Outline::kNotUtf8;
   Outliner outliner(document, keptTags, outline);
-  const BlockFinder findBlocks = FinderOf(scanner);
+  const BlockScanner scanBlocks = ScannerOf(scanner);
   std::size_t i = 0;
-  // 64 bytes at a time: where a block has no backslash, the quotes alone
-  // tell which brackets are outside strings, and the depth moves by their
-  // counts unless it could pass the limit, or come back to the tags' names,
-  // within the block; any other block is read marker by marker.
-  Block blocks[kBlocksAtOnce];
+  // 64 bytes at a time: the blocks the fast path takes whole (see
+  // TakeWhole), and any other read marker by marker.
   while (i + 64 <= document.size()) {
-    const std::size_t count = std::min(kBlocksAtOnce, (document.size() - i) / 64);
-    findBlocks(document.data() + i, count, blocks);
-    for (const Block& block : std::span(blocks, count)) {
-      if (block.nul) return Outline::kNul;
-      if (!outliner.TakeBlock(block, i)) {
-        for (std::uint64_t all = block.quotes | block.backslashes | block.opens | block.closes;
-             all != 0; all &= all - 1) {
-          if (!outliner.Visit(i + static_cast<std::size_t>(__builtin_ctzll(all)))) {
-            return outliner.result();
-          }
-        }
+    const std::size_t count = (document.size() - i) / 64;
+    Block stopped{};
+    const std::size_t taken = scanBlocks(document.data() + i, count, i, outliner.nesting(), stopped);
+    i += taken * 64;
+    if (taken == count) break;
+    if (stopped.nul) return Outline::kNul;
+    for (std::uint64_t all = stopped.quotes | stopped.backslashes | stopped.opens | stopped.closes;
+         all != 0; all &= all - 1) {
+      if (!outliner.Visit(i + static_cast<std::size_t>(__builtin_ctzll(all)))) {
+        return outliner.result();
       }
-      i += 64;
     }
+    i += 64;
   }
   for (; i < document.size(); ++i) {
     if (IsMarker(document[i]) && !outliner.Visit(i)) return outliner.result();
