@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -38,31 +39,43 @@ struct Refusal {
 // last as the outline does, until the next document is read.
 using MadeTexts = std::deque<std::string>;
 
+// The first quote or backslash from `text` on, 8 bytes at a time where the
+// bytes' order allows. REQUIRES: `text` is within a string of the outline,
+// which ends in a quote and is followed by the outline's padding.
+const char* QuoteOrBackslash(const char* text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighBits = 0x8080808080808080;
+    for (;; text += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text, sizeof word);
+      // A byte of the word that is a quote or a backslash is 0 in one of
+      // these; the lowest such byte sets the lowest bit found.
+      const std::uint64_t quotes = word ^ (kOnes * '"'), backslashes = word ^ (kOnes * '\\');
+      const std::uint64_t found =
+          (((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes)) & kHighBits;
+      if (found != 0) return text + __builtin_ctzll(found) / 8;
+    }
+  }
+  while (*text != '"' && *text != '\\') ++text;
+  return text;
+}
+
 // A member's name as the document means it: as it stands when it holds no
 // escape, else unescaped.
 std::string_view NameOf(od::field& field) {
   const char* raw = field.key().raw();  // the name's first byte, within the outline
-  const char* end = raw;
-  while (*end != '"' && *end != '\\') ++end;
+  const char* end = QuoteOrBackslash(raw);
   if (*end == '"') return {raw, static_cast<std::size_t>(end - raw)};
   return field.unescaped_key();
-}
-
-// Where the first quote or backslash of `text` is, from `from`, or its size.
-// (A loop: string_view's find_first_of looks each byte up in the set with
-// a call of its own.)
-std::size_t QuoteOrBackslash(std::string_view text, std::size_t from) {
-  while (from < text.size() && text[from] != '"' && text[from] != '\\') ++from;
-  return from;
 }
 
 // A string's text: as the outline holds it when it holds no escape, else
 // unescaped into the parser's buffer. A value of another type is refused.
 std::string_view TextOf(od::value value) {
   const std::string_view token = value.raw_json_token();  // with its quotes
-  if (token.size() >= 2 && token.front() == '"') {
-    const std::size_t close = QuoteOrBackslash(token, 1);
-    if (close < token.size() && token[close] == '"') return token.substr(1, close - 1);
+  if (!token.empty() && token.front() == '"') {
+    const char* end = QuoteOrBackslash(token.data() + 1);
+    if (*end == '"') return {token.data() + 1, static_cast<std::size_t>(end - token.data() - 1)};
   }
   return value.get_string();
 }
@@ -166,28 +179,27 @@ std::uint64_t CikOf(od::value value) {
 
 std::optional<Day> DayOfDate(std::string_view date) {
   if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!IsDigit(date[i])) return std::nullopt;
-  }
-  const auto number = [&date](std::size_t at, std::size_t length) {
-    int n = 0;
-    for (std::size_t i = at; i < at + length; ++i) n = n * 10 + (date[i] - '0');
-    return n;
+  const auto digit = [&date](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(date[at])) - unsigned{'0'};
   };
-  int year = number(0, 4);
-  const int month = number(5, 2), day = number(8, 2);
-  constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d5 = digit(5),
+                 d6 = digit(6), d8 = digit(8), d9 = digit(9);
+  if (std::max({d0, d1, d2, d3, d5, d6, d8, d9}) > 9) return std::nullopt;
+  const unsigned year = d0 * 1000 + d1 * 100 + d2 * 10 + d3, month = d5 * 10 + d6,
+                 day = d8 * 10 + d9;
+  constexpr unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1]) return std::nullopt;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (month == 2 && day == 29 && !leap) return std::nullopt;
   // Days from the civil calendar, counting years from March so that the leap
-  // day ends a year.
-  year -= month <= 2;
-  const int era = year / 400;
-  const int yearOfEra = year - era * 400;
-  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  // day ends a year, and from 400 years (146097 days) early so that the year
+  // 0 counts as well as the others.
+  constexpr int kEraDays = 146097, kDaysTo1970 = 719468;
+  const unsigned shiftedYear = year + 400 - (month <= 2 ? 1 : 0);
+  const unsigned era = shiftedYear / 400, yearOfEra = shiftedYear % 400;
+  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return static_cast<Day>(era * kEraDays + dayOfEra) - kDaysTo1970 - kEraDays;
 }
 
 CivilDate DateOfDay(Day day) {
@@ -245,12 +257,14 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
   // The depth is set when the parser is made, so an outline deeper than a
   // companyfacts document is refused while it is read.
   if (!parser_->ok) return {std::nullopt, "cannot be read: out of memory"};
-  outline_.reserve(outline_.size() + kDocumentPadding);
+  // The padding is zeros, as reads of a few bytes past a string's end find.
+  const std::size_t outlineSize = outline_.size();
+  outline_.resize(outlineSize + kDocumentPadding, '\0');
   CompanyFacts facts;
   bool hasCik = false, hasFacts = false;
   try {
     od::document doc = parser_->parser.iterate(
-        simdjson::padded_string_view(outline_.data(), outline_.size(), outline_.capacity()));
+        simdjson::padded_string_view(outline_.data(), outlineSize, outline_.size()));
     std::string tag;
     for (auto member : doc.get_object()) {
       const std::string_view key = member.unescaped_key();

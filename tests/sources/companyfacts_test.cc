@@ -104,7 +104,8 @@ TEST(CompanyFacts, AReaderGoesOnAfterAHugeDocument) {
 }
 
 TEST(CompanyFacts, DatesAndDaysAgree) {
-  for (const char* date : {"1970-01-01", "2000-02-29", "2021-12-31", "1899-03-01", "2100-02-28"}) {
+  for (const char* date :
+       {"1970-01-01", "2000-02-29", "2021-12-31", "1899-03-01", "2100-02-28", "0000-01-01"}) {
     const std::optional<Day> day = DayOfDate(date);
     ASSERT_TRUE(day) << date;
     const CivilDate civil = DateOfDay(*day);
@@ -114,7 +115,8 @@ TEST(CompanyFacts, DatesAndDaysAgree) {
   }
   EXPECT_EQ(*DayOfDate("1970-01-02"), 1);
   EXPECT_EQ(*DayOfDate("2021-01-01") - *DayOfDate("2020-01-01"), 366);
-  for (const char* bad : {"2021-13-01", "2021-2-01", "2100-02-29", "20210101", ""}) {
+  for (const char* bad : {"2021-13-01", "2021-2-01", "2100-02-29", "20210101", "", "2021-0:-01",
+                          "2021-00-10", "2021-04-31", "/021-01-01"}) {
     EXPECT_FALSE(DayOfDate(bad)) << bad;
   }
 }
