@@ -1,6 +1,7 @@
 // Measures `quillmark import` of a synthetic bulk companyfacts archive on
-// all cores against the floor (only inflating the same members on the same
-// threads) and against bench/import_select.py, a Python script doing the
+// all cores against the floor (a process, bench/inflate_floor.cc, only
+// inflating the same members on the same threads) and against
+// bench/import_select.py, a Python script doing the
 // same selection with zipfile and json in one process. Reports the times,
 // the two ratios and quillmark's peak memory next to the largest member.
 //
@@ -348,7 +349,15 @@ int main(int argc, char* argv[]) {
     return Seconds(start);
   };
   floorRun();  // the archive into the page cache
-  const double floor = std::min(floorRun(), floorRun());
+  const double floorInside = std::min(floorRun(), floorRun());
+  // The floor the import is held to: a process that only inflates, timed as
+  // the import is, its start and the archive's listing included.
+  double floor = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    floor = std::min(
+        floor,
+        launcher.Run({QUILLMARK_INFLATE_FLOOR, archivePath, std::to_string(threads)}).seconds);
+  }
 
   const std::string outBase = (fs::exists("/dev/shm") ? std::string("/dev/shm") : work) +
                               "/quillmark-import-bench-" + std::to_string(getpid());
@@ -377,7 +386,10 @@ int main(int argc, char* argv[]) {
   }
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outBase)) ++files;
-  std::printf("floor (inflating only, %d threads): %.2f s\n", threads, floor);
+  std::printf(
+      "floor (a process inflating only, %d threads): %.2f s (the inflating alone, timed inside "
+      "this benchmark: %.2f s)\n",
+      threads, floor, floorInside);
   std::printf(
       "quillmark import -j %d: %.2f s, %zu company files, %.2fx the floor (target at most 1.5x)\n",
       threads, best, files, best / floor);
