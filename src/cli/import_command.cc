@@ -589,7 +589,7 @@ int ImportCommand(int argc, char* argv[]) {
       if (!read.contents) {
         importer.Refuse(path + ": " + read.error);
       } else if (*found.kind == Kind::kCompanyFacts) {
-        importer.ImportDocument(path, sources::PaddedText(*read.contents).view(), reader);
+        importer.ImportDocument(path, *read.contents, reader);
       } else {
         importer.ImportSpreadsheet(path, *read.contents);
       }

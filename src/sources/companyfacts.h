@@ -7,17 +7,19 @@
 //     "filed": ...}, ...], ...}}, ...}, "dei": {...}}}
 //
 // CompanyFactsReader keeps the filer's number and name and the facts of the
-// tags it is asked for, and passes over the rest of the document unread, so
-// a document of many megabytes costs little more than the scan for its
-// structure. It refuses, with one lower-case line, a document that is not a
-// JSON object, nests deeper than a companyfacts document does, holds a NUL
-// byte, lacks the filer's number or its facts, is larger than kMaxDocumentBytes, or has a
-// fact of a kept tag that is not whole: a tag without units, a fact without
-// its end date, value, filing or form, a date that is no YYYY-MM-DD, a value
-// that is not a number. A reader owns the memory it parses with and reuses
-// it, so each thread keeps one reader; what it took for a document larger
-// than kReusedBytes it gives back once that document is read, so a reader
-// that met one huge document does not keep its memory for the rest.
+// tags it is asked for. It parses only the document's outline (see
+// document_outline.h), the other tags left out, so a document of many
+// megabytes costs little more than one scan of its bytes. It refuses, with
+// one lower-case line, a document that is not a JSON object, nests deeper
+// than a companyfacts document does, holds a NUL byte or bytes that are not
+// UTF-8, lacks the filer's number or its facts, is larger than
+// kMaxDocumentBytes, or has a fact of a kept tag that is not whole: a tag
+// without units, a fact without its end date, value, filing or form, a date
+// that is no YYYY-MM-DD, a value that is not a number. A reader owns the
+// memory it parses with and reuses it, so each thread keeps one reader; what
+// it took for an outline larger than kReusedBytes it gives back when it
+// reads the next document, so a reader that met one huge document does not
+// keep its memory for the rest.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +37,8 @@ namespace quillmark::sources {
 // megabytes; a member of an archive declared larger is refused before it is
 // inflated.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{256} * 1024 * 1024;
-// The bytes a document's buffer must hold beyond its end (simdjson reads
-// ahead in blocks).
+// The bytes a buffer that simdjson parses must hold beyond its end (it
+// reads ahead in blocks).
 inline constexpr std::size_t kDocumentPadding = 64;
 // The largest document whose memory a reader, or an archive's worker, keeps
 // for the next: several times a typical filer's document.
@@ -88,8 +90,7 @@ class CompanyFactsReader {
   CompanyFactsReader(const CompanyFactsReader&) = delete;
   CompanyFactsReader& operator=(const CompanyFactsReader&) = delete;
 
-  // REQUIRES: `document` is followed in memory by kDocumentPadding readable
-  // bytes.
+  // The facts of `document`, whose texts last until the next Read.
   CompanyFactsOutcome Read(std::string_view document);
 
  private:

@@ -12,7 +12,7 @@ namespace {
 // A fact's texts last while its reader does: one reader for the tests.
 CompanyFactsOutcome Read(std::string_view document) {
   static CompanyFactsReader reader(kUsedTags);
-  return reader.Read(PaddedText(document).view());
+  return reader.Read(document);
 }
 
 std::string Fact(std::string_view members) {
@@ -94,7 +94,7 @@ TEST(CompanyFacts, AReaderGoesOnAfterAHugeDocument) {
     std::string error;  // empty for a document read whole
   } kCases[] = {{huge, ""}, {deep, "is nested too deep"}, {Fact(kWhole), ""}, {huge, ""}};
   for (const auto& c : kCases) {
-    const CompanyFactsOutcome read = reader.Read(PaddedText(c.document).view());
+    const CompanyFactsOutcome read = reader.Read(c.document);
     EXPECT_EQ(read.error, c.error);
     if (!c.error.empty()) continue;
     ASSERT_TRUE(read.facts);

@@ -15,7 +15,7 @@ YearSelection Select(const std::string& fixture, const YearChoices& choices = {}
   const std::string text =
       testing::ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companyfacts/" + fixture);
   CompanyFactsReader reader(kUsedTags);
-  const CompanyFactsOutcome read = reader.Read(PaddedText(text).view());
+  const CompanyFactsOutcome read = reader.Read(text);
   EXPECT_TRUE(read.facts) << fixture << ": " << read.error;
   return read.facts ? SelectFiscalYears(*read.facts, choices) : YearSelection{};
 }
@@ -130,7 +130,7 @@ TEST(FiscalYears, RefusesAYearWithAValueTooLong) {
         {"USD": [{"start": "2020-01-01", "end": "2020-12-31", "val": )" +
         std::string(c.value) + R"(, "accn": "a", "form": "10-K", "filed": "2021-01-01"}]}}}}})";
     CompanyFactsReader reader(kUsedTags);
-    const CompanyFactsOutcome read = reader.Read(PaddedText(document).view());
+    const CompanyFactsOutcome read = reader.Read(document);
     ASSERT_TRUE(read.facts) << read.error;
     const YearSelection selection = SelectFiscalYears(*read.facts, {});
     EXPECT_TRUE(selection.years.empty());
