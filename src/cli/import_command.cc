@@ -202,7 +202,7 @@ class Importer {
     }
     for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
     for (const sources::SpreadsheetRow& row : sheet.rows) {
-      const std::optional<std::string> contents = CheckedText(row.fileStem, row.texts);
+      std::optional<std::string> contents = CheckedText(row.fileStem, row.texts);
       if (contents) {
         PreparedFile file = Prepare(row.fileStem, std::move(*contents));
         companies_ += PutInPlace(file, nullptr);

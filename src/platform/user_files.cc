@@ -131,8 +131,8 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 // it is whole; -1 (errno set) where the file system makes none, or names
 // can only be given to one through /proc and it is not there.
 int MakeUnnamedFile(const std::string& directory) {
-  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
-  if (!canName) {
+  static const bool kCanName = ::access("/proc/self/fd", X_OK) == 0;
+  if (!kCanName) {
     errno = EOPNOTSUPP;
     return -1;
   }
@@ -309,8 +309,7 @@ WriteOutcome AtomicFileWriter::Commit() {
       if (!target.error.empty()) outcome_ = {Result::kFailed, target.error};
       if (target.status && target.error.empty()) outcome_ = {Result::kExists, {}};
     }
-    if (outcome_.result == Result::kWritten &&
-        (error = NameUnnamedFile(fd_, target_)) == EXDEV) {
+    if (outcome_.result == Result::kWritten && (error = NameUnnamedFile(fd_, target_)) == EXDEV) {
       error = CopyToNewFile(fd_, target_);  // a link to another file system
     }
     ::close(fd_);

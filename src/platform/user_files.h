@@ -117,7 +117,7 @@ class AtomicFileWriter {
   std::string path_;
   IfExists ifExists_;
   DirectoryFlush flush_;
-  std::string target_;  // `path_` with its links followed
+  std::string target_;      // `path_` with its links followed
   std::string temporary_;   // empty for a file with no name
   int temporarySlot_ = -1;  // where its name is held for a signal handler
   int fd_ = -1;

@@ -37,8 +37,7 @@ struct Block {
 // the depth neither past the limit nor back to the tags' names: within a
 // tag's value all the way, no name is looked at and the value passed over,
 // if it is, is not left. False, with nothing taken, otherwise.
-[[gnu::always_inline]] inline bool TakeWhole(const Block& block, std::size_t at,
-                                             Nesting& nesting) {
+[[gnu::always_inline]] inline bool TakeWhole(const Block& block, std::size_t at, Nesting& nesting) {
   if (block.backslashes != 0 || block.nul || nesting.escapedAt == at) return false;
   const std::uint64_t outside = nesting.inString ? block.parity : ~block.parity;
   const auto opened = static_cast<std::size_t>(__builtin_popcountll(block.opens & outside));
@@ -269,8 +268,8 @@ std::vector<Scanner> AvailableScanners() {
 
 Outline OutlineDocument(std::string_view document, std::span<const std::string> keptTags,
                         std::string& outline) {
-  static const Scanner best = AvailableScanners().front();
-  return OutlineDocumentWith(best, document, keptTags, outline);
+  static const Scanner kBest = AvailableScanners().front();
+  return OutlineDocumentWith(kBest, document, keptTags, outline);
 }
 
 Outline OutlineDocumentWith(Scanner scanner, std::string_view document,
@@ -285,7 +284,8 @@ Outline OutlineDocumentWith(Scanner scanner, std::string_view document,
   while (i + 64 <= document.size()) {
     const std::size_t count = (document.size() - i) / 64;
     Block stopped{};
-    const std::size_t taken = scanBlocks(document.data() + i, count, i, outliner.nesting(), stopped);
+    const std::size_t taken =
+        scanBlocks(document.data() + i, count, i, outliner.nesting(), stopped);
     i += taken * 64;
     if (taken == count) break;
     if (stopped.nul) return Outline::kNul;

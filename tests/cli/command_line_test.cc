@@ -536,7 +536,9 @@ TEST(ImportCommand, ASignalLeavesNoTemporaryFileBehind) {
   EXPECT_LT(names.size(), members.size()) << "the import ended before the signal";
   for (const std::string& name : names) {
     EXPECT_FALSE(name.starts_with('.')) << name;
-    EXPECT_TRUE(analysis::ParseCompanyFile(ReadWhole(out + "/" + name)).texts) << name;
+    EXPECT_TRUE(
+        analysis::ParseCompanyFile(ReadWhole((std::filesystem::path(out) / name).string())).texts)
+        << name;
   }
 }
 

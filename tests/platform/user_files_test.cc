@@ -235,8 +235,8 @@ TEST(WriteFileAtomically, TheFolderIsFlushedAfterTheRename) {
     Steps.clear();
     EXPECT_EQ(Write(dir.File("exc.qmk"), "new", c.ifExists, c.flush), "written");
     // A new file has no name until it is whole, then gets one.
-    std::vector<std::string> expected = {
-        "flush " + inode(name), c.ifExists == IfExists::kKeep ? "link" : "rename"};
+    std::vector<std::string> expected = {"flush " + inode(name),
+                                         c.ifExists == IfExists::kKeep ? "link" : "rename"};
     if (c.flush == DirectoryFlush::kNow || *c.folder != '\0') {
       expected.push_back("flush " + inode(dir.path() + c.folder));
     }

@@ -65,7 +65,8 @@ TEST(DocumentOutline, LeavesOutTheTagsNotKept) {
        R"({"facts": {"us-gaap": {"Other": "text", "More": 12}}, "extra": {"a": {"b": 0}}})"},
       // A backslash that ends one block of 64 bytes escapes the first byte
       // of the next.
-      {Padded(R"({"facts": {"us-gaap": {"Other": {"l": ")", 62) + R"(\"]]]]]]]]"}, "Assets": []}}})",
+      {Padded(R"({"facts": {"us-gaap": {"Other": {"l": ")", 62) +
+           R"(\"]]]]]]]]"}, "Assets": []}}})",
        R"({"facts": {"us-gaap": {"Other": 0, "Assets": []}}})"},
   };
   for (const auto& c : kCases) {
@@ -79,8 +80,8 @@ TEST(DocumentOutline, ChecksTheValuesLeftOut) {
   const std::string deep = std::string(12, '[') + std::string(12, ']');
   const std::string nul(1, '\0');
   const auto inOther = [](const std::string& value) {
-    return R"({"facts": {"us-gaap": {"Other": {"label": ")" + std::string(100, 'y') + R"(", "v": )" +
-           value + "}}}}";
+    return R"({"facts": {"us-gaap": {"Other": {"label": ")" + std::string(100, 'y') +
+           R"(", "v": )" + value + "}}}}";
   };
   const struct {
     std::string document;
@@ -90,7 +91,7 @@ TEST(DocumentOutline, ChecksTheValuesLeftOut) {
       {inOther(std::string(7, '[') + std::string(7, ']')), Outline::kMade},
       {inOther("\"a" + nul + "\""), Outline::kNul},
       {Padded(inOther("1"), 200) + nul, Outline::kNul},  // in the last bytes, fewer than 64
-      {inOther("\"\\" + nul + "\""), Outline::kNul},      // escaped
+      {inOther("\"\\" + nul + "\""), Outline::kNul},     // escaped
       {inOther("\"\xC3\x28\""), Outline::kNotUtf8},
       {inOther("\"caf\xC3\xA9\""), Outline::kMade},
   };
