@@ -62,13 +62,14 @@ clean:
 # whole program fed key streams of up to 4 KiB for FUZZ_SECONDS, then the
 # company file reader fed documents (as large as a file it reads, with a
 # dictionary of JSON's tokens and the file's names), the command line fed
-# company files (report in each format and compare, with that dictionary) and
-# the key decoder fed terminal input, PART_FUZZ_SECONDS each; long inputs are
+# company files (report in each format and compare, with that dictionary),
+# the key decoder fed terminal input and the companyfacts reader fed filers'
+# documents (with a dictionary of their names), PART_FUZZ_SECONDS each; long inputs are
 # tried from the start where they reach further. New inputs go to
 # build-fuzz/<target>_corpus.
 FUZZ_SECONDS ?= 120
 PART_FUZZ_SECONDS ?= 20
-FUZZERS = program company_file command_line key_decoder
+FUZZERS = program company_file command_line key_decoder companyfacts
 FUZZ_FLAGS = -timeout=10 -rss_limit_mb=1024 -print_final_stats=1
 fuzz: test-deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -88,3 +89,6 @@ fuzz: test-deps
 	  build-fuzz/command_line_corpus tests/fuzz/command_line_corpus
 	build-fuzz/key_decoder_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  build-fuzz/key_decoder_corpus tests/fuzz/key_decoder_corpus
+	build-fuzz/companyfacts_fuzzer -max_total_time=$(PART_FUZZ_SECONDS) -max_len=65536 \
+	  -dict=tests/fuzz/companyfacts.dict $(FUZZ_FLAGS) \
+	  build-fuzz/companyfacts_corpus tests/fuzz/companyfacts_corpus
