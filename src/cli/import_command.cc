@@ -16,10 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -221,6 +219,25 @@ class Importer {
     return std::nullopt;
   }
 
+  Progress CurrentProgress(std::uint64_t done, std::uint64_t total) const {
+    return {done, total, companies_.load(), written_.load()};
+  }
+
+  bool AnyRefused() const { return refused_ > 0; }
+
+  // Makes the new names in the folder last; the files were each flushed.
+  void FlushWritten() const {
+    if (written_ > 0) platform::FlushDirectory(settings_.dir);
+  }
+
+  std::string Summary() const {
+    return std::to_string(companies_.load()) + " companies: " + std::to_string(written_.load()) +
+           " written, " + std::to_string(unchanged_.load()) + " unchanged, " +
+           std::to_string(skipped_.load()) + " skipped, " + std::to_string(refused_.load()) +
+           " refused\n";
+  }
+
+ private:
   // A company file made ready for its name: written and flushed into a
   // file with no name (or a temporary one), or found there already.
   struct PreparedFile {
@@ -235,8 +252,8 @@ class Importer {
     // With --force a file of the same contents is not written again; without
     // it, a new file needs no look at what is there.
     if (settings_.force && HasContents(PathOf(stem), prepared.contents)) return prepared;
-    // The name is looked at on the writing thread, which names the files:
-    // the readers take no turns with it at the folder's lock.
+    // The name is looked at by the thread that names the file: the others
+    // take no turns with it at the folder's lock.
     prepared.file = std::make_unique<platform::AtomicFileWriter>(
         PathOf(stem), settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep,
         platform::DirectoryFlush::kByCaller, platform::Lookup::kWhenNamed);
@@ -271,25 +288,6 @@ class Importer {
     return true;
   }
 
-  Progress CurrentProgress(std::uint64_t done, std::uint64_t total) const {
-    return {done, total, companies_.load(), written_.load()};
-  }
-
-  bool AnyRefused() const { return refused_ > 0; }
-
-  // Makes the new names in the folder last; the files were each flushed.
-  void FlushWritten() const {
-    if (written_ > 0) platform::FlushDirectory(settings_.dir);
-  }
-
-  std::string Summary() const {
-    return std::to_string(companies_.load()) + " companies: " + std::to_string(written_.load()) +
-           " written, " + std::to_string(unchanged_.load()) + " unchanged, " +
-           std::to_string(skipped_.load()) + " skipped, " + std::to_string(refused_.load()) +
-           " refused\n";
-  }
-
- private:
   // The files prepared and not yet named, each open until it is: as many as
   // keep the readers from waiting for the naming, within a share of the
   // descriptors the process may have open. (A document whose years are more
