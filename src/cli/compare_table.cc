@@ -39,7 +39,22 @@ struct Layout {
   bool numberedFields = false;  // the chart's fields headed 1, 2, ... in each table
 };
 
-int Width(std::string_view text) { return static_cast<int>(text.size()); }
+// The columns `text` takes: one for each UTF-8 character (a byte that does
+// not continue one).
+int Width(std::string_view text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The first `width` columns of `text`, never a character cut.
+std::string_view Cut(std::string_view text, int width) {
+  std::size_t end = 0;
+  for (int taken = 0; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && taken++ == width) break;
+  }
+  return text.substr(0, end);
+}
 
 std::string Blanks(int count) { return std::string(std::max(count, 0), ' '); }
 
@@ -142,7 +157,7 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
     const std::string fieldHeading =
         layout.numberedFields
             ? std::to_string(i - group.first + 1)
-            : columns[i].heading.substr(0, static_cast<std::size_t>(layout.fieldWidth));
+            : std::string(Cut(columns[i].heading, layout.fieldWidth));
     line += paint(fieldHeading, kBold) + Blanks(layout.fieldWidth - Width(fieldHeading));
   }
   EndLine(line, out);

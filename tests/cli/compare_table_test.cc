@@ -106,6 +106,20 @@ TEST(CompareTable, ATickerIsNeverCut) {
             }));
 }
 
+// A name of characters beyond ASCII takes a column for each, in its
+// heading and cut in the chart's, where no character is cut in two.
+TEST(CompareTable, ANameBeyondAsciiTakesAColumnForEachCharacter) {
+  const std::vector<CompareColumn> columns = {{"Société Générale", "12/31/96"},
+                                              {"Long Name Inc", "6/30/97"}};
+  const std::vector<CompareRow> rows = {Row("Profit Margin", {"12.50", "2.50"}, "7.50")};
+  EXPECT_EQ(CompareTable(columns, rows, 67, kPlain),
+            Lines({
+                "               Société Générale  Long Name Inc  Median  Socié Long",
+                "                       12/31/96        6/30/97",
+                "Profit Margin             12.50           2.50    7.50  █████ █",
+            }));
+}
+
 // Four companies with five-letter tickers and the figures of the longest
 // labels one picks for such a table.
 const std::vector<CompareColumn> kFiveLetterColumns = {{"GOOGL", "12/31/96", false},
