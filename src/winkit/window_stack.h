@@ -9,9 +9,10 @@
 //
 // Each open window's saved cells are a heap buffer owned by the stack: taken
 // when the window opens, given back when it closes or when the stack is
-// reset (ResetWindowStack, InitWindowKit). A window has a shadow, and saves its cells, when its
-// shadow kind is 1 or more; opening and closing agree on that, so the cells
-// put back are always the cells that were saved.
+// reset (ResetWindowStack, InitWindowKit). Every window saves the cells it
+// covers: its box, and with a shadow (shadow kind 1 or more) one more row and
+// two more columns; opening and closing take that area from one place, so
+// the cells put back are always the cells that were saved.
 #pragma once
 
 #include <array>
