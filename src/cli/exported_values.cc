@@ -1,5 +1,6 @@
 #include "cli/exported_values.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "analysis/figure_text.h"
@@ -17,16 +18,42 @@ using Kind = ExportValue::Kind;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The digits at the start of `text`, taken off it.
-std::string_view TakeDigits(std::string_view& text, bool hexadecimal = false) {
+// How many digits `text` starts with.
+std::size_t DigitCount(std::string_view text) {
   std::size_t n = 0;
-  while (n < text.size() && (hexadecimal ? std::isxdigit(static_cast<unsigned char>(text[n])) != 0
-                                         : IsDigit(text[n]))) {
-    ++n;
+  while (n < text.size() && IsDigit(text[n])) ++n;
+  return n;
+}
+
+// The value of the exponent digits at the start of `text`, decimal or
+// hexadecimal: within -63 to 63 in a text ParseReal takes.
+int ExponentValue(std::string_view text, bool hexadecimal) {
+  int value = 0;
+  for (const char c : text) {
+    int digit = 0;
+    if (IsDigit(c)) {
+      digit = c - '0';
+    } else if (hexadecimal && std::isxdigit(static_cast<unsigned char>(c)) != 0) {
+      digit = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    } else {
+      break;
+    }
+    // Capped as ParseReal caps it, so that no run of digits overflows.
+    value = std::min(value * (hexadecimal ? 16 : 10) + digit, 1000);
   }
-  const std::string_view digits = text.substr(0, n);
-  text.remove_prefix(n);
-  return digits;
+  return value;
+}
+
+// Whether `typed` is in the exported form already, as most texts are: an
+// optional minus, digits without a leading zero, and digits after a point.
+bool IsExportedForm(std::string_view typed) {
+  if (typed.starts_with('-')) typed.remove_prefix(1);
+  const std::size_t whole = DigitCount(typed);
+  if (whole == 0 || (whole > 1 && typed.front() == '0')) return false;
+  typed.remove_prefix(whole);
+  if (typed.empty()) return true;
+  return typed.front() == '.' && typed.size() > 1 &&
+         DigitCount(typed.substr(1)) == typed.size() - 1;
 }
 
 }  // namespace
@@ -37,27 +64,31 @@ std::string ExportedNumber(std::string_view typed) {
     if (typed.front() == '-') number += '-';
     typed.remove_prefix(1);
   }
-  std::string_view whole = TakeDigits(typed);
-  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
-  number += whole.empty() ? "0" : whole;
+  std::size_t digits = DigitCount(typed);
+  std::size_t zeros = 0;
+  while (zeros + 1 < digits && typed[zeros] == '0') ++zeros;
+  number += digits == 0 ? "0" : typed.substr(zeros, digits - zeros);
+  typed.remove_prefix(digits);
   if (typed.starts_with('.')) {
     typed.remove_prefix(1);
-    const std::string_view fraction = TakeDigits(typed);
-    if (!fraction.empty()) number += "." + std::string(fraction);
+    digits = DigitCount(typed);
+    if (digits > 0) {
+      number += '.';
+      number += typed.substr(0, digits);
+    }
+    typed.remove_prefix(digits);
   }
   if (typed.starts_with('E') || typed.starts_with('e')) {
     typed.remove_prefix(1);
-    std::string sign;
+    number += 'e';
     if (typed.starts_with('+') || typed.starts_with('-')) {
-      if (typed.front() == '-') sign = "-";
+      if (typed.front() == '-') number += '-';
       typed.remove_prefix(1);
     }
-    // ParseReal also takes the exponent in hexadecimal after a dollar sign;
-    // it lies within -63 to 63.
+    // ParseReal also takes the exponent in hexadecimal after a dollar sign.
     const bool hexadecimal = typed.starts_with('$');
     if (hexadecimal) typed.remove_prefix(1);
-    const std::string digits(TakeDigits(typed, hexadecimal));
-    number += "e" + sign + std::to_string(std::stoi(digits, nullptr, hexadecimal ? 16 : 10));
+    number += std::to_string(ExponentValue(typed, hexadecimal));
   }
   return number;
 }
@@ -73,7 +104,12 @@ void SetInputValue(const CompanyInput& company, int text, ExportValue& value) {
     return;
   }
   value.kind = Kind::kNumber;
-  value.text = ExportedNumber(typed);
+  // Copied into the value's buffer when it needs no change.
+  if (IsExportedForm(typed)) {
+    value.text.assign(typed);
+  } else {
+    value.text = ExportedNumber(typed);
+  }
 }
 
 void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis::TextSet blanks,
