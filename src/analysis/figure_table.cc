@@ -272,6 +272,10 @@ std::string FigureText(Real value, int width) {
   return platform::FormatFixed(value, width, kDecimals);
 }
 
+std::string_view FigureText(Real value, platform::FixedTextBuffer& buffer) {
+  return platform::FixedText(value, kDecimals, buffer);
+}
+
 TextSet BlankFigureTexts(const RecordTexts& texts) {
   TextSet blanks = 0;
   for (int i = kFirstFigureText; i < kRecordTexts; ++i) {

@@ -119,7 +119,8 @@ void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis:
   const analysis::FigureResult result = figure.compute(company.record);
   if (result.noValue) return;
   value.kind = result.value.IsOverflow() ? Kind::kOverflow : Kind::kNumber;
-  value.text = analysis::FigureText(result.value, 0);
+  platform::FixedTextBuffer text;
+  value.text.assign(analysis::FigureText(result.value, text));
 }
 
 }  // namespace
