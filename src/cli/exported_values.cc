@@ -95,8 +95,10 @@ std::string ExportedNumber(std::string_view typed) {
 
 namespace {
 
-// The input figure `text` (a RecordTexts index) as exported into `value`.
-void SetInputValue(const CompanyInput& company, int text, ExportValue& value) {
+// The input figure `text` (a RecordTexts index) as exported into `value`:
+// a view of the text itself when it is in the exported form, else of
+// `number`, which holds the form made of it.
+void SetInputValue(const CompanyInput& company, int text, ExportValue& value, std::string& number) {
   const std::string_view typed =
       platform::TrimBlanks(company.texts[static_cast<std::size_t>(text)]);
   if (typed.empty()) {
@@ -104,23 +106,23 @@ void SetInputValue(const CompanyInput& company, int text, ExportValue& value) {
     return;
   }
   value.kind = Kind::kNumber;
-  // Copied into the value's buffer when it needs no change.
   if (IsExportedForm(typed)) {
-    value.text.assign(typed);
-  } else {
-    value.text = ExportedNumber(typed);
+    value.text = typed;
+    return;
   }
+  number = ExportedNumber(typed);
+  value.text = number;
 }
 
+// The figure as exported into `value`, its text made in `text`.
 void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis::TextSet blanks,
-                    ExportValue& value) {
+                    ExportValue& value, platform::FixedTextBuffer& text) {
   value.kind = Kind::kNotAvailable;
   if (!analysis::IsAvailable(figure, blanks)) return;
   const analysis::FigureResult result = figure.compute(company.record);
   if (result.noValue) return;
   value.kind = result.value.IsOverflow() ? Kind::kOverflow : Kind::kNumber;
-  platform::FixedTextBuffer text;
-  value.text.assign(analysis::FigureText(result.value, text));
+  value.text = analysis::FigureText(result.value, text);
 }
 
 }  // namespace
@@ -136,31 +138,31 @@ std::string_view ExportColumnName(int column) {
 bool IsNumberColumn(int column) { return column >= kFirstExportedText + kFirstFigureText; }
 
 void FillExportRow(const CompanyInput& company, ExportRow& row) {
-  row[0].kind = Kind::kText;
-  row[0].text = company.name;
+  std::array<ExportValue, kExportColumns>& values = row.values_;
+  values[0] = {Kind::kText, company.name};
   const analysis::CompanyRecord& record = company.record;
-  const std::array<const std::string*, 3> texts = {&record.CompanyName, &record.Ticker,
-                                                   &record.DataDate};
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    row[kFirstExportedText + i].kind = Kind::kText;
-    row[kFirstExportedText + i].text = *texts[i];
-  }
+  values[kFirstExportedText] = {Kind::kText, record.CompanyName};
+  values[kFirstExportedText + 1] = {Kind::kText, record.Ticker};
+  values[kFirstExportedText + 2] = {Kind::kText, record.DataDate};
   for (int text = kFirstFigureText; text < analysis::kRecordTexts; ++text) {
-    SetInputValue(company, text, row[static_cast<std::size_t>(kFirstExportedText) + text]);
+    SetInputValue(company, text, values[static_cast<std::size_t>(kFirstExportedText + text)],
+                  row.numbers_[static_cast<std::size_t>(text - kFirstFigureText)]);
   }
   const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
   for (std::size_t i = 0; i < kFigures.size(); ++i) {
-    SetFigureValue(company, kFigures[i], blanks, row[kFirstExportedFigure + i]);
+    SetFigureValue(company, kFigures[i], blanks, values[kFirstExportedFigure + i], row.figures_[i]);
   }
 }
 
 std::optional<Real> ShownValue(NamedValue named, const CompanyInput& company,
                                analysis::TextSet blanks) {
   ExportValue value;
+  std::string number;
+  platform::FixedTextBuffer text;
   if (named.kind == NamedValue::Kind::kFigure) {
-    SetFigureValue(company, kFigures[static_cast<std::size_t>(named.index)], blanks, value);
+    SetFigureValue(company, kFigures[static_cast<std::size_t>(named.index)], blanks, value, text);
   } else if (named.index >= kFirstFigureText) {
-    SetInputValue(company, named.index, value);
+    SetInputValue(company, named.index, value, number);
   }
   if (value.kind != Kind::kNumber) return std::nullopt;
   return platform::ParseReal(value.text).value;

@@ -21,12 +21,16 @@ bool NeedsCsvQuotes(std::string_view text) {
                      [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
-void AppendCsvField(std::string& line, std::string_view text) {
+// `text` as a CSV field after `prefix`, which holds no character that
+// needs quotes.
+void AppendCsvField(std::string& line, std::string_view prefix, std::string_view text) {
   if (!NeedsCsvQuotes(text)) {
+    line += prefix;
     line += text;
     return;
   }
   line += '"';
+  line += prefix;
   for (char c : text) {
     if (c == '"') line += '"';
     line += c;
@@ -106,7 +110,7 @@ void ReportStream::AddCsvRow() {
     const ExportValue& value = row_[column];
     switch (value.kind) {
       case ExportValue::Kind::kText:
-        AppendCsvField(line_, LooksLikeFormula(value.text) ? "'" + value.text : value.text);
+        AppendCsvField(line_, LooksLikeFormula(value.text) ? "'" : "", value.text);
         break;
       case ExportValue::Kind::kNumber:
       case ExportValue::Kind::kOverflow: line_ += value.text; break;  // never quoted

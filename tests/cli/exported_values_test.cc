@@ -35,7 +35,7 @@ TEST(ExportedNumber, IsTheTypedNumberInTheFormEveryReaderTakes) {
 }
 
 // A row's input figures are their texts' exported numbers, whether a text
-// is in that form already or not, in buffers that held other values before.
+// is in that form already or not, in a row that held other values before.
 TEST(FillExportRow, GivesEachInputFigureItsExportedNumber) {
   const std::array<std::string, analysis::kFigureCount> figures = {
       "42",    "-0",  "0.5", "-7.25", "0050", "+3",           "7.", " 1250.5",
@@ -44,9 +44,11 @@ TEST(FillExportRow, GivesEachInputFigureItsExportedNumber) {
   texts.fill("-98765432109876.5432");
   const std::string name = "c.qmk";
   ExportRow row;
-  FillExportRow({name, texts, analysis::RecordFromTexts(texts)}, row);
+  const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
+  FillExportRow({name, texts, before}, row);
   std::copy(figures.begin(), figures.end(), texts.begin() + analysis::kFirstFigureText);
-  FillExportRow({name, texts, analysis::RecordFromTexts(texts)}, row);
+  const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
+  FillExportRow({name, texts, record}, row);
   for (int i = analysis::kFirstFigureText; i < analysis::kRecordTexts; ++i) {
     const std::string& text = texts[static_cast<std::size_t>(i)];
     SCOPED_TRACE(text);
