@@ -459,24 +459,26 @@ class TopLevelReader {
 
   void Key(std::string_view name) {
     member_ = Member(name);
-    if (member_ == nullptr) {
-      // No member of the file: its name is kept only to tell a repeated one.
-      if (!unknownNames_.emplace(name).second) NoteRepeated(name);
-      if (!unknown) unknown = name;
-      return;
-    }
+    if (member_ == nullptr) return UnknownKey(name);
     if (member_->present) NoteRepeated(name);
     member_->present = true;
     member_->isText = false;
     if (member_ == &versionMember_) version = {};
+  }
+  // No member of the file: its name is kept only to tell a repeated one.
+  // Out of the way of the members every file has.
+  [[gnu::cold]] void UnknownKey(std::string_view name) {
+    if (!unknownNames_.emplace(name).second) NoteRepeated(name);
+    if (!unknown) unknown = name;
   }
   MemberValue* Member(std::string_view name) {
     if (name == kFormatMember) return &format;
     if (name == kVersionMember) return &versionMember_;
     // Files are written in field order: the field after the last one found
     // is tried first.
-    for (std::size_t tried = 0; tried < kFileFields.size(); ++tried) {
-      const std::size_t i = (nextField_ + tried) % kFileFields.size();
+    std::size_t i = nextField_;
+    for (std::size_t tried = 0; tried < kFileFields.size(); ++tried, ++i) {
+      if (i == kFileFields.size()) i = 0;
       if (kFileFields[i].name == name) {
         nextField_ = i + 1;
         return &fields[i];
@@ -542,6 +544,13 @@ std::string CompanyFileText(const RecordTexts& texts) {
 
 namespace {
 
+// The texts of `fields`, each made in its place.
+template <std::size_t... kIndex>
+RecordTexts FieldTexts(const std::array<MemberValue, kRecordTexts>& fields,
+                       std::index_sequence<kIndex...> /*indexes*/) {
+  return {std::string(fields[kIndex].text)...};
+}
+
 // The document in Buffers.padded, which it fills but for the padding.
 CompanyFileOutcome ParsePadded() {
   std::string& padded = Buffers.padded;
@@ -570,12 +579,11 @@ CompanyFileOutcome ParsePadded() {
   if (reader.repeated) return Fault("field " + Shown(*reader.repeated) + " appears more than once");
   if (reader.unknown) return Fault("unknown field " + Shown(*reader.unknown));
 
-  RecordTexts texts;
   for (int i = 0; i < kRecordTexts; ++i) {
     const MemberValue& value = reader.fields[static_cast<std::size_t>(i)];
     if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
-    texts[i] = value.text;
   }
+  RecordTexts texts = FieldTexts(reader.fields, std::make_index_sequence<kRecordTexts>());
   CompanyRecord record = RecordFromTexts(texts);
   if (auto fault = FigureTextFault(texts, record)) return Fault(std::move(*fault));
   return {std::move(texts), {}, std::move(record)};
