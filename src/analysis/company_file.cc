@@ -545,10 +545,10 @@ std::string CompanyFileText(const RecordTexts& texts) {
 namespace {
 
 // The texts of `fields`, each made in its place.
-template <std::size_t... kIndex>
+template <std::size_t... Index>
 RecordTexts FieldTexts(const std::array<MemberValue, kRecordTexts>& fields,
-                       std::index_sequence<kIndex...> /*indexes*/) {
-  return {std::string(fields[kIndex].text)...};
+                       std::index_sequence<Index...> /*indexes*/) {
+  return {std::string(fields[Index].text)...};
 }
 
 // The document in Buffers.padded, which it fills but for the padding.

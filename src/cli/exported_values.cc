@@ -145,7 +145,7 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
   values[kFirstExportedText + 1] = {Kind::kText, record.Ticker};
   values[kFirstExportedText + 2] = {Kind::kText, record.DataDate};
   for (int text = kFirstFigureText; text < analysis::kRecordTexts; ++text) {
-    SetInputValue(company, text, values[static_cast<std::size_t>(kFirstExportedText + text)],
+    SetInputValue(company, text, values[static_cast<std::size_t>(kFirstExportedText) + text],
                   row.numbers_[static_cast<std::size_t>(text - kFirstFigureText)]);
   }
   const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);

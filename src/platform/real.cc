@@ -472,7 +472,7 @@ constexpr int kFractionPlaces = 12;
 // "00" to "99": digits written two at a time take half the divisions.
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
+  for (std::size_t i = 0; i < 100; ++i) {
     pairs[2 * i] = static_cast<char>('0' + i / 10);
     pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
@@ -507,16 +507,16 @@ char* DigitsBefore(char* end, std::uint64_t value) {
 // on the next one in 64 bits, the usual case of a report's figures. A writer
 // for each count of decimals, so that every division is by a constant.
 // It is made before `end`; the result is where it starts.
-// REQUIRES: integer < 10^(kMaxKeptDigits - kDecimals), fraction < 10^12.
-template <int kDecimals>
+// REQUIRES: integer < 10^(kMaxKeptDigits - Decimals), fraction < 10^12.
+template <int Decimals>
 char* FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, char* end) {
-  constexpr std::uint64_t kCut = kPowersOfTen[kFractionPlaces - kDecimals];
-  constexpr std::uint64_t kScale = kPowersOfTen[kDecimals];
+  constexpr std::uint64_t kCut = kPowersOfTen[kFractionPlaces - Decimals];
+  constexpr std::uint64_t kScale = kPowersOfTen[Decimals];
   std::uint64_t scaled = integer * kScale + fraction / kCut;
   if (fraction % kCut >= kCut / 2) ++scaled;  // the next place is 5 or more
   char* start = end;
-  if constexpr (kDecimals > 0) {
-    start = PlacesBefore(start, scaled % kScale, kDecimals);
+  if constexpr (Decimals > 0) {
+    start = PlacesBefore(start, scaled % kScale, Decimals);
     *--start = '.';
   }
   start = DigitsBefore(start, scaled / kScale);
@@ -524,10 +524,10 @@ char* FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, ch
   return start;
 }
 using FewDigitsWriter = char* (*)(bool, std::uint64_t, std::uint64_t, char*);
-template <std::size_t... kDecimals>
-constexpr std::array<FewDigitsWriter, sizeof...(kDecimals)> FewDigitsWriters(
-    std::index_sequence<kDecimals...> /*decimals*/) {
-  return {&FewDigits<static_cast<int>(kDecimals)>...};
+template <std::size_t... Decimals>
+constexpr std::array<FewDigitsWriter, sizeof...(Decimals)> FewDigitsWriters(
+    std::index_sequence<Decimals...> /*decimals*/) {
+  return {&FewDigits<static_cast<int>(Decimals)>...};
 }
 constexpr std::array<FewDigitsWriter, kMaxDecimals + 1> kFewDigits =
     FewDigitsWriters(std::make_index_sequence<kMaxDecimals + 1>());

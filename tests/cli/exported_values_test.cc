@@ -52,7 +52,7 @@ TEST(FillExportRow, GivesEachInputFigureItsExportedNumber) {
   for (int i = analysis::kFirstFigureText; i < analysis::kRecordTexts; ++i) {
     const std::string& text = texts[static_cast<std::size_t>(i)];
     SCOPED_TRACE(text);
-    const ExportValue& value = row[static_cast<std::size_t>(kFirstExportedText + i)];
+    const ExportValue& value = row[static_cast<std::size_t>(kFirstExportedText) + i];
     EXPECT_EQ(value.kind, ExportValue::Kind::kNumber);
     EXPECT_EQ(value.text, ExportedNumber(text.substr(text.find_first_not_of(' '))));
   }
