@@ -86,8 +86,9 @@ struct VersionNumber {
   std::string digits;  // as the file writes it
 };
 
-// The reader's parsers and its padded copy of the document, kept per thread
-// so that their buffers are made once, not for each file. The tree parser
+// The reader's parsers and the document with the padding they need after
+// it, kept per thread so that their buffers are made once, not for each
+// file; a file is read straight into it. The tree parser
 // checks a whole document fast and refuses one nested too deeply; the
 // stream parser reads a refused one again in order, to tell where and why.
 struct ParserBuffers {
@@ -222,6 +223,7 @@ class TopLevelReader {
 
   // A UTF-8 byte-order mark, which some editors write first, is no part of
   // the document; messages still count its bytes.
+  // REQUIRES: `document` is in Buffers.padded, with the padding after it.
   explicit TopLevelReader(std::string_view document) : document_(document) {
     if (document_.starts_with(kByteOrderMark)) {
       document_.remove_prefix(kByteOrderMark.size());
@@ -233,11 +235,9 @@ class TopLevelReader {
   TopLevelReader& operator=(const TopLevelReader&) = delete;
 
   void Read() {
-    std::string& padded = Buffers.padded;
-    padded.assign(document_);
-    padded.append(simdjson::SIMDJSON_PADDING, ' ');
     simdjson::dom::element root;
-    if (Buffers.tree.parse(padded.data(), document_.size(), false).get(root) == simdjson::SUCCESS) {
+    if (Buffers.tree.parse(document_.data(), document_.size(), false).get(root) ==
+        simdjson::SUCCESS) {
       ReadTree(root);
       return;
     }
@@ -277,8 +277,8 @@ class TopLevelReader {
   // fault on the way is the one told.
   void ReadStream() {
     ondemand::document document;
-    const std::string& padded = Buffers.padded;
-    const simdjson::padded_string_view view(padded.data(), document_.size(), padded.size());
+    const simdjson::padded_string_view view(document_.data(), document_.size(),
+                                            document_.size() + simdjson::SIMDJSON_PADDING);
     if (const auto error = Buffers.stream.iterate(view).get(document)) {
       Invalid(error, nullptr);
       return;
@@ -442,10 +442,10 @@ class TopLevelReader {
     }
     return InvalidAt(OffsetOf(where));
   }
-  // Where `where` is in the document: its offset in the padded copy, or the
-  // document's size for a place past its end or unknown.
+  // Where `where` is in the document: its offset, or the document's size
+  // for a place past its end or unknown.
   std::size_t OffsetOf(const char* where) const {
-    const char* start = Buffers.padded.data();
+    const char* start = document_.data();
     if (where == nullptr || where < start || where >= start + document_.size()) {
       return document_.size();
     }
@@ -459,24 +459,26 @@ class TopLevelReader {
 
   void Key(std::string_view name) {
     member_ = Member(name);
-    if (member_ == nullptr) {
-      // No member of the file: its name is kept only to tell a repeated one.
-      if (!unknownNames_.emplace(name).second) NoteRepeated(name);
-      if (!unknown) unknown = name;
-      return;
-    }
+    if (member_ == nullptr) return UnknownKey(name);
     if (member_->present) NoteRepeated(name);
     member_->present = true;
     member_->isText = false;
     if (member_ == &versionMember_) version = {};
+  }
+  // No member of the file: its name is kept only to tell a repeated one.
+  // Out of the way of the members every file has.
+  [[gnu::cold]] void UnknownKey(std::string_view name) {
+    if (!unknownNames_.emplace(name).second) NoteRepeated(name);
+    if (!unknown) unknown = name;
   }
   MemberValue* Member(std::string_view name) {
     if (name == kFormatMember) return &format;
     if (name == kVersionMember) return &versionMember_;
     // Files are written in field order: the field after the last one found
     // is tried first.
-    for (std::size_t tried = 0; tried < kFileFields.size(); ++tried) {
-      const std::size_t i = (nextField_ + tried) % kFileFields.size();
+    std::size_t i = nextField_;
+    for (std::size_t tried = 0; tried < kFileFields.size(); ++tried, ++i) {
+      if (i == kFileFields.size()) i = 0;
       if (kFileFields[i].name == name) {
         nextField_ = i + 1;
         return &fields[i];
@@ -540,7 +542,21 @@ std::string CompanyFileText(const RecordTexts& texts) {
   return document + "\n}\n";
 }
 
-CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
+namespace {
+
+// The texts of `fields`, each made in its place.
+template <std::size_t... Index>
+RecordTexts FieldTexts(const std::array<MemberValue, kRecordTexts>& fields,
+                       std::index_sequence<Index...> /*indexes*/) {
+  return {std::string(fields[Index].text)...};
+}
+
+// The document in Buffers.padded, which it fills but for the padding.
+CompanyFileOutcome ParsePadded() {
+  std::string& padded = Buffers.padded;
+  const std::size_t size = padded.size();
+  padded.append(simdjson::SIMDJSON_PADDING, ' ');
+  const std::string_view documentText(padded.data(), size);
   if (documentText.empty()) return Fault("the file is empty");
   // No JSON text holds a NUL byte; one is told by where it is.
   if (const auto nul = documentText.find('\0'); nul != std::string_view::npos) {
@@ -563,21 +579,28 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
   if (reader.repeated) return Fault("field " + Shown(*reader.repeated) + " appears more than once");
   if (reader.unknown) return Fault("unknown field " + Shown(*reader.unknown));
 
-  RecordTexts texts;
   for (int i = 0; i < kRecordTexts; ++i) {
     const MemberValue& value = reader.fields[static_cast<std::size_t>(i)];
     if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
-    texts[i] = value.text;
   }
-  const CompanyRecord record = RecordFromTexts(texts);
+  RecordTexts texts = FieldTexts(reader.fields, std::make_index_sequence<kRecordTexts>());
+  CompanyRecord record = RecordFromTexts(texts);
   if (auto fault = FigureTextFault(texts, record)) return Fault(std::move(*fault));
-  return {std::move(texts), {}, record};
+  return {std::move(texts), {}, std::move(record)};
+}
+
+}  // namespace
+
+CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
+  Buffers.padded.assign(documentText);
+  return ParsePadded();
 }
 
 CompanyFileOutcome ReadCompanyFile(const std::string& path) {
-  platform::ReadOutcome read = platform::ReadUserFile(path, kCompanyFileMaxBytes);
-  if (!read.contents) return Fault(std::move(read.error));
-  return ParseCompanyFile(*read.contents);
+  if (auto error = platform::ReadUserFileInto(path, kCompanyFileMaxBytes, Buffers.padded)) {
+    return Fault(std::move(*error));
+  }
+  return ParsePadded();
 }
 
 }  // namespace quillmark::analysis

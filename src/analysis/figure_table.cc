@@ -36,15 +36,13 @@ constexpr TextSet kBvps = kEquity | kShares;
 constexpr int kDecimals = 2;
 
 // The earnings and book value per share that several figures build on, as
-// their own guarded functions give them.
+// their own guarded functions give them; a figure computes each once.
 FigureResult EpsFigure(const CompanyRecord& c) {
   return EarningsPerShare(c.NetIncome, c.SharesOutstanding);
 }
 FigureResult BvpsFigure(const CompanyRecord& c) {
   return BookValuePerShare(c.StockholderEquity, c.SharesOutstanding);
 }
-Real Eps(const CompanyRecord& c) { return EpsFigure(c).value; }
-Real Bvps(const CompanyRecord& c) { return BvpsFigure(c).value; }
 
 // `result`, computed from earnings or book value per share (`bases`), has no
 // value where one of them has none; its value, the screen's, stays.
@@ -70,7 +68,8 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      kPrice | kEps,
      "stock price / earnings per share",
      [](const CompanyRecord& c) {
-       return From({EpsFigure(c)}, PriceToEarnings(c.StockPrice, Eps(c)));
+       const FigureResult eps = EpsFigure(c);
+       return From({eps}, PriceToEarnings(c.StockPrice, eps.value));
      }},
     {3,
      "current_dividend",
@@ -109,7 +108,8 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      kEps | kPrice,
      "(earnings per share / stock price) * 100, in percent",
      [](const CompanyRecord& c) {
-       return From({EpsFigure(c)}, EarningsYield(Eps(c), c.StockPrice));
+       const FigureResult eps = EpsFigure(c);
+       return From({eps}, EarningsYield(eps.value, c.StockPrice));
      }},
     {8,
      "price_to_book_value",
@@ -118,7 +118,8 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      kPrice | kBvps,
      "stock price / book value per share",
      [](const CompanyRecord& c) {
-       return From({BvpsFigure(c)}, PriceToBookValue(c.StockPrice, Bvps(c)));
+       const FigureResult bvps = BvpsFigure(c);
+       return From({bvps}, PriceToBookValue(c.StockPrice, bvps.value));
      }},
     {9,
      "earnings_per_share",
@@ -134,7 +135,8 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      kEps | kDividend,
      "(dividend * 100) / earnings per share, in percent",
      [](const CompanyRecord& c) {
-       return From({EpsFigure(c)}, DividendPayoutRatio(Eps(c), c.Dividend));
+       const FigureResult eps = EpsFigure(c);
+       return From({eps}, DividendPayoutRatio(eps.value, c.Dividend));
      }},
     {11,
      "book_value_per_share",
@@ -224,7 +226,9 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      kEps | kDividend | kBvps,
      "((earnings per share - dividend) / book value per share) * 100, in percent",
      [](const CompanyRecord& c) {
-       return From({EpsFigure(c), BvpsFigure(c)}, ReinvestmentRate(Eps(c), c.Dividend, Bvps(c)));
+       const FigureResult eps = EpsFigure(c);
+       const FigureResult bvps = BvpsFigure(c);
+       return From({eps, bvps}, ReinvestmentRate(eps.value, c.Dividend, bvps.value));
      }},
     {23,
      "inventory_turnover",
@@ -270,6 +274,10 @@ std::string NamesOf(const Figure& figure) {
 
 std::string FigureText(Real value, int width) {
   return platform::FormatFixed(value, width, kDecimals);
+}
+
+std::string_view FigureText(Real value, platform::FixedTextBuffer& buffer) {
+  return platform::FixedText(value, kDecimals, buffer);
 }
 
 TextSet BlankFigureTexts(const RecordTexts& texts) {

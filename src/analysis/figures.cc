@@ -6,7 +6,7 @@
 namespace quillmark::analysis {
 namespace {
 
-bool AnyZero(std::initializer_list<Real> operands) {
+inline bool AnyZero(std::initializer_list<Real> operands) {
   for (const Real& operand : operands) {
     if (operand.IsZero()) return true;
   }
@@ -17,9 +17,10 @@ bool AnyZero(std::initializer_list<Real> operands) {
 // overflow operand is not zero and passes): the figure is 0. That 0 is the
 // figure's own value when only `factors` are zero (a zero dividend's yield);
 // it stands in for a value the figure does not have when one of `others` is
-// (a divisor, or an operand whose zero the 0 does not follow from).
-std::optional<FigureResult> ZeroGuard(std::initializer_list<Real> others,
-                                      std::initializer_list<Real> factors = {}) {
+// (a divisor, or an operand whose zero the 0 does not follow from). Inline
+// with AnyZero: every figure passes it, and a call costs more than the tests.
+inline std::optional<FigureResult> ZeroGuard(std::initializer_list<Real> others,
+                                             std::initializer_list<Real> factors = {}) {
   if (AnyZero(others)) return FigureResult{Real(), true};
   if (AnyZero(factors)) return FigureResult{Real(), false};
   return std::nullopt;

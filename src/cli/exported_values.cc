@@ -1,5 +1,6 @@
 #include "cli/exported_values.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "analysis/figure_text.h"
@@ -17,16 +18,42 @@ using Kind = ExportValue::Kind;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The digits at the start of `text`, taken off it.
-std::string_view TakeDigits(std::string_view& text, bool hexadecimal = false) {
+// How many digits `text` starts with.
+std::size_t DigitCount(std::string_view text) {
   std::size_t n = 0;
-  while (n < text.size() && (hexadecimal ? std::isxdigit(static_cast<unsigned char>(text[n])) != 0
-                                         : IsDigit(text[n]))) {
-    ++n;
+  while (n < text.size() && IsDigit(text[n])) ++n;
+  return n;
+}
+
+// The value of the exponent digits at the start of `text`, decimal or
+// hexadecimal: within -63 to 63 in a text ParseReal takes.
+int ExponentValue(std::string_view text, bool hexadecimal) {
+  int value = 0;
+  for (const char c : text) {
+    int digit = 0;
+    if (IsDigit(c)) {
+      digit = c - '0';
+    } else if (hexadecimal && std::isxdigit(static_cast<unsigned char>(c)) != 0) {
+      digit = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    } else {
+      break;
+    }
+    // Capped as ParseReal caps it, so that no run of digits overflows.
+    value = std::min(value * (hexadecimal ? 16 : 10) + digit, 1000);
   }
-  const std::string_view digits = text.substr(0, n);
-  text.remove_prefix(n);
-  return digits;
+  return value;
+}
+
+// Whether `typed` is in the exported form already, as most texts are: an
+// optional minus, digits without a leading zero, and digits after a point.
+bool IsExportedForm(std::string_view typed) {
+  if (typed.starts_with('-')) typed.remove_prefix(1);
+  const std::size_t whole = DigitCount(typed);
+  if (whole == 0 || (whole > 1 && typed.front() == '0')) return false;
+  typed.remove_prefix(whole);
+  if (typed.empty()) return true;
+  return typed.front() == '.' && typed.size() > 1 &&
+         DigitCount(typed.substr(1)) == typed.size() - 1;
 }
 
 }  // namespace
@@ -37,35 +64,41 @@ std::string ExportedNumber(std::string_view typed) {
     if (typed.front() == '-') number += '-';
     typed.remove_prefix(1);
   }
-  std::string_view whole = TakeDigits(typed);
-  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
-  number += whole.empty() ? "0" : whole;
+  std::size_t digits = DigitCount(typed);
+  std::size_t zeros = 0;
+  while (zeros + 1 < digits && typed[zeros] == '0') ++zeros;
+  number += digits == 0 ? "0" : typed.substr(zeros, digits - zeros);
+  typed.remove_prefix(digits);
   if (typed.starts_with('.')) {
     typed.remove_prefix(1);
-    const std::string_view fraction = TakeDigits(typed);
-    if (!fraction.empty()) number += "." + std::string(fraction);
+    digits = DigitCount(typed);
+    if (digits > 0) {
+      number += '.';
+      number += typed.substr(0, digits);
+    }
+    typed.remove_prefix(digits);
   }
   if (typed.starts_with('E') || typed.starts_with('e')) {
     typed.remove_prefix(1);
-    std::string sign;
+    number += 'e';
     if (typed.starts_with('+') || typed.starts_with('-')) {
-      if (typed.front() == '-') sign = "-";
+      if (typed.front() == '-') number += '-';
       typed.remove_prefix(1);
     }
-    // ParseReal also takes the exponent in hexadecimal after a dollar sign;
-    // it lies within -63 to 63.
+    // ParseReal also takes the exponent in hexadecimal after a dollar sign.
     const bool hexadecimal = typed.starts_with('$');
     if (hexadecimal) typed.remove_prefix(1);
-    const std::string digits(TakeDigits(typed, hexadecimal));
-    number += "e" + sign + std::to_string(std::stoi(digits, nullptr, hexadecimal ? 16 : 10));
+    number += std::to_string(ExponentValue(typed, hexadecimal));
   }
   return number;
 }
 
 namespace {
 
-// The input figure `text` (a RecordTexts index) as exported into `value`.
-void SetInputValue(const CompanyInput& company, int text, ExportValue& value) {
+// The input figure `text` (a RecordTexts index) as exported into `value`:
+// a view of the text itself when it is in the exported form, else of
+// `number`, which holds the form made of it.
+void SetInputValue(const CompanyInput& company, int text, ExportValue& value, std::string& number) {
   const std::string_view typed =
       platform::TrimBlanks(company.texts[static_cast<std::size_t>(text)]);
   if (typed.empty()) {
@@ -73,17 +106,23 @@ void SetInputValue(const CompanyInput& company, int text, ExportValue& value) {
     return;
   }
   value.kind = Kind::kNumber;
-  value.text = ExportedNumber(typed);
+  if (IsExportedForm(typed)) {
+    value.text = typed;
+    return;
+  }
+  number = ExportedNumber(typed);
+  value.text = number;
 }
 
+// The figure as exported into `value`, its text made in `text`.
 void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis::TextSet blanks,
-                    ExportValue& value) {
+                    ExportValue& value, platform::FixedTextBuffer& text) {
   value.kind = Kind::kNotAvailable;
   if (!analysis::IsAvailable(figure, blanks)) return;
   const analysis::FigureResult result = figure.compute(company.record);
   if (result.noValue) return;
   value.kind = result.value.IsOverflow() ? Kind::kOverflow : Kind::kNumber;
-  value.text = analysis::FigureText(result.value, 0);
+  value.text = analysis::FigureText(result.value, text);
 }
 
 }  // namespace
@@ -99,31 +138,31 @@ std::string_view ExportColumnName(int column) {
 bool IsNumberColumn(int column) { return column >= kFirstExportedText + kFirstFigureText; }
 
 void FillExportRow(const CompanyInput& company, ExportRow& row) {
-  row[0].kind = Kind::kText;
-  row[0].text = company.name;
+  std::array<ExportValue, kExportColumns>& values = row.values_;
+  values[0] = {Kind::kText, company.name};
   const analysis::CompanyRecord& record = company.record;
-  const std::array<const std::string*, 3> texts = {&record.CompanyName, &record.Ticker,
-                                                   &record.DataDate};
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    row[kFirstExportedText + i].kind = Kind::kText;
-    row[kFirstExportedText + i].text = *texts[i];
-  }
+  values[kFirstExportedText] = {Kind::kText, record.CompanyName};
+  values[kFirstExportedText + 1] = {Kind::kText, record.Ticker};
+  values[kFirstExportedText + 2] = {Kind::kText, record.DataDate};
   for (int text = kFirstFigureText; text < analysis::kRecordTexts; ++text) {
-    SetInputValue(company, text, row[static_cast<std::size_t>(kFirstExportedText) + text]);
+    SetInputValue(company, text, values[static_cast<std::size_t>(kFirstExportedText) + text],
+                  row.numbers_[static_cast<std::size_t>(text - kFirstFigureText)]);
   }
   const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
   for (std::size_t i = 0; i < kFigures.size(); ++i) {
-    SetFigureValue(company, kFigures[i], blanks, row[kFirstExportedFigure + i]);
+    SetFigureValue(company, kFigures[i], blanks, values[kFirstExportedFigure + i], row.figures_[i]);
   }
 }
 
 std::optional<Real> ShownValue(NamedValue named, const CompanyInput& company,
                                analysis::TextSet blanks) {
   ExportValue value;
+  std::string number;
+  platform::FixedTextBuffer text;
   if (named.kind == NamedValue::Kind::kFigure) {
-    SetFigureValue(company, kFigures[static_cast<std::size_t>(named.index)], blanks, value);
+    SetFigureValue(company, kFigures[static_cast<std::size_t>(named.index)], blanks, value, text);
   } else if (named.index >= kFirstFigureText) {
-    SetInputValue(company, named.index, value);
+    SetInputValue(company, named.index, value, number);
   }
   if (value.kind != Kind::kNumber) return std::nullopt;
   return platform::ParseReal(value.text).value;

@@ -19,6 +19,7 @@
 
 #include "analysis/figure_table.h"
 #include "cli/company_input.h"
+#include "platform/real.h"
 
 namespace quillmark::cli {
 
@@ -35,9 +36,33 @@ bool IsNumberColumn(int column);
 struct ExportValue {
   enum class Kind { kText, kNumber, kOverflow, kNotAvailable };
   Kind kind = Kind::kNotAvailable;
-  std::string text;  // kText: as read; kNumber: a plain decimal number; kOverflow: "Overflow"
+  // kText: as read; kNumber: a plain decimal number; kOverflow: "Overflow".
+  std::string_view text;
 };
-using ExportRow = std::array<ExportValue, kExportColumns>;
+
+// The values of one company, as FillExportRow gives them: views of the
+// company's name and texts where they are shown as they are, and of the
+// row's own buffers where they are made, valid while the company is and
+// until the row is filled again. Nothing is copied for a text or a number
+// typed in the exported form.
+class ExportRow {
+ public:
+  ExportRow() = default;
+  // Its values point into it.
+  ExportRow(const ExportRow&) = delete;
+  ExportRow& operator=(const ExportRow&) = delete;
+
+  const ExportValue& operator[](std::size_t column) const { return values_[column]; }
+  static constexpr std::size_t size() { return kExportColumns; }
+
+ private:
+  friend void FillExportRow(const CompanyInput& company, ExportRow& row);
+
+  std::array<ExportValue, kExportColumns> values_;
+  // The input figures not typed in the exported form, as exported.
+  std::array<std::string, analysis::kFigureCount> numbers_;
+  std::array<platform::FixedTextBuffer, analysis::kReportFigureCount> figures_;
+};
 
 // A figure text ParseReal accepts, without its edge blanks, as a number
 // JSON, CSV readers and SQLite read the same way: the same sign, digits and
@@ -45,7 +70,7 @@ using ExportRow = std::array<ExportValue, kExportColumns>;
 // it, the exponent in decimal ("+0012.50E$1F" is "12.50e31").
 std::string ExportedNumber(std::string_view typed);
 
-// Fills `row` with the values of `company` (reusing its strings' buffers).
+// Fills `row` with the values of `company`.
 void FillExportRow(const CompanyInput& company, ExportRow& row);
 
 // The value `named` shows for `company`, whose blank figure texts are

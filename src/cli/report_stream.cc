@@ -1,6 +1,7 @@
 #include "cli/report_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -21,17 +22,23 @@ bool NeedsCsvQuotes(std::string_view text) {
                      [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
-void AppendCsvField(std::string& line, std::string_view text) {
-  if (!NeedsCsvQuotes(text)) {
-    line += text;
-    return;
-  }
-  line += '"';
+// Writes `text` as a CSV field after `prefix`, which holds no character
+// that needs quotes, at `end`; where it ends. REQUIRES: room for
+// CsvFieldRoom(prefix, text) characters there.
+char* WriteCsvField(char* end, std::string_view prefix, std::string_view text) {
+  const bool quoted = NeedsCsvQuotes(text);
+  if (quoted) *end++ = '"';
+  end = std::copy(prefix.begin(), prefix.end(), end);
+  if (!quoted) return std::copy(text.begin(), text.end(), end);
   for (char c : text) {
-    if (c == '"') line += '"';
-    line += c;
+    if (c == '"') *end++ = '"';
+    *end++ = c;
   }
-  line += '"';
+  *end++ = '"';
+  return end;
+}
+std::size_t CsvFieldRoom(std::string_view prefix, std::string_view text) {
+  return 2 + prefix.size() + 2 * text.size();  // quotes, and each quote doubled
 }
 
 // A JSON string; a byte that is not UTF-8 becomes U+FFFD.
@@ -100,21 +107,35 @@ void ReportStream::Add(const CompanyInput& company) {
 }
 
 void ReportStream::AddCsvRow() {
-  line_.clear();
+  // Made in place in one piece, sized first for the longest it can be.
+  std::array<std::string_view, kExportColumns> prefixes{};
+  std::size_t room = kExportColumns + kCsvLineEnd.size();
   for (std::size_t column = 0; column < row_.size(); ++column) {
-    if (column > 0) line_ += ',';
+    const ExportValue& value = row_[column];
+    if (value.kind == ExportValue::Kind::kText) {
+      if (LooksLikeFormula(value.text)) prefixes[column] = "'";
+      room += CsvFieldRoom(prefixes[column], value.text);
+    } else {
+      room += value.text.size();
+    }
+  }
+  line_.resize(room);
+  char* const start = line_.data();
+  char* end = start;
+  for (std::size_t column = 0; column < row_.size(); ++column) {
+    if (column > 0) *end++ = ',';
     const ExportValue& value = row_[column];
     switch (value.kind) {
-      case ExportValue::Kind::kText:
-        AppendCsvField(line_, LooksLikeFormula(value.text) ? "'" + value.text : value.text);
-        break;
+      case ExportValue::Kind::kText: end = WriteCsvField(end, prefixes[column], value.text); break;
       case ExportValue::Kind::kNumber:
-      case ExportValue::Kind::kOverflow: line_ += value.text; break;  // never quoted
+      case ExportValue::Kind::kOverflow:  // never quoted
+        end = std::copy(value.text.begin(), value.text.end(), end);
+        break;
       case ExportValue::Kind::kNotAvailable: break;
     }
   }
-  line_ += kCsvLineEnd;
-  output_.Write(line_);
+  end = std::copy(kCsvLineEnd.begin(), kCsvLineEnd.end(), end);
+  output_.Write({start, static_cast<std::size_t>(end - start)});
 }
 
 void ReportStream::AddJsonObject() {

@@ -183,7 +183,9 @@ void CompanyScreen::KeepBest(std::size_t count) {
 
 void CompanyScreen::Add(const CompanyInput& company) {
   if (!screen_.sort && screen_.top && passed_ == *screen_.top) return;
-  const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
+  // Only a screen that reads values needs the blank texts: most reports have none.
+  const bool readsValues = !screen_.conditions.empty() || screen_.sort;
+  const analysis::TextSet blanks = readsValues ? analysis::BlankFigureTexts(company.texts) : 0;
   for (const Condition& condition : screen_.conditions) {
     if (!Holds(condition, ShownValue(condition.value, company, blanks))) return;
   }

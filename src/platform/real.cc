@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -468,29 +469,68 @@ constexpr std::array<std::uint64_t, 13> kPowersOfTen = {1,
 // The decimal places of the fraction Ops::Split gives.
 constexpr int kFractionPlaces = 12;
 
+// "00" to "99": digits written two at a time take half the divisions.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the two digits of `pair` (below 100) ending at `end`; where they start.
+char* PairBefore(char* end, std::uint64_t pair) {
+  end -= 2;
+  std::copy_n(&kDigitPairs[2 * pair], 2, end);
+  return end;
+}
+
+// Writes the `count` last digits of `value` ending at `end`, zeros first
+// where it has fewer; where they start.
+char* PlacesBefore(char* end, std::uint64_t value, int count) {
+  for (; count >= 2; count -= 2, value /= 100) end = PairBefore(end, value % 100);
+  if (count == 1) *--end = static_cast<char>('0' + value % 10);
+  return end;
+}
+
+// Writes the digits of `value` (one 0 for 0) ending at `end`; where they start.
+char* DigitsBefore(char* end, std::uint64_t value) {
+  for (; value >= 100; value /= 100) end = PairBefore(end, value % 100);
+  if (value >= 10) return PairBefore(end, value);
+  *--end = static_cast<char>('0' + value);
+  return end;
+}
+
 // The fixed-point text of a magnitude whose integer part has so few digits
 // that every decimal place asked for is kept: the places are rounded half up
-// on the next one in 64 bits, the usual case of a report's figures.
-// It is made at the end of `text`; the result is where it starts.
-// REQUIRES: integer < 10^(kMaxKeptDigits - decimals), fraction < 10^12.
-constexpr std::size_t kFewDigitsSize = 1 + kMaxKeptDigits + 2;  // sign, digits, point, carry
-char* FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, int decimals,
-                char (&text)[kFewDigitsSize]) {
-  const std::uint64_t cut = kPowersOfTen[kFractionPlaces - decimals];
-  std::uint64_t scaled = integer * kPowersOfTen[decimals] + fraction / cut;
-  if (fraction % cut >= cut / 2) ++scaled;  // the next place is 5 or more
-  char* start = text + sizeof text;
-  for (int place = 0; place < decimals; ++place, scaled /= 10) {
-    *--start = static_cast<char>('0' + scaled % 10);
+// on the next one in 64 bits, the usual case of a report's figures. A writer
+// for each count of decimals, so that every division is by a constant.
+// It is made before `end`; the result is where it starts.
+// REQUIRES: integer < 10^(kMaxKeptDigits - Decimals), fraction < 10^12.
+template <int Decimals>
+char* FewDigits(bool negative, std::uint64_t integer, std::uint64_t fraction, char* end) {
+  constexpr std::uint64_t kCut = kPowersOfTen[kFractionPlaces - Decimals];
+  constexpr std::uint64_t kScale = kPowersOfTen[Decimals];
+  std::uint64_t scaled = integer * kScale + fraction / kCut;
+  if (fraction % kCut >= kCut / 2) ++scaled;  // the next place is 5 or more
+  char* start = end;
+  if constexpr (Decimals > 0) {
+    start = PlacesBefore(start, scaled % kScale, Decimals);
+    *--start = '.';
   }
-  if (decimals > 0) *--start = '.';
-  do {
-    *--start = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  } while (scaled != 0);
+  start = DigitsBefore(start, scaled / kScale);
   if (negative) *--start = '-';
   return start;
 }
+using FewDigitsWriter = char* (*)(bool, std::uint64_t, std::uint64_t, char*);
+template <std::size_t... Decimals>
+constexpr std::array<FewDigitsWriter, sizeof...(Decimals)> FewDigitsWriters(
+    std::index_sequence<Decimals...> /*decimals*/) {
+  return {&FewDigits<static_cast<int>(Decimals)>...};
+}
+constexpr std::array<FewDigitsWriter, kMaxDecimals + 1> kFewDigits =
+    FewDigitsWriters(std::make_index_sequence<kMaxDecimals + 1>());
 
 // `text` after blanks that make it `width` long, made in one piece.
 std::string PadLeft(std::string_view text, int width) {
@@ -504,7 +544,16 @@ std::string PadLeft(std::string_view text, int width) {
 }  // namespace
 
 std::string FormatFixed(Real value, int width, int decimals) {
-  if (value.IsOverflow()) return PadLeft("Overflow", width);
+  FixedTextBuffer buffer;
+  return PadLeft(FixedText(value, decimals, buffer), width);
+}
+
+std::string_view FixedText(Real value, int decimals, FixedTextBuffer& buffer) {
+  char* const bufferEnd = std::end(buffer.text);
+  if (value.IsOverflow()) {
+    constexpr std::string_view kOverflow = "Overflow";
+    return {buffer.text, std::copy(kOverflow.begin(), kOverflow.end(), buffer.text)};
+  }
   decimals = std::clamp(decimals, 0, kMaxDecimals);
 
   u128 integer;
@@ -513,10 +562,9 @@ std::string FormatFixed(Real value, int width, int decimals) {
   static_assert(Real::Ops::kPlaces == kFractionPlaces &&
                 kPowersOfTen.size() == kFractionPlaces + 1);
   if (integer < kPowersOfTen[kMaxKeptDigits - decimals]) {
-    char text[kFewDigitsSize];
-    const char* start = FewDigits(value.IsNegative(), static_cast<std::uint64_t>(integer), fraction,
-                                  decimals, text);
-    return PadLeft(std::string_view(start, text + sizeof text), width);
+    const char* start = kFewDigits[static_cast<std::size_t>(decimals)](
+        value.IsNegative(), static_cast<std::uint64_t>(integer), fraction, bufferEnd);
+    return {start, bufferEnd};
   }
 
   // digits[0] stays 0 for a carry out of the rounding; then the integer
@@ -553,9 +601,8 @@ std::string FormatFixed(Real value, int width, int decimals) {
     if (digits[i] != 0) break;
   }
 
-  // Made in place and copied once: a report makes many of these.
-  char text[1 + kMaxIntegerDigits + 1 + kMaxDecimals];
-  char* end = text;
+  static_assert(sizeof buffer.text == 1 + kMaxIntegerDigits + 1 + kMaxDecimals);
+  char* end = buffer.text;
   if (value.IsNegative()) *end++ = '-';
   int lead = 0;
   while (lead < point - 1 && digits[lead] == 0) ++lead;
@@ -564,7 +611,7 @@ std::string FormatFixed(Real value, int width, int decimals) {
     *end++ = '.';
     for (int i = point; i < point + decimals; ++i) *end++ = static_cast<char>('0' + digits[i]);
   }
-  return PadLeft(std::string_view(text, end), width);
+  return {buffer.text, end};
 }
 
 }  // namespace quillmark::platform

@@ -22,6 +22,7 @@
 namespace quillmark::platform {
 
 struct ParseResult;
+struct FixedTextBuffer;
 
 class Real {
  public:
@@ -64,7 +65,7 @@ class Real {
   // The arithmetic's working steps (real.cc).
   struct Ops;
   friend ParseResult ParseReal(std::string_view text);
-  friend std::string FormatFixed(Real value, int width, int decimals);
+  friend std::string_view FixedText(Real value, int decimals, FixedTextBuffer& buffer);
 
   constexpr Real(bool negative, int exponent, std::uint64_t significand)
       : negative_(negative), exponent_(exponent), significand_(significand) {}
@@ -101,5 +102,14 @@ ParseResult ParseReal(std::string_view text);
 // The text is padded with blanks on the left to `width`; a longer text stays
 // whole. The overflow value is written "Overflow", padded in the same way.
 std::string FormatFixed(Real value, int width, int decimals);
+
+// Room for the longest text FormatFixed makes before it pads: a minus, 39
+// integer digits, a point and 11 decimals.
+struct FixedTextBuffer {
+  char text[1 + 39 + 1 + 11];
+};
+// FormatFixed(value, 0, decimals), made in `buffer` rather than in a string of
+// its own: a report makes many.
+std::string_view FixedText(Real value, int decimals, FixedTextBuffer& buffer);
 
 }  // namespace quillmark::platform

@@ -368,29 +368,36 @@ WriteOutcome WriteFileAtomically(const std::string& path, std::string_view conte
 }
 
 ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes) {
+  std::string contents;
+  if (auto error = ReadUserFileInto(path, maxBytes, contents)) return {std::nullopt, *error};
+  return {std::move(contents), {}};
+}
+
+std::optional<std::string> ReadUserFileInto(const std::string& path, std::size_t maxBytes,
+                                            std::string& contents) {
   // Non-blocking, so that naming a pipe does not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {std::nullopt, SystemError(errno)};
+  if (fd < 0) return SystemError(errno);
 
-  ReadOutcome outcome;
+  std::optional<std::string> error;
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
-    outcome.error = SystemError(errno);
+    error = SystemError(errno);
   } else if (!S_ISREG(status.st_mode)) {
-    outcome.error = NotARegularFile(status.st_mode);
+    error = NotARegularFile(status.st_mode);
   } else if (static_cast<std::size_t>(status.st_size) > maxBytes) {
-    outcome.error = TooLarge(maxBytes);
+    error = TooLarge(maxBytes);
   } else {
     // Read one byte past the size, so a file that grew since fstat is
     // caught; only then does the buffer grow, to one byte past the limit.
-    std::string contents(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    contents.resize(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t got = 0;
     while (got < maxBytes + 1) {
-      if (got == contents.size()) contents.resize(maxBytes + 1, '\0');
+      if (got == contents.size()) contents.resize(maxBytes + 1);
       const ssize_t n = ::read(fd, contents.data() + got, contents.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        outcome.error = SystemError(errno);
+        error = SystemError(errno);
         break;
       }
       if (n == 0) break;
@@ -399,17 +406,11 @@ ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes) {
       // read is spent on learning that.
       if (got < contents.size()) break;
     }
-    if (outcome.error.empty()) {
-      if (got > maxBytes) {
-        outcome.error = TooLarge(maxBytes);
-      } else {
-        contents.resize(got);
-        outcome.contents = std::move(contents);
-      }
-    }
+    if (!error && got > maxBytes) error = TooLarge(maxBytes);
+    contents.resize(got);
   }
   ::close(fd);
-  return outcome;
+  return error;
 }
 
 }  // namespace quillmark::platform

@@ -143,5 +143,10 @@ struct ReadOutcome {
 // that is not a regular file (a device, a pipe) and a file of more than
 // `maxBytes` bytes. Opening never blocks.
 ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes);
+// The same into `contents`, whose buffer is kept, for a reader of many files:
+// nothing when the file was read whole into it, else why not (`contents`
+// then holds anything).
+std::optional<std::string> ReadUserFileInto(const std::string& path, std::size_t maxBytes,
+                                            std::string& contents);
 
 }  // namespace quillmark::platform

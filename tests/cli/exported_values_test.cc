@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "analysis/company.h"
+#include "analysis/figure_table.h"
 #include "platform/real.h"
 
 namespace quillmark::cli {
@@ -25,6 +31,30 @@ TEST(ExportedNumber, IsTheTypedNumberInTheFormEveryReaderTakes) {
     EXPECT_EQ(ExportedNumber(c.typed), c.exported);
     EXPECT_EQ(platform::ParseReal(c.exported).position, 0);
     EXPECT_EQ(platform::ParseReal(c.exported).value, platform::ParseReal(c.typed).value);
+  }
+}
+
+// A row's input figures are their texts' exported numbers, whether a text
+// is in that form already or not, in a row that held other values before.
+TEST(FillExportRow, GivesEachInputFigureItsExportedNumber) {
+  const std::array<std::string, analysis::kFigureCount> figures = {
+      "42",    "-0",  "0.5", "-7.25", "0050", "+3",           "7.", " 1250.5",
+      "1.5E1", "-.5", "0",   "10.00", "-0.0", "+0012.50E$1F", "05", "12345678901234567890"};
+  analysis::RecordTexts texts;
+  texts.fill("-98765432109876.5432");
+  const std::string name = "c.qmk";
+  ExportRow row;
+  const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
+  FillExportRow({name, texts, before}, row);
+  std::copy(figures.begin(), figures.end(), texts.begin() + analysis::kFirstFigureText);
+  const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
+  FillExportRow({name, texts, record}, row);
+  for (int i = analysis::kFirstFigureText; i < analysis::kRecordTexts; ++i) {
+    const std::string& text = texts[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(text);
+    const ExportValue& value = row[static_cast<std::size_t>(kFirstExportedText) + i];
+    EXPECT_EQ(value.kind, ExportValue::Kind::kNumber);
+    EXPECT_EQ(value.text, ExportedNumber(text.substr(text.find_first_not_of(' '))));
   }
 }
 

@@ -601,6 +601,23 @@ TEST(ReadUserFile, RefusesWhatItCannotOrShouldNotRead) {
   }
 }
 
+// One buffer for many files holds each whole and nothing of the one before.
+TEST(ReadUserFileInto, ReadsEachFileWholeIntoTheSameBuffer) {
+  ScratchDirectory dir;
+  WriteWhole(dir.File("long"), std::string(16, 'x'));
+  WriteWhole(dir.File("short"), "ab");
+  WriteWhole(dir.File("empty"), "");
+  std::string contents;
+  EXPECT_EQ(ReadUserFileInto(dir.File("long"), 16, contents), std::nullopt);
+  EXPECT_EQ(contents, std::string(16, 'x'));
+  EXPECT_EQ(ReadUserFileInto(dir.File("short"), 16, contents), std::nullopt);
+  EXPECT_EQ(contents, "ab");
+  EXPECT_EQ(ReadUserFileInto(dir.File("missing"), 16, contents), "No such file or directory");
+  EXPECT_EQ(ReadUserFileInto(dir.File("empty"), 16, contents), std::nullopt);
+  EXPECT_EQ(contents, "");
+  EXPECT_EQ(ReadUserFileInto(dir.File("long"), 15, contents), "larger than 15 bytes");
+}
+
 TEST(ReadUserFile, AFileWithoutReadPermissionGivesTheSystemsText) {
   ScratchDirectory dir;
   WriteWhole(dir.File("secret"), "hidden");
