@@ -17,6 +17,7 @@
 #include "cli/median.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/paged_text.h"
 #include "cli/screening.h"
 #include "cli/short_number.h"
 #include "cli/terminal_output.h"
@@ -163,26 +164,7 @@ int CompareCommand(int argc, char* argv[]) {
       Utf8Output() ? BarGlyphs::kBlocks : BarGlyphs::kHash,
       UseColour(*colourMode, terminal.has_value(), std::getenv("NO_COLOR"), std::getenv("TERM"))};
   const std::string table = CompareTable(columns, rows, tableWidth, look);
-  const int lines = static_cast<int>(std::count(table.begin(), table.end(), '\n'));
-
-  const std::optional<std::string> pagerCommand = PagerCommand(
-      terminal.has_value(), lines, terminal ? terminal->rows : 0, std::getenv("PAGER"));
-  Pager pager(pagerCommand);
-  if (pager.Paging()) {
-    // A write to a pager fails only when it stops reading: the user quit it,
-    // or it failed, which its end tells.
-    Output output("");
-    output.Write(table);
-    static_cast<void>(output.Finish());
-  }
-  const Pager::End paged = pager.Finish();
-  if (paged.result == Pager::Result::kFailed) {
-    Complain("pager " + Quoted(*pagerCommand) + " " + paged.failure);
-    return kExitFailure;
-  }
-  if (paged.result == Pager::Result::kNotStarted && ShowText(table) != kExitSuccess) {
-    return kExitFailure;
-  }
+  if (ShowPaged(table) != kExitSuccess) return kExitFailure;
   return allRead ? kExitSuccess : kExitFailure;
 }
 

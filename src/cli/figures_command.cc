@@ -7,7 +7,7 @@
 
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
-#include "cli/output.h"
+#include "cli/paged_text.h"
 #include "platform/blanks.h"
 
 namespace quillmark::cli {
@@ -90,13 +90,7 @@ int FiguresCommand(int argc, char* argv[]) {
     return UsageError("unexpected argument '" + std::string(parsed.operands.front()) + "'",
                       HelpText(kFiguresHelp));
   }
-  Output output("");
-  output.Write(WasGiven(parsed, kNamesOption.shortName) ? NameList() : FigureList());
-  if (const auto error = output.Finish()) {
-    Complain("cannot write standard output: " + *error);
-    return kExitFailure;
-  }
-  return kExitSuccess;
+  return ShowPaged(WasGiven(parsed, kNamesOption.shortName) ? NameList() : FigureList());
 }
 
 }  // namespace quillmark::cli
