@@ -132,6 +132,27 @@ std::optional<std::size_t> JsonNumberFault(std::string_view token) {
   return std::nullopt;
 }
 
+// Where the first control character inside a string of `text` is (JSON
+// wants it escaped), or the text's size when there is none.
+std::size_t FirstRawControlInString(std::string_view text) {
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!inString) {
+      inString = byte == '"';
+    } else if (byte < 0x20) {
+      return i;
+    } else if (byte == '\\') {
+      // What follows a backslash is escaped, but a control character still
+      // may not be.
+      if (++i < text.size() && static_cast<unsigned char>(text[i]) < 0x20) return i;
+    } else if (byte == '"') {
+      inString = false;
+    }
+  }
+  return text.size();
+}
+
 // The 0-based offset of the first byte that does not continue valid UTF-8.
 std::size_t FirstInvalidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -428,11 +449,13 @@ class TopLevelReader {
     return false;
   }
   // A document the stream parser refused: the byte it stopped at, or the
-  // end when it ran out; for bad UTF-8, the first byte that is not; when
+  // end when it ran out; for bad UTF-8, the first byte that is not; for a
+  // control character in a string, that character; when
   // the top value is not closed where the parser expects, whatever else
   // ends the document early.
   bool Invalid(simdjson::error_code error, ondemand::document* document) {
     if (error == simdjson::UTF8_ERROR) return InvalidAt(FirstInvalidUtf8(document_));
+    if (error == simdjson::UNESCAPED_CHARS) return InvalidAt(FirstRawControlInString(document_));
     if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) {
       return InvalidAt(EndFault(document_).value_or(document_.size()));
     }

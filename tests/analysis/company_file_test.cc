@@ -1,10 +1,12 @@
 #include "analysis/company_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "analysis/record_texts.h"
@@ -73,6 +75,20 @@ TEST(CompanyFile, AMalformedNumberIsToldWhereItStopsBeingOne) {
     EXPECT_EQ(ErrorOf(document),
               "not valid JSON (error at byte " + std::to_string(number + stop + 1) + ")")
         << text;
+  }
+}
+
+// A control character a string holds unescaped, or after a backslash, is
+// told where it is, not at the document's end.
+TEST(CompanyFile, AControlCharacterInATextIsToldWhereItIs) {
+  const std::string example = CompanyFileText(kWorkedExample);
+  const std::size_t name = example.find("\"CompanyName\": \"") + 16;
+  for (const char* control : {"\x01", "\t", "\\\x1F"}) {
+    std::string document = example;
+    document.insert(name + 2, control);
+    EXPECT_EQ(ErrorOf(document), "not valid JSON (error at byte " +
+                                     std::to_string(name + std::strlen(control) + 2) + ")")
+        << control;
   }
 }
 
