@@ -1,9 +1,9 @@
 // Measures `quillmark import` of a synthetic bulk companyfacts archive on
 // all cores against the floor (a process, bench/inflate_floor.cc, only
 // inflating the same members on the same threads) and against
-// bench/import_select.py, a Python script doing the
-// same selection with zipfile and json in one process. Reports the times,
-// the two ratios and quillmark's peak memory next to the largest member.
+// bench/import_select.py, a Python script doing the same selection with
+// zipfile and json in one process. Reports the times, the two ratios and
+// quillmark's peak memory next to the largest member.
 //
 // The archive has the real one's shape: members of 50 KB to 20 MB (sizes
 // drawn log-normally around a median of 1 MB), each a document of a few
