@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,19 +40,49 @@ struct Layout {
   bool numberedFields = false;  // the chart's fields headed 1, 2, ... in each table
 };
 
-// The columns `text` takes: one for each UTF-8 character (a byte that does
-// not continue one).
-int Width(std::string_view text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+// The UTF-8 character at the start of `text`, and how many bytes it takes;
+// a byte that starts none is a character of its own.
+std::pair<char32_t, std::size_t> FirstCharacter(std::string_view text) {
+  const auto byte = static_cast<unsigned char>(text[0]);
+  const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  if (length == 1 || length > text.size()) return {byte, 1};
+  char32_t character = byte & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return {byte, 1};
+    character = (character << 6) | (next & 0x3F);
+  }
+  return {character, length};
 }
 
-// The first `width` columns of `text`, never a character cut.
+// The columns a character takes on the terminal, as the user's locale
+// tells (a combining mark none, a wide character two); one where it cannot.
+int ColumnsOf(char32_t character) {
+  if (character < 0x80) return 1;
+  const int columns = ::wcwidth(static_cast<wchar_t>(character));
+  return columns < 0 ? 1 : columns;
+}
+
+// The columns `text` takes.
+int Width(std::string_view text) {
+  int columns = 0;
+  while (!text.empty()) {
+    const auto [character, length] = FirstCharacter(text);
+    columns += ColumnsOf(character);
+    text.remove_prefix(length);
+  }
+  return columns;
+}
+
+// As much of `text` as fits `width` columns, never a character cut, with
+// the marks that combine with the last character kept.
 std::string_view Cut(std::string_view text, int width) {
   std::size_t end = 0;
-  for (int taken = 0; end < text.size(); ++end) {
-    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && taken++ == width) break;
+  for (int taken = 0; end < text.size();) {
+    const auto [character, length] = FirstCharacter(text.substr(end));
+    taken += ColumnsOf(character);
+    if (taken > width) break;
+    end += length;
   }
   return text.substr(0, end);
 }
@@ -154,10 +185,9 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
   line += Blanks(layout.columnGap);
   for (std::size_t i = group.first; i < group.end; ++i) {
     if (i != group.first) line += Blanks(kFieldGap);
-    const std::string fieldHeading =
-        layout.numberedFields
-            ? std::to_string(i - group.first + 1)
-            : std::string(Cut(columns[i].heading, layout.fieldWidth));
+    const std::string fieldHeading = layout.numberedFields
+                                         ? std::to_string(i - group.first + 1)
+                                         : std::string(Cut(columns[i].heading, layout.fieldWidth));
     line += paint(fieldHeading, kBold) + Blanks(layout.fieldWidth - Width(fieldHeading));
   }
   EndLine(line, out);

@@ -26,6 +26,7 @@
 #include "cli/options.h"
 #include "cli/status_line.h"
 #include "platform/quoted_name.h"
+#include "platform/temporary_files.h"
 #include "platform/user_files.h"
 #include "sources/companyfacts.h"
 #include "sources/field_values.h"
@@ -144,7 +145,10 @@ struct Settings {
 // The work of one run: writes company files and keeps the count.
 class Importer {
  public:
-  Importer(const Settings& settings, StatusLine& status) : settings_(settings), status_(status) {}
+  // `readers`: the threads that may read documents at once, each holding
+  // its archive open.
+  Importer(const Settings& settings, StatusLine& status, int readers)
+      : settings_(settings), status_(status), maxPending_(MaxPendingFiles(readers)) {}
 
   void Complain(std::string_view line) { status_.Complain(line); }
   void Refuse(std::string_view line) {
@@ -168,6 +172,7 @@ class Importer {
     for (const std::string& line : selection.refused) Refuse(About(name, line));
     DocumentFiles files{std::move(selection.years), {}};
     const std::size_t count = files.years.size();
+    if (count > maxPending_) return NameOneByOne(files);
     Reserve(count);
     try {
       PrepareAll(files);
@@ -252,11 +257,9 @@ class Importer {
     // With --force a file of the same contents is not written again; without
     // it, a new file needs no look at what is there.
     if (settings_.force && HasContents(PathOf(stem), prepared.contents)) return prepared;
-    // The name is looked at by the thread that names the file: the others
-    // take no turns with it at the folder's lock.
     prepared.file = std::make_unique<platform::AtomicFileWriter>(
         PathOf(stem), settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep,
-        platform::DirectoryFlush::kByCaller, platform::Lookup::kWhenNamed);
+        platform::DirectoryFlush::kByCaller);
     if (prepared.file->Write(prepared.contents)) prepared.file->Flush();
     return prepared;
   }
@@ -288,15 +291,20 @@ class Importer {
     return true;
   }
 
-  // The files prepared and not yet named, each open until it is: as many as
-  // keep the readers from waiting for the naming, within a share of the
-  // descriptors the process may have open. (A document whose years are more
-  // is let through alone.)
-  static std::size_t MaxPendingFiles() {
-    constexpr std::size_t kEnough = 512;
+  // The files prepared and not yet named, each open until it is: enough
+  // that the readers seldom wait for the naming; no more than the signal
+  // handler can remove where they are temporary files with names (see
+  // platform/temporary_files.h); and, beside the readers' archives and a
+  // few to spare, within the descriptors the process may have open.
+  static std::size_t MaxPendingFiles(int readers) {
+    constexpr std::size_t kSpare = 16;
+    std::size_t most = platform::kTemporaryFileSlots / 2;
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kEnough;
-    return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, kEnough);
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      const std::size_t held = static_cast<std::size_t>(readers) + kSpare;
+      most = std::min<std::size_t>(most, limit.rlim_cur > held ? limit.rlim_cur - held : 1);
+    }
+    return std::max<std::size_t>(most, 1);
   }
 
   // One document's years and their files (none where the text was refused).
@@ -365,18 +373,33 @@ class Importer {
     return platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes).contents == contents;
   }
 
+  // The year's file made ready; none when its text is refused.
+  std::optional<PreparedFile> PrepareYear(const sources::FiscalYear& year) {
+    std::optional<std::string> contents = CheckedText(year.fileStem, year.texts);
+    if (!contents) return std::nullopt;
+    return Prepare(year.fileStem, std::move(*contents));
+  }
+
   void PrepareAll(DocumentFiles& files) {
-    for (const sources::FiscalYear& year : files.years) {
-      std::optional<std::string> contents = CheckedText(year.fileStem, year.texts);
-      files.files.push_back(contents ? std::optional(Prepare(year.fileStem, std::move(*contents)))
-                                     : std::nullopt);
-    }
+    for (const sources::FiscalYear& year : files.years) files.files.push_back(PrepareYear(year));
   }
 
   void PutInPlace(DocumentFiles& files) {
     bool any = false;
     for (std::size_t i = 0; i < files.years.size(); ++i) {
       if (files.files[i]) any = PutInPlace(*files.files[i], &files.years[i].taken) || any;
+    }
+    companies_ += any;
+  }
+
+  // A document of more years than may be open at once: each file named as
+  // soon as it is written, while the other readers wait to name theirs.
+  void NameOneByOne(DocumentFiles& files) {
+    const std::lock_guard naming(namingMutex_);
+    bool any = false;
+    for (const sources::FiscalYear& year : files.years) {
+      std::optional<PreparedFile> file = PrepareYear(year);
+      if (file) any = PutInPlace(*file, &year.taken) || any;
     }
     companies_ += any;
   }
@@ -400,7 +423,7 @@ class Importer {
   std::mutex queueMutex_;  // over queue_ and pending_
   std::condition_variable queueChanged_;
   std::deque<DocumentFiles> queue_;
-  const std::size_t maxPending_ = MaxPendingFiles();
+  const std::size_t maxPending_;
   std::size_t pending_ = 0;  // files prepared or queued, not yet named
   std::mutex namingMutex_;   // held by the one thread naming files
 };
@@ -559,7 +582,7 @@ int ImportCommand(int argc, char* argv[]) {
   }
 
   StatusLine status(isatty(STDERR_FILENO) == 1 && !WasGiven(parsed, kQuietOption.shortName));
-  Importer importer(settings, status);
+  Importer importer(settings, status, jobs);
   sources::CompanyFactsReader reader(sources::kUsedTags);
   const std::uint64_t total = parsed.operands.size();
   std::uint64_t done = 0;

@@ -164,35 +164,6 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Copies the file open at `fd` into a new file at `path`, beside it under a
-// temporary name until it is whole, only if nothing has the name; returns 0
-// or the error (EEXIST when the name is taken).
-int CopyToNewFile(int fd, const std::string& path) {
-  TemporaryFile copy = MakeTemporaryFile(TemporaryPattern(path), 0666);
-  if (copy.fd < 0) return errno;
-  int error = 0;
-  std::vector<char> buffer(std::size_t{64} * 1024);
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) error = errno;
-      break;
-    }
-    if (!WriteAll(copy.fd, {buffer.data(), static_cast<std::size_t>(got)})) {
-      error = errno;
-      break;
-    }
-    at += got;
-  }
-  if (error == 0 && ::fsync(copy.fd) != 0) error = errno;
-  if (::close(copy.fd) != 0 && error == 0) error = errno;
-  if (error == 0) error = RenameWithoutReplacing(copy.path, path);
-  if (error != 0) ::unlink(copy.path.c_str());
-  ReleaseTemporaryFile(copy.slot);
-  return error;
-}
-
 }  // namespace
 
 void FlushDirectory(const std::string& directory) {
@@ -230,14 +201,9 @@ std::optional<std::string> ResolveUserPath(std::string_view name, std::string_vi
   return path + std::string(rest);
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, DirectoryFlush flush,
-                                   Lookup lookup)
+AtomicFileWriter::AtomicFileWriter(const std::string& path, IfExists ifExists, DirectoryFlush flush)
     : path_(path), ifExists_(ifExists), flush_(flush) {
   using Result = WriteOutcome::Result;
-  if (ifExists == IfExists::kKeep && lookup == Lookup::kWhenNamed &&
-      (fd_ = MakeUnnamedFile(DirectoryOf(path))) >= 0) {
-    return;
-  }
   const WriteTarget target = FindWriteTarget(path);
   if (!target.error.empty()) {
     outcome_ = {Result::kFailed, target.error};
@@ -301,20 +267,9 @@ WriteOutcome AtomicFileWriter::Commit() {
   if (temporary_.empty()) {
     // A file with no name is named while it is open, only if nothing has
     // the name; its text is on the disk by then, whatever closing it says.
-    // Made before its name was looked at, it is beside the name, which may
-    // lead elsewhere.
-    if (target_.empty()) {
-      const WriteTarget target = FindWriteTarget(path_);
-      target_ = target.path;
-      if (!target.error.empty()) outcome_ = {Result::kFailed, target.error};
-      if (target.status && target.error.empty()) outcome_ = {Result::kExists, {}};
-    }
-    if (outcome_.result == Result::kWritten && (error = NameUnnamedFile(fd_, target_)) == EXDEV) {
-      error = CopyToNewFile(fd_, target_);  // a link to another file system
-    }
+    error = NameUnnamedFile(fd_, target_);
     ::close(fd_);
     fd_ = -1;
-    if (outcome_.result != Result::kWritten) return outcome_;
   } else {
     if (::close(fd_) != 0) error = errno;
     fd_ = -1;

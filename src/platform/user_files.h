@@ -58,13 +58,6 @@ enum class IfExists { kKeep, kReplace };
 // never a file's text: each file is whole before it is renamed.
 enum class DirectoryFlush { kNow, kByCaller };
 
-// When a new file's name is first looked at: before it is written, or (with
-// IfExists::kKeep, where the file system makes files with no name) only
-// when it is named, by Commit, which may then find that it exists. Files
-// written into one folder on many threads and named on one so take no turns
-// at the folder's lock in the kernel until they are named.
-enum class Lookup { kFirst, kWhenNamed };
-
 // Makes the renames into `directory` last over a crash. Some file systems
 // cannot flush a directory; the files are in place by then, so that is no
 // failure.
@@ -87,7 +80,7 @@ class AtomicFileWriter {
   // (kWritten so far), or why not (kFailed, or kExists with IfExists::kKeep
   // for a file that exists: then no temporary file is made).
   AtomicFileWriter(const std::string& path, IfExists ifExists,
-                   DirectoryFlush flush = DirectoryFlush::kNow, Lookup lookup = Lookup::kFirst);
+                   DirectoryFlush flush = DirectoryFlush::kNow);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

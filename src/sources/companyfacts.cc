@@ -282,11 +282,18 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
             tag += std::string_view(tagMember.unescaped_key());
             // A tag not kept has 0 for its value in the outline.
             if (std::binary_search(keptTags_.begin(), keptTags_.end(), tag)) {
-              ReadTag(tagMember.value().get_object(), tag, facts.tags, parser_->made);
+              od::value value = tagMember.value();
+              if (value.type() != od::json_type::object) throw Refusal{tag + " has no units"};
+              ReadTag(value.get_object(), tag, facts.tags, parser_->made);
             }
           }
         }
       }
+    }
+    // Past the document's object the parser is at the end, or at more.
+    const char* more = nullptr;
+    if (doc.current_location().get(more) == simdjson::SUCCESS) {
+      throw Refusal{"is not a companyfacts document: more follows its object"};
     }
   } catch (const simdjson::simdjson_error& error) {
     const std::string what = error.error() == simdjson::DEPTH_ERROR

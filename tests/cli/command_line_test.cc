@@ -493,10 +493,8 @@ TEST(ReportCommand, ASignalLeavesNoTemporaryFileBehind) {
   }
 }
 
-// An import broken off while its threads write leaves no temporary file in
-// the folder, only whole company files, and ends by the signal.
-TEST(ImportCommand, ASignalLeavesNoTemporaryFileBehind) {
-  ScratchDirectory dir;
+// An archive of 2,000 filers' documents, each of a few fiscal years.
+void MakeLargeArchive(const std::string& path) {
   const std::string facts = ReadWhole(kData + "/companyfacts/comparatives.json");
   const std::string cik = "\"cik\": 1002";
   ASSERT_NE(facts.find(cik), std::string::npos);
@@ -507,38 +505,77 @@ TEST(ImportCommand, ASignalLeavesNoTemporaryFileBehind) {
     members.push_back(std::move(member));
   }
   int error = 0;
-  zip_t* archive = zip_open(dir.File("facts.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ASSERT_NE(archive, nullptr);
   for (std::size_t i = 0; i < members.size(); ++i) {
     zip_source_t* source = zip_source_buffer(archive, members[i].data(), members[i].size(), 0);
     ASSERT_GE(zip_file_add(archive, (std::to_string(i) + ".json").c_str(), source, 0), 0);
   }
   ASSERT_EQ(zip_close(archive), 0);
-  const std::string out = dir.File("out");
-  std::filesystem::create_directory(out);
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, out.c_str(), IN_CREATE), 0);
+}
 
-  const pid_t child =
-      StartProgram({"import", "-j", "2", "-d", out, dir.File("facts.zip")}, "/dev/null");
-  // Interrupted once the first file is in the folder, while the others are
-  // being written.
-  pollfd created{watch, POLLIN, 0};
-  ASSERT_EQ(poll(&created, 1, 10000), 1) << "no file was written";
-  kill(child, SIGINT);
+// Runs the import of `archive` into `out` with `options`, interrupted by
+// SIGINT once `names` names have appeared in `out`; its wait status, or -1
+// when they did not.
+int ImportInterrupted(const std::string& archive, const std::string& out,
+                      const std::vector<std::string>& options, int names) {
+  const int watch = inotify_init1(IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, out.c_str(), IN_CREATE) < 0) return -1;
+  std::vector<std::string> arguments = {"import", "-d", out, archive};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const pid_t child = StartProgram(arguments, "/dev/null");
+  int seen = 0;
+  for (pollfd created{watch, POLLIN, 0}; seen < names && poll(&created, 1, 10000) == 1;) {
+    alignas(inotify_event) char events[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+    const ssize_t got = read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      ++seen;
+    }
+  }
+  kill(child, seen >= names ? SIGINT : SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   close(watch);
+  return seen >= names ? status : -1;
+}
+
+// An import broken off while its threads write leaves no temporary file in
+// the folder, only whole company files, and ends by the signal: new files,
+// which have no name until they are whole, and files replaced (--force),
+// whose temporary files the signal removes.
+TEST(ImportCommand, ASignalLeavesNoTemporaryFileBehind) {
+  ScratchDirectory dir;
+  MakeLargeArchive(dir.File("facts.zip"));
+  const std::string out = dir.File("out");
+  std::filesystem::create_directory(out);
+  const int status = ImportInterrupted(dir.File("facts.zip"), out, {"-j", "2"}, 1);
+  ASSERT_NE(status, -1) << "no file was written";
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGINT);
   const std::set<std::string> names = Entries(out);
-  EXPECT_LT(names.size(), members.size()) << "the import ended before the signal";
+  EXPECT_LT(names.size(), 2000U) << "the import ended before the signal";
   for (const std::string& name : names) {
     EXPECT_FALSE(name.starts_with('.')) << name;
     EXPECT_TRUE(
         analysis::ParseCompanyFile(ReadWhole((std::filesystem::path(out) / name).string())).texts)
         << name;
+  }
+
+  // Every file there again, with other contents, to be replaced.
+  ASSERT_EQ(Quillmark({"import", "-q", "-d", out, dir.File("facts.zip")}).exitCode, 0);
+  for (const std::string& name : Entries(out)) {
+    WriteWhole((std::filesystem::path(out) / name).string(), "old\n");
+  }
+  // Interrupted once many temporary files are there to remove.
+  const int forced = ImportInterrupted(dir.File("facts.zip"), out, {"--force"}, 1000);
+  ASSERT_NE(forced, -1) << "the import ended before it was interrupted";
+  EXPECT_TRUE(WIFSIGNALED(forced));
+  for (const std::string& name : Entries(out)) {
+    EXPECT_FALSE(name.starts_with('.')) << name;
+    const std::string text = ReadWhole((std::filesystem::path(out) / name).string());
+    EXPECT_TRUE(text == "old\n" || analysis::ParseCompanyFile(text).texts) << name;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,23 @@ TEST(CompareTable, ANameBeyondAsciiTakesAColumnForEachCharacter) {
                 "                       12/31/96        6/30/97",
                 "Profit Margin             12.50           2.50    7.50  █████ █",
             }));
+}
+
+// In a UTF-8 locale a combining mark takes no column and a wide character
+// two, as the terminal shows them.
+TEST(CompareTable, CombiningMarksAndWideCharactersTakeTheirColumns) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  const std::vector<CompareColumn> columns = {{"e\u0301e\u0301x", "12/31/96"},
+                                              {"日本語会社", "6/30/97"}};
+  const std::vector<CompareRow> rows = {Row("Profit Margin", {"12.50", "2.50"}, "7.50")};
+  EXPECT_EQ(CompareTable(columns, rows, 50, kPlain),
+            Lines({
+                "                   e\u0301e\u0301x 日本語会社 Median e\u0301e\u0301x  日本",
+                "              12/31/96    6/30/97",
+                "Profit Margin    12.50       2.50   7.50 ████ ▊",
+            }));
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 // Four companies with five-letter tickers and the figures of the longest

@@ -173,6 +173,46 @@ TEST(ImportCommand, OutOfMemoryIsToldAndLeavesNothing) {
   EXPECT_TRUE(Files(out.path()).empty());
 }
 
+// A filer's document with a fiscal year for each of `years` years from 1980.
+std::string DocumentOfYears(int cik, int years) {
+  std::string facts;
+  for (int year = 1980; year < 1980 + years; ++year) {
+    const std::string y = std::to_string(year);
+    facts += std::string(facts.empty() ? "" : ",") + R"({"start": ")" + y + R"(-01-01", "end": ")" +
+             y + R"(-12-31", "val": 1000, "accn": "a)" + y + R"(", "form": "10-K", "filed": ")" +
+             std::to_string(year + 1) + R"(-02-01"})";
+  }
+  return R"({"cik": )" + std::to_string(cik) +
+         R"(, "entityName": "Years", "facts": {"us-gaap": {"NetIncomeLoss": {"units": {"USD": [)" +
+         facts + "]}}}}}";
+}
+
+// Few descriptors to open are no reason to refuse a file: a document of more
+// years than may be open at once, and many documents read at once, are all
+// written whole.
+TEST(ImportCommand, FewDescriptorsStillWriteEveryFile) {
+  const ScratchDirectory dir, out;
+  std::vector<std::pair<std::string, std::string>> members = {
+      {"long.json", DocumentOfYears(7, 40)}};
+  for (int cik = 100; cik < 130; ++cik) {
+    members.emplace_back(std::to_string(cik) + ".json", DocumentOfYears(cik, 3));
+  }
+  MakeArchive(dir.File("facts.zip"), members);
+  const std::string command = "ulimit -n 24 && exec " + ShellQuote(BuiltProgram()) +
+                              " import -q -j 2 -d " + ShellQuote(out.path()) + " " +
+                              ShellQuote(dir.File("facts.zip")) + " 2>" +
+                              ShellQuote(dir.File("err")) + " >/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(dir.File("err"));
+  EXPECT_EQ(ReadWhole(dir.File("err")), "");
+  const std::vector<std::string> files = Files(out.path());
+  EXPECT_EQ(files.size(), 40U + 30U * 3U);
+  for (const std::string& name : files) {
+    EXPECT_TRUE(analysis::ReadCompanyFile(out.File(name)).texts) << name;
+  }
+}
+
 TEST(ImportCommand, KeepsAFileWithOtherContentsUnlessForced) {
   const ScratchDirectory dir;
   WriteWhole(dir.File("CIK0000001003-2020.qmk"), "mine\n");

@@ -517,56 +517,6 @@ TEST(AtomicFileWriter, WritesPiecesAndPutsThemInPlaceOnlyOnCommit) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"table.csv"});
 }
 
-// A new file whose name is looked at only when it is named: what the name
-// then leads to decides, as it would have before the write: a file there is
-// kept, a link is followed, into another folder or onto another file system,
-// and nothing else is left in either folder.
-TEST(AtomicFileWriter, ANameLookedAtWhenNamedIsTakenAsItIsThen) {
-  ScratchDirectory dir;
-  const std::string memory = "/dev/shm";  // a second file system, where there is one
-  const bool otherFileSystem = std::filesystem::is_directory(memory);
-  ScratchDirectory other;
-  const struct {
-    const char* what;
-    std::function<void(const std::string& name)> meanwhile;
-    const char* outcome;
-    std::string after;  // Describe() of the name
-  } cases[] = {
-      {"nothing there", [](const std::string&) {}, "written", "f new"},
-      {"a file made meanwhile", [](const std::string& name) { WriteWhole(name, "theirs"); },
-       "exists", "f theirs"},
-      {"a link into another folder",
-       [&](const std::string& name) { ::symlink(other.File("linked").c_str(), name.c_str()); },
-       "written", "-> " + other.File("linked")},
-  };
-  const auto write = [](const std::string& name, const std::function<void()>& meanwhile) {
-    AtomicFileWriter writer(name, IfExists::kKeep, DirectoryFlush::kNow, Lookup::kWhenNamed);
-    EXPECT_TRUE(writer.Write("new"));
-    EXPECT_TRUE(writer.Flush());
-    meanwhile();
-    const WriteOutcome outcome = writer.Commit();
-    return outcome.result == WriteOutcome::Result::kWritten  ? std::string("written")
-           : outcome.result == WriteOutcome::Result::kExists ? std::string("exists")
-                                                             : outcome.error;
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string name = dir.File(std::string(c.what) + ".qmk");
-    EXPECT_EQ(write(name, [&] { c.meanwhile(name); }), c.outcome);
-    EXPECT_EQ(Describe(name), c.after);
-  }
-  EXPECT_EQ(ReadWhole(other.File("linked")), "new");
-  if (otherFileSystem) {
-    const std::string far = memory + "/quillmark-test-" + std::to_string(::getpid());
-    const std::string name = dir.File("far.qmk");
-    EXPECT_EQ(write(name, [&] { ::symlink(far.c_str(), name.c_str()); }), "written");
-    EXPECT_EQ(ReadWhole(far), "new");
-    ::unlink(far.c_str());
-  }
-  EXPECT_EQ(Entries(dir.path()).size(), otherFileSystem ? 4U : 3U);
-  EXPECT_EQ(Entries(other.path()), std::vector<std::string>{"linked"});
-}
-
 TEST(ReadUserFile, ReadsARegularFileWholeUpToTheLimit) {
   ScratchDirectory dir;
   WriteWhole(dir.File("exact"), std::string(16, 'x'));

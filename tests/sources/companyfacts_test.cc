@@ -39,6 +39,9 @@ TEST(CompanyFacts, RefusesHostileDocuments) {
       {R"({"cik": 12, "entityName": "no facts"})", "has no facts"},
       {R"({"cik": 5, "facts": {"us-gaap": {"Assets": {"label": "no units"}}}})",
        "us-gaap:Assets has no units"},
+      {R"({"cik": 5, "facts": {"us-gaap": {"Assets": 5}}})", "us-gaap:Assets has no units"},
+      {R"({"cik": 5, "facts": {}} {"cik": 6, "facts": {}})",
+       "is not a companyfacts document: more follows its object"},
       {Fact(
            R"("end": "2021-12-31", "val": "12", "accn": "x", "form": "10-K", "filed": "2022-01-05")"),
        "a value of us-gaap:Assets is not a number"},
