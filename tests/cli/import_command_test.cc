@@ -178,9 +178,16 @@ std::string DocumentOfYears(int cik, int years) {
   std::string facts;
   for (int year = 1980; year < 1980 + years; ++year) {
     const std::string y = std::to_string(year);
-    facts += std::string(facts.empty() ? "" : ",") + R"({"start": ")" + y + R"(-01-01", "end": ")" +
-             y + R"(-12-31", "val": 1000, "accn": "a)" + y + R"(", "form": "10-K", "filed": ")" +
-             std::to_string(year + 1) + R"(-02-01"})";
+    if (!facts.empty()) facts += ",";
+    facts += R"({"start": ")";
+    facts += y;
+    facts += R"(-01-01", "end": ")";
+    facts += y;
+    facts += R"(-12-31", "val": 1000, "accn": "a)";
+    facts += y;
+    facts += R"(", "form": "10-K", "filed": ")";
+    facts += std::to_string(year + 1);
+    facts += R"(-02-01"})";
   }
   return R"({"cik": )" + std::to_string(cik) +
          R"(, "entityName": "Years", "facts": {"us-gaap": {"NetIncomeLoss": {"units": {"USD": [)" +
