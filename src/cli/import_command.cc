@@ -298,7 +298,7 @@ class Importer {
   // few to spare, within the descriptors the process may have open.
   static std::size_t MaxPendingFiles(int readers) {
     constexpr std::size_t kSpare = 16;
-    std::size_t most = platform::kTemporaryFileSlots / 2;
+    std::size_t most = platform::kTemporaryFileSlots - kSpare;
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
       const std::size_t held = static_cast<std::size_t>(readers) + kSpare;
