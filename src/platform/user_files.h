@@ -91,9 +91,8 @@ class AtomicFileWriter {
   // REQUIRES: no Flush yet.
   bool Write(std::string_view data);
   // Flushes the temporary file to the disk, so that Commit only puts it in
-  // place: files may be written and flushed on several threads at once, and
-  // named on one, without their turns at the directory's lock. False (and
-  // Outcome() says why) once anything failed.
+  // place: a caller of many files may flush them on several threads and
+  // name them on one. False (and Outcome() says why) once anything failed.
   bool Flush();
   // REQUIRES: IfExists::kReplace, Outcome().result == kWritten and no
   // Commit or Abandon yet.
