@@ -177,43 +177,6 @@ std::uint64_t CikOf(od::value value) {
 
 }  // namespace
 
-std::optional<Day> DayOfDate(std::string_view date) {
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
-  const auto digit = [&date](std::size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(date[at])) - unsigned{'0'};
-  };
-  const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d5 = digit(5),
-                 d6 = digit(6), d8 = digit(8), d9 = digit(9);
-  if (std::max({d0, d1, d2, d3, d5, d6, d8, d9}) > 9) return std::nullopt;
-  const unsigned year = d0 * 1000 + d1 * 100 + d2 * 10 + d3, month = d5 * 10 + d6,
-                 day = d8 * 10 + d9;
-  constexpr unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1]) return std::nullopt;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month == 2 && day == 29 && !leap) return std::nullopt;
-  // Days from the civil calendar, counting years from March so that the leap
-  // day ends a year, and from 400 years (146097 days) early so that the year
-  // 0 counts as well as the others.
-  constexpr int kEraDays = 146097, kDaysTo1970 = 719468;
-  const unsigned shiftedYear = year + 400 - (month <= 2 ? 1 : 0);
-  const unsigned era = shiftedYear / 400, yearOfEra = shiftedYear % 400;
-  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return static_cast<Day>(era * kEraDays + dayOfEra) - kDaysTo1970 - kEraDays;
-}
-
-CivilDate DateOfDay(Day day) {
-  const int shifted = day + 719468;
-  const int era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
-  const int dayOfEra = shifted - era * 146097;
-  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int monthIndex = (5 * dayOfYear + 2) / 153;
-  const int dayOfMonth = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-  const int month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-  return {yearOfEra + era * 400 + (month <= 2), month, dayOfMonth};
-}
-
 struct CompanyFactsReader::Parser {
   // Room for documents up to kReusedBytes from the start, so that the
   // parser does not grow by steps (each a new index, its pages touched

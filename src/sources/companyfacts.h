@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/period.h"
+
 namespace quillmark::sources {
 
 // The largest document read. The largest filers' documents are a few tens of
@@ -44,14 +46,10 @@ inline constexpr std::size_t kDocumentPadding = 64;
 // for the next: several times a typical filer's document.
 inline constexpr std::size_t kReusedBytes = std::size_t{4} * 1024 * 1024;
 
-// A day as a count of days since 1970-01-01.
-using Day = int;
-// The day of a "YYYY-MM-DD" date, if it is one.
-std::optional<Day> DayOfDate(std::string_view date);
-struct CivilDate {
-  int year, month, day;
-};
-CivilDate DateOfDay(Day day);
+using analysis::CivilDate;
+using analysis::DateOfDay;
+using analysis::Day;
+using analysis::DayOfDate;
 
 // A fact's texts are the reader's: they last until it reads the next
 // document, or is destroyed.

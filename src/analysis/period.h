@@ -1,0 +1,45 @@
+// The period a company's figures are for, and whose company they are.
+//
+// A company's data date is a text as typed, "12/31/96" on the input screen
+// or "09/30/23" from an import; nothing on the screen reads it. Exports and
+// the commands that line up a company's years read it as a calendar date,
+// its period end, and group files by the company they are about. Both live
+// here so that every command sorts, picks and matches files alike.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmark::analysis {
+
+// A day as a count of days since 1970-01-01.
+using Day = int;
+
+struct CivilDate {
+  int year, month, day;
+};
+
+// The day of a "YYYY-MM-DD" date, if it is one.
+std::optional<Day> DayOfDate(std::string_view date);
+CivilDate DateOfDay(Day day);
+
+// Two-digit years stand for 1969 to 2068, as POSIX reads them: 69 to 99 are
+// the 1900s, 00 to 68 the 2000s.
+inline constexpr int kTwoDigitYearPivot = 69;
+
+// The period end a data date names: "M/D/YY" or "M/D/YYYY", the month and
+// the day of one or two digits, blanks around it ignored; nothing when the
+// text is no such date (blank, "FY 1996", "13/01/96", "02/30/96").
+std::optional<CivilDate> PeriodEndOf(std::string_view dataDate);
+
+// The date as "YYYY-MM-DD", which sorts as the dates do.
+std::string IsoDate(CivilDate date);
+
+// Who a company file is about: the filer's CIK where the file was imported
+// from a filing, else its ticker (without regard to case), else its name.
+// Files of one company have equal identities; the identity of a file with no
+// CIK, ticker or name is empty and matches none.
+std::string CompanyIdentity(std::string_view cik, std::string_view ticker, std::string_view name);
+
+}  // namespace quillmark::analysis
