@@ -11,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace {
 
-using quillmark::platform::FormatFixed;
-using quillmark::platform::ParseReal;
-using quillmark::platform::Real;
+using quillmark::base::FormatFixed;
+using quillmark::base::ParseReal;
+using quillmark::base::Real;
 
 constexpr std::size_t kValueCount = 1024;  // a power of two, for the index mask
 

@@ -47,7 +47,7 @@ CompanyRecord RecordFromTexts(const RecordTexts& texts) {
   // A rejected text converts to 0, which is what the record takes; where the
   // scan stopped does not matter here.
   for (int i = 0; i < kFigureCount; ++i) {
-    record.*kFigureFields[i].member = platform::ParseReal(texts[3 + i]).value;
+    record.*kFigureFields[i].member = base::ParseReal(texts[3 + i]).value;
   }
   return record;
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::analysis {
 
-using platform::Real;
+using base::Real;
 
 inline constexpr std::size_t kCompanyNameMax = 25;
 inline constexpr std::size_t kTickerMax = 5;

@@ -13,7 +13,7 @@
 
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
-#include "platform/user_files.h"
+#include "base/user_files.h"
 
 namespace quillmark::analysis {
 namespace {
@@ -620,7 +620,7 @@ CompanyFileOutcome ParseCompanyFile(std::string_view documentText) {
 }
 
 CompanyFileOutcome ReadCompanyFile(const std::string& path) {
-  if (auto error = platform::ReadUserFileInto(path, kCompanyFileMaxBytes, Buffers.padded)) {
+  if (auto error = base::ReadUserFileInto(path, kCompanyFileMaxBytes, Buffers.padded)) {
     return Fault(std::move(*error));
   }
   return ParsePadded();

@@ -5,11 +5,11 @@
 #include <initializer_list>
 
 #include "analysis/figure_text.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 namespace quillmark::analysis {
 
-using platform::TrimBlanks;
+using base::TrimBlanks;
 
 namespace {
 
@@ -273,11 +273,11 @@ std::string NamesOf(const Figure& figure) {
 }
 
 std::string FigureText(Real value, int width) {
-  return platform::FormatFixed(value, width, kDecimals);
+  return base::FormatFixed(value, width, kDecimals);
 }
 
-std::string_view FigureText(Real value, platform::FixedTextBuffer& buffer) {
-  return platform::FixedText(value, kDecimals, buffer);
+std::string_view FigureText(Real value, base::FixedTextBuffer& buffer) {
+  return base::FixedText(value, kDecimals, buffer);
 }
 
 TextSet BlankFigureTexts(const RecordTexts& texts) {

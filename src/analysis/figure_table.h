@@ -79,7 +79,7 @@ std::string NamesOf(const Figure& figure);
 // `width` (0: no blanks added), "Overflow" for an overflow.
 std::string FigureText(Real value, int width);
 // FigureText(value, 0), made in `buffer` rather than in a string of its own.
-std::string_view FigureText(Real value, platform::FixedTextBuffer& buffer);
+std::string_view FigureText(Real value, base::FixedTextBuffer& buffer);
 
 // The figure texts of `texts` that are blank: a figure computed from one of
 // them is not available (the screen takes a blank as 0; the command line

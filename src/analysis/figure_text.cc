@@ -1,21 +1,21 @@
 #include "analysis/figure_text.h"
 
-#include "platform/blanks.h"
-#include "platform/real.h"
+#include "base/blanks.h"
+#include "base/real.h"
 
 namespace quillmark::analysis {
 
-using platform::TrimBlanks;
+using base::TrimBlanks;
 
 std::optional<NumberFault> FindNumberFault(std::string_view text) {
   if (TrimBlanks(text).empty()) return std::nullopt;
-  const int position = platform::ParseReal(text).position;
+  const int position = base::ParseReal(text).position;
   if (position == 0) return std::nullopt;
   if (position > static_cast<int>(text.size())) {
     // The scan ran out: either the text stops short of a number (a sign, or
     // an exponent mark with no digits after it), which one more digit
     // completes, or it is a whole number beyond the range.
-    const bool cutShort = platform::ParseReal(std::string(text) + "0").position == 0;
+    const bool cutShort = base::ParseReal(std::string(text) + "0").position == 0;
     return NumberFault{position, cutShort ? "the number is incomplete" : "out of range"};
   }
   switch (text[static_cast<std::size_t>(position - 1)]) {

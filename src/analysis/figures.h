@@ -11,11 +11,11 @@
 // became 0 on the way (sales too small for their 360th part to be a Real).
 #pragma once
 
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::analysis {
 
-using platform::Real;
+using base::Real;
 
 struct FigureResult {
   Real value;

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 namespace quillmark::analysis {
 
@@ -73,7 +73,7 @@ CivilDate DateOfDay(Day day) {
 }
 
 std::optional<CivilDate> PeriodEndOf(std::string_view dataDate) {
-  const std::string_view text = platform::TrimBlanks(dataDate);
+  const std::string_view text = base::TrimBlanks(dataDate);
   const std::size_t firstSlash = text.find('/');
   const std::size_t secondSlash =
       firstSlash == std::string_view::npos ? firstSlash : text.find('/', firstSlash + 1);
@@ -105,17 +105,17 @@ std::string IsoDate(CivilDate date) {
 
 std::string CompanyIdentity(std::string_view cik, std::string_view ticker, std::string_view name) {
   // "0000320193" and "320193" are one filer.
-  cik = platform::TrimBlanks(cik);
+  cik = base::TrimBlanks(cik);
   cik.remove_prefix(std::min(cik.find_first_not_of('0'), cik.size()));
   if (!cik.empty()) return "cik:" + std::string(cik);
-  ticker = platform::TrimBlanks(ticker);
+  ticker = base::TrimBlanks(ticker);
   if (!ticker.empty()) {
     std::string identity = "ticker:";
     for (const char c : ticker)
       identity += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return identity;
   }
-  name = platform::TrimBlanks(name);
+  name = base::TrimBlanks(name);
   if (!name.empty()) return "name:" + std::string(name);
   return {};
 }

@@ -8,12 +8,12 @@
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
 #include "analysis/report.h"
-#include "platform/blanks.h"
-#include "platform/cp437.h"
+#include "base/blanks.h"
+#include "base/cp437.h"
 
 namespace quillmark::analysis {
 
-using platform::TrimBlanks;
+using base::TrimBlanks;
 namespace {
 
 constexpr std::string_view kPrintedBy = " by Quillmark 2.0";
@@ -52,7 +52,7 @@ class Page {
     std::string text;
     for (std::string line : lines_) {
       line.erase(line.find_last_not_of(' ') + 1);
-      text += platform::Cp437ToUtf8(line);
+      text += base::Cp437ToUtf8(line);
       text += '\n';
     }
     return text;

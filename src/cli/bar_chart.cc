@@ -19,7 +19,7 @@ Real Magnitude(Real value) { return value.IsNegative() ? -value : value; }
 // `value` rounded half up to an integer, by the number type's own rounding.
 // REQUIRES: 0 <= value < 2^31.
 int Nearest(Real value) {
-  const std::string digits = platform::FormatFixed(value, 0, 0);
+  const std::string digits = base::FormatFixed(value, 0, 0);
   int result = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), result);
   return result;

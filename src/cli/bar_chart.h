@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::cli {
 
-using platform::Real;
+using base::Real;
 
 enum class BarGlyphs { kBlocks, kHash };
 

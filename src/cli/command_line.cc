@@ -15,7 +15,7 @@
 #include "cli/import_command.h"
 #include "cli/options.h"
 #include "cli/report_command.h"
-#include "platform/temporary_files.h"
+#include "base/temporary_files.h"
 
 namespace quillmark::cli {
 namespace {
@@ -112,7 +112,7 @@ int Dispatch(int argc, char* argv[]) {
 int RunCommandLine(int argc, char* argv[]) {
   std::setlocale(LC_CTYPE, "");  // a name in a message is shown in the user's character set
   // A command broken off by the user leaves no half-written file behind.
-  platform::InstallTemporaryFileCleanup();
+  base::InstallTemporaryFileCleanup();
   const int status = Dispatch(argc, argv);
   // What went through stdio is flushed, then standard output closed: a file
   // system may report a failed write only then. A standard output that was

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "cli/options.h"
-#include "platform/quoted_name.h"
+#include "base/quoted_name.h"
 
 namespace quillmark::cli {
 namespace {
@@ -41,7 +41,7 @@ analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name) {
 }
 
 std::string InputName(const std::string& name) {
-  return name == kStandardInputName ? "standard input" : platform::QuotedName(name);
+  return name == kStandardInputName ? "standard input" : base::QuotedName(name);
 }
 
 bool ForEachCompany(std::span<char* const> names,

@@ -21,7 +21,7 @@
 #include "cli/screening.h"
 #include "cli/short_number.h"
 #include "cli/terminal_output.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 namespace quillmark::cli {
 namespace {
@@ -69,7 +69,7 @@ FigureChoice ChosenFigures(const std::optional<std::string>& list) {
   std::string_view rest = *list;
   while (true) {
     const std::size_t comma = rest.find(',');
-    const std::string_view name = platform::TrimBlanks(rest.substr(0, comma));
+    const std::string_view name = base::TrimBlanks(rest.substr(0, comma));
     const std::optional<analysis::NamedValue> named = analysis::FindNamed(name);
     if (!named || named->kind != analysis::NamedValue::Kind::kFigure) {
       choice.unknown = std::string(name);

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "cli/bar_chart.h"
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::cli {
 
-using platform::Real;
+using base::Real;
 
 struct CompareCell {
   std::string text;           // as shown

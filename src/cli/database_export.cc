@@ -26,8 +26,8 @@ std::string InsertRow() {
 }  // namespace
 
 DatabaseExport::DatabaseExport(const std::string& path)
-    : path_(path), file_(path, platform::IfExists::kReplace) {
-  if (file_.Outcome().result != platform::WriteOutcome::Result::kWritten) {
+    : path_(path), file_(path, base::IfExists::kReplace) {
+  if (file_.Outcome().result != base::WriteOutcome::Result::kWritten) {
     error_ = file_.Outcome().error;
     return;
   }
@@ -111,8 +111,8 @@ std::optional<std::string> DatabaseExport::Finish() {
     return error_;
   }
   database_ = nullptr;
-  const platform::WriteOutcome written = file_.Commit();
-  if (written.result != platform::WriteOutcome::Result::kWritten) error_ = written.error;
+  const base::WriteOutcome written = file_.Commit();
+  if (written.result != base::WriteOutcome::Result::kWritten) error_ = written.error;
   return error_;
 }
 

@@ -15,7 +15,7 @@
 
 #include "cli/company_input.h"
 #include "cli/exported_values.h"
-#include "platform/user_files.h"
+#include "base/user_files.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,7 +45,7 @@ class DatabaseExport {
   void Close();
 
   std::string path_;
-  platform::AtomicFileWriter file_;
+  base::AtomicFileWriter file_;
   sqlite3* database_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   ExportRow row_;

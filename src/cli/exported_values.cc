@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "analysis/figure_text.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 namespace quillmark::cli {
 namespace {
@@ -100,7 +100,7 @@ namespace {
 // `number`, which holds the form made of it.
 void SetInputValue(const CompanyInput& company, int text, ExportValue& value, std::string& number) {
   const std::string_view typed =
-      platform::TrimBlanks(company.texts[static_cast<std::size_t>(text)]);
+      base::TrimBlanks(company.texts[static_cast<std::size_t>(text)]);
   if (typed.empty()) {
     value.kind = Kind::kNotAvailable;
     return;
@@ -116,7 +116,7 @@ void SetInputValue(const CompanyInput& company, int text, ExportValue& value, st
 
 // The figure as exported into `value`, its text made in `text`.
 void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis::TextSet blanks,
-                    ExportValue& value, platform::FixedTextBuffer& text) {
+                    ExportValue& value, base::FixedTextBuffer& text) {
   value.kind = Kind::kNotAvailable;
   if (!analysis::IsAvailable(figure, blanks)) return;
   const analysis::FigureResult result = figure.compute(company.record);
@@ -158,14 +158,14 @@ std::optional<Real> ShownValue(NamedValue named, const CompanyInput& company,
                                analysis::TextSet blanks) {
   ExportValue value;
   std::string number;
-  platform::FixedTextBuffer text;
+  base::FixedTextBuffer text;
   if (named.kind == NamedValue::Kind::kFigure) {
     SetFigureValue(company, kFigures[static_cast<std::size_t>(named.index)], blanks, value, text);
   } else if (named.index >= kFirstFigureText) {
     SetInputValue(company, named.index, value, number);
   }
   if (value.kind != Kind::kNumber) return std::nullopt;
-  return platform::ParseReal(value.text).value;
+  return base::ParseReal(value.text).value;
 }
 
 }  // namespace quillmark::cli

@@ -19,7 +19,7 @@
 
 #include "analysis/figure_table.h"
 #include "cli/company_input.h"
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::cli {
 
@@ -61,7 +61,7 @@ class ExportRow {
   std::array<ExportValue, kExportColumns> values_;
   // The input figures not typed in the exported form, as exported.
   std::array<std::string, analysis::kFigureCount> numbers_;
-  std::array<platform::FixedTextBuffer, analysis::kReportFigureCount> figures_;
+  std::array<base::FixedTextBuffer, analysis::kReportFigureCount> figures_;
 };
 
 // A figure text ParseReal accepts, without its edge blanks, as a number

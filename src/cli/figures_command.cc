@@ -8,7 +8,7 @@
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
 #include "cli/paged_text.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 namespace quillmark::cli {
 namespace {
@@ -64,7 +64,7 @@ std::string FigureList() {
   text += "\nThe texts of a company file, by the name exports use, and their labels:\n\n";
   for (const analysis::RecordField& field : analysis::kRecordFields) {
     text += "    " + Padded(std::string(field.name), kNameColumn) +
-            std::string(platform::TrimBlanks(field.label)) + '\n';
+            std::string(base::TrimBlanks(field.label)) + '\n';
   }
   return text;
 }

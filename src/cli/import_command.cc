@@ -25,9 +25,9 @@
 #include "analysis/company_file.h"
 #include "cli/options.h"
 #include "cli/status_line.h"
-#include "platform/quoted_name.h"
-#include "platform/temporary_files.h"
-#include "platform/user_files.h"
+#include "base/quoted_name.h"
+#include "base/temporary_files.h"
+#include "base/user_files.h"
 #include "sources/companyfacts.h"
 #include "sources/field_values.h"
 #include "sources/fiscal_years.h"
@@ -101,7 +101,7 @@ std::optional<int> NumberIn(std::string_view text, int low, int high) {
 
 // "<name>: <line>", the form of every line about one input.
 std::string About(std::string_view name, std::string_view line) {
-  std::string text = platform::QuotedName(name);
+  std::string text = base::QuotedName(name);
   text += ": ";
   text += line;
   return text;
@@ -232,7 +232,7 @@ class Importer {
 
   // Makes the new names in the folder last; the files were each flushed.
   void FlushWritten() const {
-    if (written_ > 0) platform::FlushDirectory(settings_.dir);
+    if (written_ > 0) base::FlushDirectory(settings_.dir);
   }
 
   std::string Summary() const {
@@ -248,7 +248,7 @@ class Importer {
   struct PreparedFile {
     std::string stem;
     std::string contents;
-    std::unique_ptr<platform::AtomicFileWriter> file;  // none when found unchanged
+    std::unique_ptr<base::AtomicFileWriter> file;  // none when found unchanged
   };
 
   // Makes the file of checked `contents` ready, on any thread.
@@ -257,9 +257,9 @@ class Importer {
     // With --force a file of the same contents is not written again; without
     // it, a new file needs no look at what is there.
     if (settings_.force && HasContents(PathOf(stem), prepared.contents)) return prepared;
-    prepared.file = std::make_unique<platform::AtomicFileWriter>(
-        PathOf(stem), settings_.force ? platform::IfExists::kReplace : platform::IfExists::kKeep,
-        platform::DirectoryFlush::kByCaller);
+    prepared.file = std::make_unique<base::AtomicFileWriter>(
+        PathOf(stem), settings_.force ? base::IfExists::kReplace : base::IfExists::kKeep,
+        base::DirectoryFlush::kByCaller);
     if (prepared.file->Write(prepared.contents)) prepared.file->Flush();
     return prepared;
   }
@@ -275,14 +275,14 @@ class Importer {
       return true;
     };
     if (!prepared.file) return unchanged();
-    const platform::WriteOutcome written = prepared.file->Commit();
+    const base::WriteOutcome written = prepared.file->Commit();
     prepared.file.reset();  // its descriptor closed at once
-    if (written.result == platform::WriteOutcome::Result::kExists) {
+    if (written.result == base::WriteOutcome::Result::kExists) {
       if (HasContents(path, prepared.contents)) return unchanged();
       Refuse(path + ": exists with other contents, not replaced (--force replaces it)");
       return false;
     }
-    if (written.result == platform::WriteOutcome::Result::kFailed) {
+    if (written.result == base::WriteOutcome::Result::kFailed) {
       Refuse("cannot write " + path + ": " + written.error);
       return false;
     }
@@ -298,7 +298,7 @@ class Importer {
   // few to spare, within the descriptors the process may have open.
   static std::size_t MaxPendingFiles(int readers) {
     constexpr std::size_t kSpare = 16;
-    std::size_t most = platform::kTemporaryFileSlots - kSpare;
+    std::size_t most = base::kTemporaryFileSlots - kSpare;
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
       const std::size_t held = static_cast<std::size_t>(readers) + kSpare;
@@ -370,7 +370,7 @@ class Importer {
 
   // Whether the file at `path` holds `contents`.
   static bool HasContents(const std::string& path, const std::string& contents) {
-    return platform::ReadUserFile(path, analysis::kCompanyFileMaxBytes).contents == contents;
+    return base::ReadUserFile(path, analysis::kCompanyFileMaxBytes).contents == contents;
   }
 
   // The year's file made ready; none when its text is refused.
@@ -480,13 +480,13 @@ int ImportUsageError(std::string_view line) { return UsageError(line, HelpText(k
 template <typename Outcome>
 auto ReadTable(const std::string& path, Outcome (*read)(std::string_view))
     -> decltype(Outcome::table) {
-  const platform::ReadOutcome file = platform::ReadUserFile(path, kMaxTableBytes);
+  const base::ReadOutcome file = base::ReadUserFile(path, kMaxTableBytes);
   if (!file.contents) {
-    Complain(platform::QuotedName(path) + ": " + file.error);
+    Complain(base::QuotedName(path) + ": " + file.error);
     return std::nullopt;
   }
   Outcome table = read(*file.contents);
-  if (!table.table) Complain(platform::QuotedName(path) + ": " + table.error);
+  if (!table.table) Complain(base::QuotedName(path) + ": " + table.error);
   return std::move(table.table);
 }
 
@@ -564,7 +564,7 @@ int ImportCommand(int argc, char* argv[]) {
   struct stat dirStatus {};
   const bool dirFound = stat(settings.dir.c_str(), &dirStatus) == 0;
   if (!dirFound || !S_ISDIR(dirStatus.st_mode)) {
-    Complain("cannot import into " + platform::QuotedName(settings.dir) + ": " +
+    Complain("cannot import into " + base::QuotedName(settings.dir) + ": " +
              (dirFound ? "not a directory" : std::strerror(errno)));
     return kExitFailure;
   }
@@ -606,7 +606,7 @@ int ImportCommand(int argc, char* argv[]) {
     } else {
       const std::size_t limit =
           *found.kind == Kind::kCompanyFacts ? sources::kMaxDocumentBytes : kMaxTableBytes;
-      const platform::ReadOutcome read = platform::ReadUserFile(path, limit);
+      const base::ReadOutcome read = base::ReadUserFile(path, limit);
       if (!read.contents) {
         importer.Refuse(path + ": " + read.error);
       } else if (*found.kind == Kind::kCompanyFacts) {

@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::cli {
 
-using platform::Real;
+using base::Real;
 
 // The median of `values`; none when there are no values.
 // REQUIRES: no value is the overflow value (it has no place in the order).

@@ -7,7 +7,7 @@
 
 #include "analysis/figure_table.h"
 #include "cli/output.h"
-#include "platform/quoted_name.h"
+#include "base/quoted_name.h"
 
 namespace quillmark::cli {
 
@@ -140,7 +140,7 @@ std::string NearestNamesHint(std::string_view name, bool figuresOnly) {
 }
 
 std::string Quoted(std::string_view word) {
-  return platform::QuotedName(word, platform::Quoting::kAlways);
+  return base::QuotedName(word, base::Quoting::kAlways);
 }
 
 void Complain(std::string_view line) {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/quoted_name.h"
+#include "base/quoted_name.h"
 
 namespace quillmark::cli {
 namespace {
@@ -27,8 +27,8 @@ std::optional<std::string> WriteStandardOutput(std::string_view text) {
 Output::Output(const std::string& path) : path_(path == kStandardOutputName ? "" : path) {
   if (path_.empty()) return;
   // Naming the file on the command line is the user's leave to replace it.
-  file_ = std::make_unique<platform::AtomicFileWriter>(path_, platform::IfExists::kReplace);
-  if (file_->Outcome().result != platform::WriteOutcome::Result::kWritten) {
+  file_ = std::make_unique<base::AtomicFileWriter>(path_, base::IfExists::kReplace);
+  if (file_->Outcome().result != base::WriteOutcome::Result::kWritten) {
     error_ = file_->Outcome().error;
   }
 }
@@ -52,8 +52,8 @@ void Output::Flush() {
 std::optional<std::string> Output::Finish() {
   Flush();
   if (file_ && !error_) {
-    const platform::WriteOutcome written = file_->Commit();
-    if (written.result != platform::WriteOutcome::Result::kWritten) error_ = written.error;
+    const base::WriteOutcome written = file_->Commit();
+    if (written.result != base::WriteOutcome::Result::kWritten) error_ = written.error;
   }
   return error_;
 }
@@ -64,7 +64,7 @@ void Output::Abandon() {
 }
 
 std::string Output::Name() const {
-  return path_.empty() ? "standard output" : platform::QuotedName(path_);
+  return path_.empty() ? "standard output" : base::QuotedName(path_);
 }
 
 }  // namespace quillmark::cli

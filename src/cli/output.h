@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/user_files.h"
+#include "base/user_files.h"
 
 namespace quillmark::cli {
 
@@ -41,7 +41,7 @@ class Output {
   void Flush();
 
   std::string path_;
-  std::unique_ptr<platform::AtomicFileWriter> file_;  // none for standard output
+  std::unique_ptr<base::AtomicFileWriter> file_;  // none for standard output
   std::string pending_;
   std::optional<std::string> error_;
 };

@@ -17,7 +17,7 @@
 #include "cli/output.h"
 #include "cli/report_stream.h"
 #include "cli/screening.h"
-#include "platform/quoted_name.h"
+#include "base/quoted_name.h"
 
 namespace quillmark::cli {
 namespace {
@@ -124,7 +124,7 @@ int ReportCommand(int argc, char* argv[]) {
 
   if (!outputPath.empty() && outputPath != kStandardOutputName &&
       IsAnInput(outputPath, parsed.operands)) {
-    Complain("cannot write " + platform::QuotedName(outputPath) +
+    Complain("cannot write " + base::QuotedName(outputPath) +
              ": it is one of the company files to report");
     return kExitFailure;
   }

@@ -51,7 +51,7 @@ void AppendJsonString(std::string& line, std::string_view text) {
 bool LooksLikeFormula(std::string_view text) {
   return !text.empty() &&
          std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
-         platform::ParseReal(text).position != 0;
+         base::ParseReal(text).position != 0;
 }
 
 std::string CsvHeader() {

@@ -96,14 +96,14 @@ Reading<Condition> ReadCondition(std::string_view text) {
   if (known == kOperators.end()) {
     // Without one, what stands there is a stray word, or already the number.
     const std::string_view shown = op.empty() ? rest.substr(0, rest.find_first_of(kBlanks)) : op;
-    const bool missing = shown.empty() || platform::ParseReal(shown).position == 0;
+    const bool missing = shown.empty() || base::ParseReal(shown).position == 0;
     const std::string what = missing ? "no operator" : "unknown operator " + Quoted(shown);
     return {std::nullopt, culprit + what + " (" + std::string(kOperatorList) + ")"};
   }
 
   const std::string_view number = Trimmed(rest.substr(op.size()));
   if (number.empty()) return {std::nullopt, culprit + "no number after " + Quoted(op)};
-  const platform::ParseResult parsed = platform::ParseReal(number);
+  const base::ParseResult parsed = base::ParseReal(number);
   if (parsed.position != 0) return {std::nullopt, culprit + Quoted(number) + " is not a number"};
   return {Condition{*named.value, known->comparison, parsed.value}, {}};
 }

@@ -8,7 +8,7 @@
 namespace quillmark::cli {
 namespace {
 
-using platform::Real;
+using base::Real;
 
 constexpr int kShortFrom = 1000;
 constexpr int kKeptDigits = 3;
@@ -24,7 +24,7 @@ std::string ShortFigureText(Real value) {
 
   // The exact decimal digits, so the rounding is the text's own, not that of
   // a binary division.
-  const std::string exact = platform::FormatFixed(magnitude, 0, kAllDecimals);
+  const std::string exact = base::FormatFixed(magnitude, 0, kAllDecimals);
   const std::size_t point = exact.find('.');
   int integerDigits = static_cast<int>(point);
   const std::string digits = exact.substr(0, point) + exact.substr(point + 1);

@@ -10,11 +10,11 @@
 
 #include <string>
 
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::cli {
 
 // REQUIRES: !value.IsOverflow().
-std::string ShortFigureText(platform::Real value);
+std::string ShortFigureText(base::Real value);
 
 }  // namespace quillmark::cli

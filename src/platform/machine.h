@@ -24,7 +24,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace quillmark::platform {
 
@@ -61,7 +61,7 @@ class BasicPageView {
     for (int column = 1; column <= kScreenColumns; ++column) {
       codes.push_back(static_cast<char>(*Cell(row, column)));
     }
-    return Cp437ToUtf8(codes);
+    return base::Cp437ToUtf8(codes);
   }
   // The page's kPageBytes bytes.
   constexpr Byte* bytes() const { return bytes_; }

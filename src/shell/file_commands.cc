@@ -11,11 +11,11 @@
 #include "analysis/company_file.h"
 #include "analysis/printed_report.h"
 #include "analysis/report.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
 #include "platform/console.h"
 #include "platform/cursor_shape.h"
-#include "platform/quoted_name.h"
-#include "platform/user_files.h"
+#include "base/quoted_name.h"
+#include "base/user_files.h"
 #include "shell/dialogs.h"
 #include "shell/name_field.h"
 #include "shell/shell_style.h"
@@ -24,7 +24,7 @@
 namespace quillmark::shell {
 namespace {
 
-using platform::TrimBlanks;
+using base::TrimBlanks;
 
 // The file name: a label, then the field, on the middle row of its window.
 constexpr std::string_view kNameLabel = "File name: ";
@@ -54,7 +54,7 @@ class CursorKept {
 };
 
 // A file's name as the messages show it.
-std::string ShownName(std::string_view name) { return platform::QuotedName(name); }
+std::string ShownName(std::string_view name) { return base::QuotedName(name); }
 
 // The folder part of a typed name, up to its last "/"; empty for a bare name.
 std::string FolderPart(std::string_view name) {
@@ -78,7 +78,7 @@ std::optional<std::string> FieldRefuses(std::string_view name) {
 // working directory; the chosen file replaces the field's text.
 void ChooseIntoField(std::string_view title, NameFieldText& name) {
   const std::string folder = FolderPart(TrimBlanks(name.text));
-  const auto path = platform::ResolveUserPath(folder, platform::HomeDirectory());
+  const auto path = base::ResolveUserPath(folder, base::HomeDirectory());
   const auto chosen = ChooseCompanyFile(path.value_or(folder));
   if (!chosen) return;
   const std::string named = folder + *chosen;
@@ -123,7 +123,7 @@ std::optional<std::string> AskFileName(std::string_view title, const std::string
 // names the home directory and there is none.
 std::optional<std::string> PathFor(std::string_view title, std::string_view verb,
                                    const std::string& name) {
-  auto path = platform::ResolveUserPath(name, platform::HomeDirectory());
+  auto path = base::ResolveUserPath(name, base::HomeDirectory());
   if (!path) {
     ShowFault(title, {"Could not " + std::string(verb) + " " + ShownName(name),
                       "the home directory is not known"});
@@ -142,12 +142,12 @@ bool WriteUserFile(std::string_view title, std::string_view verb, const std::str
   const auto path = PathFor(title, verb, *name);
   if (!path) return false;
   const std::string text = contents();
-  using Result = platform::WriteOutcome::Result;
-  platform::WriteOutcome outcome =
-      platform::WriteFileAtomically(*path, text, platform::IfExists::kKeep);
+  using Result = base::WriteOutcome::Result;
+  base::WriteOutcome outcome =
+      base::WriteFileAtomically(*path, text, base::IfExists::kKeep);
   while (outcome.result == Result::kExists) {
     if (!AskYes(title, {ShownName(*name) + " already exists.", "Replace it? (y/n)"})) return false;
-    outcome = platform::WriteFileAtomically(*path, text, platform::IfExists::kReplace);
+    outcome = base::WriteFileAtomically(*path, text, base::IfExists::kReplace);
   }
   if (outcome.result == Result::kFailed) {
     ShowFault(title, {"Could not " + std::string(verb) + " " + ShownName(*name), outcome.error});

@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "analysis/figure_text.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
 #include "sources/field_values.h"
 
 namespace quillmark::sources {
@@ -122,7 +122,7 @@ PriceTableOutcome ReadPriceTable(std::string_view csv) {
     const std::optional<Day> day = DayOfDate(row[1]);
     if (i == 0 && !day) continue;  // the header row
     if (!day) return {std::nullopt, where + "date " + Shown(row[1]) + " is not YYYY-MM-DD"};
-    const std::string_view close = platform::TrimBlanks(row[2]);
+    const std::string_view close = base::TrimBlanks(row[2]);
     if (!IsPlainNumber(close)) {
       return {std::nullopt, where + "close " + Shown(row[2]) + " is not a number"};
     }

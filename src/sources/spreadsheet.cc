@@ -12,7 +12,7 @@
 #include "analysis/company_file.h"
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 namespace quillmark::sources {
 namespace {
@@ -101,12 +101,12 @@ bool IsGroupedInThrees(std::string_view digits) {
 // that is none of these comes back as it was, blanks aside, for the number
 // check to tell what is wrong with it.
 std::string PlainNumber(std::string_view cell) {
-  const std::string_view text = platform::TrimBlanks(cell);
+  const std::string_view text = base::TrimBlanks(cell);
   std::string_view rest = text;
   std::string sign;
   if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') {
     sign = "-";
-    rest = platform::TrimBlanks(rest.substr(1, rest.size() - 2));
+    rest = base::TrimBlanks(rest.substr(1, rest.size() - 2));
   }
   const auto takeSign = [&] {
     if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
@@ -117,7 +117,7 @@ std::string PlainNumber(std::string_view cell) {
   takeSign();
   for (std::string_view currency : kCurrencySigns) {
     if (rest.starts_with(currency)) {
-      rest = platform::TrimBlanks(rest.substr(currency.size()));
+      rest = base::TrimBlanks(rest.substr(currency.size()));
       if (sign.empty()) takeSign();
       break;
     }
@@ -213,27 +213,27 @@ class RowReader {
   void Field(std::string_view text) {
     line_ += LineEndsIn(text);
     const std::size_t column = column_++;
-    if (!platform::TrimBlanks(text).empty()) rowBlank_ = false;
+    if (!base::TrimBlanks(text).empty()) rowBlank_ = false;
     if (!headerRead_) {
       if (column < kMaxColumns) header_.emplace_back(text);
       return;
     }
     if (column >= fieldOfColumn_.size()) {
-      if (!platform::TrimBlanks(text).empty() && !fault_) {
+      if (!base::TrimBlanks(text).empty() && !fault_) {
         fault_ = "more columns than the header's " + std::to_string(fieldOfColumn_.size());
       }
       return;
     }
     const std::optional<int> field = fieldOfColumn_[column];
     if (!field) return;
-    texts_[*field] = std::string(platform::TrimBlanks(text));
+    texts_[*field] = std::string(base::TrimBlanks(text));
     if (!fault_) fault_ = TextFault(*field, header_[column], texts_[*field]);
   }
 
   // What is wrong with the text of field `field` from column `name`, made
   // plain first when the field is a figure.
   static std::optional<std::string> TextFault(int field, std::string_view name, std::string& text) {
-    const std::string shown = std::string(platform::TrimBlanks(name)) + ": " + Shown(text);
+    const std::string shown = std::string(base::TrimBlanks(name)) + ": " + Shown(text);
     const bool figure = field >= analysis::kFirstFigureText;
     if (!figure && !std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
       return shown + " has a character that is not printable ASCII";
@@ -284,7 +284,7 @@ class RowReader {
         }
         columnOfField[*field] = column;
       } else if (!ComparedName(header_[column]).empty() && ignored.insert(header_[column]).second) {
-        sheet_.ignoredColumns.push_back(Shown(platform::TrimBlanks(header_[column])));
+        sheet_.ignoredColumns.push_back(Shown(base::TrimBlanks(header_[column])));
       }
     }
     if (std::none_of(columnOfField.begin(), columnOfField.end(),

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace quillmark::terminal {
 
 using platform::KeyPress;
-using platform::UnicodeToCp437;
+using base::UnicodeToCp437;
 namespace {
 
 constexpr std::uint8_t kCtrlC = 3;

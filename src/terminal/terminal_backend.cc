@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/program_end.h"
-#include "platform/quoted_name.h"
-#include "platform/temporary_files.h"
+#include "base/quoted_name.h"
+#include "base/temporary_files.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_renderer.h"
 
@@ -90,7 +90,7 @@ void OnFatal(int signo) {
   // Only async-signal-safe calls; the disposition is back at its default
   // (SA_RESETHAND), so the raised signal ends the process as it would have.
   // A file being saved is left as it was, without its temporary file.
-  platform::RemoveTemporaryFiles();
+  base::RemoveTemporaryFiles();
   ssize_t written = write(ResetFd, ResetString, ResetLength);
   static_cast<void>(written);
   tcsetattr(TerminalFd, TCSANOW, &ShellModes);
@@ -521,7 +521,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(const Options& options, s
     return nullptr;
   }
   // The type comes from the environment: quoted, so no control character reaches the terminal.
-  const std::string quotedType = platform::QuotedName(type, platform::Quoting::kAlways);
+  const std::string quotedType = base::QuotedName(type, base::Quoting::kAlways);
   const std::string unknown = "the terminal type " + quotedType + " is not known";
   // The type is looked at on its own first: newterm does not give back all
   // its memory when it fails.

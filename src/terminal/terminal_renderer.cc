@@ -6,18 +6,18 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace quillmark::terminal {
 
-using platform::AsciiFallback;
-using platform::Cp437ToUnicode;
+using base::AsciiFallback;
+using base::Cp437ToUnicode;
 using platform::kPageBytes;
 using platform::kScreenColumns;
 using platform::kScreenRows;
-using platform::LineDrawing;
-using platform::LineGlyph;
-using platform::Utf8;
+using base::LineDrawing;
+using base::LineGlyph;
+using base::Utf8;
 namespace {
 
 // The letter of each line-drawing glyph in the VT100's line-drawing set,

@@ -14,7 +14,7 @@ using testing::WithFigures;
 using testing::WorkedExampleTexts;
 
 Real Parsed(std::string_view text) {
-  const platform::ParseResult result = platform::ParseReal(text);
+  const base::ParseResult result = base::ParseReal(text);
   EXPECT_EQ(result.position, 0) << text;
   return result.value;
 }

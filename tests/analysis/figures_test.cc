@@ -19,7 +19,7 @@ using testing::WithFigures;
 using testing::WorkedExampleTexts;
 
 Real R(int value) { return Real::FromInteger(value); }
-Real Parsed(std::string_view text) { return platform::ParseReal(text).value; }
+Real Parsed(std::string_view text) { return base::ParseReal(text).value; }
 
 void ExpectClose(Real actual, double expected, const std::string& what) {
   ASSERT_FALSE(actual.IsOverflow()) << what;

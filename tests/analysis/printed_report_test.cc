@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/blanks.h"
+#include "base/blanks.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +18,7 @@
 namespace quillmark::analysis {
 namespace {
 
-using platform::TrimBlanks;
+using base::TrimBlanks;
 
 using testing::UniformTexts;
 using testing::WithFigures;

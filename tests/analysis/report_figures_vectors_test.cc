@@ -11,7 +11,7 @@
 
 #include "analysis/company.h"
 #include "analysis/report.h"
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::analysis {
 namespace {
@@ -60,7 +60,7 @@ TEST(ReportFiguresVectors, EveryRecordShowsItsFigures) {
       const Figure& figure = *place.figure;
       const std::string& expected = fields[1 + kFigureCount + figure.number - 1];
       const Real value = figure.compute(Company).value;
-      const std::string shown = platform::FormatFixed(value, place.width, 2);
+      const std::string shown = base::FormatFixed(value, place.width, 2);
       if (expected == kOverflowMark) {
         EXPECT_TRUE(value.IsOverflow())
             << path << ":" << lineNumber << " " << figure.label << " shows '" << shown << "'";

@@ -9,7 +9,7 @@
 namespace quillmark::cli {
 namespace {
 
-Real Parsed(const std::string& text) { return platform::ParseReal(text).value; }
+Real Parsed(const std::string& text) { return base::ParseReal(text).value; }
 
 struct BarCase {
   const char* name;

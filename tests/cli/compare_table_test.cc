@@ -12,7 +12,7 @@ namespace {
 
 // A cell of a number text, or of a text that is not a number ("-", "Overflow").
 CompareCell Cell(const std::string& text) {
-  const platform::ParseResult parsed = platform::ParseReal(text);
+  const base::ParseResult parsed = base::ParseReal(text);
   if (parsed.position != 0) return {text, std::nullopt};
   return {text, parsed.value};
 }

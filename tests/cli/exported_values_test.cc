@@ -8,7 +8,7 @@
 
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
-#include "platform/real.h"
+#include "base/real.h"
 
 namespace quillmark::cli {
 namespace {
@@ -29,8 +29,8 @@ TEST(ExportedNumber, IsTheTypedNumberInTheFormEveryReaderTakes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(ExportedNumber(c.typed), c.exported);
-    EXPECT_EQ(platform::ParseReal(c.exported).position, 0);
-    EXPECT_EQ(platform::ParseReal(c.exported).value, platform::ParseReal(c.typed).value);
+    EXPECT_EQ(base::ParseReal(c.exported).position, 0);
+    EXPECT_EQ(base::ParseReal(c.exported).value, base::ParseReal(c.typed).value);
   }
 }
 

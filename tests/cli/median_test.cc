@@ -8,7 +8,7 @@
 namespace quillmark::cli {
 namespace {
 
-Real Parsed(const std::string& text) { return platform::ParseReal(text).value; }
+Real Parsed(const std::string& text) { return base::ParseReal(text).value; }
 
 struct MedianCase {
   const char* name;
@@ -22,7 +22,7 @@ TEST_P(MedianTest, IsTheMiddleOfTheOrderedValues) {
   std::vector<Real> values;
   for (const std::string& text : GetParam().values) values.push_back(Parsed(text));
   const std::optional<Real> median = Median(values);
-  EXPECT_EQ(median ? platform::FormatFixed(*median, 0, 2) : "", GetParam().expected);
+  EXPECT_EQ(median ? base::FormatFixed(*median, 0, 2) : "", GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +42,7 @@ TEST(Median, EvenCountIsTheRealSumHalved) {
   const std::optional<Real> median = Median({b, a});
   ASSERT_TRUE(median.has_value());
   EXPECT_EQ(*median, (a + b) / Real::FromInteger(2));
-  EXPECT_EQ(platform::FormatFixed(*median, 0, 11), "0.40000000000");
+  EXPECT_EQ(base::FormatFixed(*median, 0, 11), "0.40000000000");
 }
 
 }  // namespace

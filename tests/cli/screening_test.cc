@@ -20,7 +20,7 @@ using analysis::NamedValue;
 using analysis::Real;
 using Kind = NamedValue::Kind;
 
-Real Number(std::string_view text) { return platform::ParseReal(text).value; }
+Real Number(std::string_view text) { return base::ParseReal(text).value; }
 
 constexpr NamedValue kPe{Kind::kFigure, 1};
 constexpr NamedValue kRoe{Kind::kFigure, 15};

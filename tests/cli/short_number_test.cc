@@ -22,7 +22,7 @@ TEST(ShortFigureText, KeepsThreeDigitsAndNamesTheThousands) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    const platform::ParseResult parsed = platform::ParseReal(c.value);
+    const base::ParseResult parsed = base::ParseReal(c.value);
     ASSERT_EQ(parsed.position, 0);
     EXPECT_EQ(ShortFigureText(parsed.value), c.text);
   }

@@ -16,7 +16,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "platform/real.h"
+#include "base/real.h"
 #include "support/headless_run.h"
 #include "winkit/frames.h"
 #include "winkit/window_stack.h"
@@ -25,7 +25,7 @@ namespace quillmark::entry {
 namespace {
 
 using platform::Machine;
-using platform::Real;
+using base::Real;
 using testing::CellAttr;
 using testing::CellsHaveAttr;
 using testing::CellText;

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "support/pane_cells.h"
 #include "support/tmux_session.h"
 #include "terminal/terminal_colors.h"
@@ -139,7 +139,7 @@ TEST_F(TerminalTmuxTest, AllGlyphsInUnicode) {
   for (int row = 0; row < 8; ++row) {
     std::string codes;
     for (int column = 0; column < 32; ++column) codes += static_cast<char>(row * 32 + column);
-    const std::string expected = platform::Cp437ToUtf8(std::string_view(codes.data(), 32));
+    const std::string expected = base::Cp437ToUtf8(std::string_view(codes.data(), 32));
     EXPECT_EQ(Glyphs(screen, 2 + row, 0, 32), expected) << "codes from " << row * 32;
     EXPECT_EQ(Glyphs(screen, 2 + row, 40, 32), expected) << "codes from " << row * 32;
   }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/pacing.h"
 #include "platform/program_end.h"
 #include "support/headless_run.h"
@@ -95,7 +95,7 @@ TEST_F(FramesTest, EveryBorderStyleFramesWithItsOwnCharacters) {
       std::string text;
       for (int col = 30; col < 34; ++col) {
         text +=
-            platform::Cp437ToUtf8(std::string(1, static_cast<char>(ScreenCell(10 + row, col).ch)));
+            base::Cp437ToUtf8(std::string(1, static_cast<char>(ScreenCell(10 + row, col).ch)));
       }
       EXPECT_EQ(text, pictures[style][row]) << "style " << style << ", row " << row;
     }

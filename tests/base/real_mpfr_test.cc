@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include "platform/real.h"
+#include "base/real.h"
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 constexpr int kCasesPerOperation = 1'000'000;
@@ -318,4 +318,4 @@ TEST(RealMpfrParseTest, AgreesWithMpfr) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

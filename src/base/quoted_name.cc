@@ -1,10 +1,10 @@
-#include "platform/quoted_name.h"
+#include "base/quoted_name.h"
 
 #include <cwchar>
 #include <cwctype>
 #include <vector>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 // A character the locale prints, or one byte of what it does not print.
@@ -103,4 +103,4 @@ std::string QuotedName(std::string_view name, Quoting quoting) {
   return out;
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

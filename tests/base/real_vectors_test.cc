@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/real.h"
+#include "base/real.h"
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 std::string VectorDirectory() {
@@ -131,4 +131,4 @@ TEST(RealVectorsTest, Formatting) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

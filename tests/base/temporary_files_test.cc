@@ -1,4 +1,4 @@
-#include "platform/temporary_files.h"
+#include "base/temporary_files.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/user_files.h"
+#include "base/user_files.h"
 #include "support/scratch_files.h"
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 using testing::ScratchDirectory;
@@ -104,4 +104,4 @@ TEST(TemporaryFiles, TheCarefulWriterHoldsItsTemporaryFile) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

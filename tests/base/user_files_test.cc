@@ -1,4 +1,4 @@
-#include "platform/user_files.h"
+#include "base/user_files.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -81,7 +81,7 @@ extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to,
   return static_cast<int>(::syscall(SYS_linkat, fromDir, from, toDir, to, flags));
 }
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 using testing::ReadWhole;
@@ -577,4 +577,4 @@ TEST(ReadUserFile, AFileWithoutReadPermissionGivesTheSystemsText) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -1,4 +1,4 @@
-#include "platform/user_files.h"
+#include "base/user_files.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/temporary_files.h"
+#include "base/temporary_files.h"
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 // As many symbolic links as the system itself follows in one name.
@@ -368,4 +368,4 @@ std::optional<std::string> ReadUserFileInto(const std::string& path, std::size_t
   return error;
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

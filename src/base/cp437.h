@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 
 char32_t Cp437ToUnicode(std::uint8_t code);
 // The code whose glyph is `c`, if there is one; never 00h (its blank is 20h).
@@ -47,4 +47,4 @@ std::optional<LineGlyph> LineDrawing(std::uint8_t code);
 // letter, '+', '-' and '|' for box drawing.
 char AsciiFallback(std::uint8_t code);
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

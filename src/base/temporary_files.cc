@@ -1,4 +1,4 @@
-#include "platform/temporary_files.h"
+#include "base/temporary_files.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 // A slot is taken (kFilling) before its name is copied in and marked kHeld
@@ -150,4 +150,4 @@ void InstallTemporaryFileCleanup() {
   }
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

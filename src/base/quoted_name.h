@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 
 enum class Quoting {
   kWhenNeeded,  // a plain name stands as it is
@@ -29,4 +29,4 @@ enum class Quoting {
 
 std::string QuotedName(std::string_view name, Quoting quoting = Quoting::kWhenNeeded);
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 
 struct ParseResult;
 struct FixedTextBuffer;
@@ -112,4 +112,4 @@ struct FixedTextBuffer {
 // its own: a report makes many.
 std::string_view FixedText(Real value, int decimals, FixedTextBuffer& buffer);
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

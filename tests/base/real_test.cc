@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/real.h"
+#include "base/real.h"
 #include "support/case_names.h"
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 // The value of a stored form written as 12 hex digits, storage order.
@@ -310,4 +310,4 @@ TEST(RealStoredFormTest, ZeroExponentIsZero) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -1,11 +1,11 @@
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 TEST(Cp437Test, EveryCodeHasItsOwnGlyphExceptTheBlankOfZero) {
@@ -106,4 +106,4 @@ TEST(Cp437Test, BoxDrawingAsciiFallbackFollowsTheLines) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -1,4 +1,4 @@
-#include "platform/real.h"
+#include "base/real.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 
 namespace {
 
@@ -614,4 +614,4 @@ std::string_view FixedText(Real value, int decimals, FixedTextBuffer& buffer) {
   return {buffer.text, end};
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 
 // `text` without its leading and trailing blanks (spaces only: the fields
 // take no other white space); empty when it is all blanks.
@@ -14,4 +14,4 @@ inline std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -37,7 +37,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 
 // The home directory: $HOME when it is set and not empty, otherwise the
 // password database's entry for the user; empty when neither is known.
@@ -141,4 +141,4 @@ ReadOutcome ReadUserFile(const std::string& path, std::size_t maxBytes);
 std::optional<std::string> ReadUserFileInto(const std::string& path, std::size_t maxBytes,
                                             std::string& contents);
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -1,11 +1,11 @@
-#include "platform/quoted_name.h"
+#include "base/quoted_name.h"
 
 #include <clocale>
 #include <string>
 
 #include <gtest/gtest.h>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 // The character type locale for one test, then the one before.
@@ -63,4 +63,4 @@ TEST(QuotedName, QuotesAsTheShellNeedsAndEscapesWhatIsNotPrintable) {
 }
 
 }  // namespace
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <string>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 
 inline constexpr std::size_t kTemporaryFileSlots = 128;
 
@@ -48,4 +48,4 @@ void RemoveTemporaryFiles();
 // default action and raises the signal again.
 void InstallTemporaryFileCleanup();
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base

@@ -1,9 +1,9 @@
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 #include <array>
 #include <unordered_map>
 
-namespace quillmark::platform {
+namespace quillmark::base {
 namespace {
 
 // Glyphs of codes 00h-1Fh (00h shows as a blank) and 7Fh-FFh; 20h-7Eh are ASCII.
@@ -118,4 +118,4 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace quillmark::platform
+}  // namespace quillmark::base
