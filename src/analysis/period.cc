@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 
 #include "base/blanks.h"
+#include "base/whole_number.h"
 
 namespace quillmark::analysis {
 
@@ -23,14 +23,10 @@ constexpr int DaysInMonth(int year, int month) {
 // The number that `text` is, whole, when it has `minDigits` to `maxDigits`
 // digits and nothing else.
 std::optional<int> DigitsOf(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
-  if (text.size() < minDigits || text.size() > maxDigits) return std::nullopt;
-  int value = 0;
-  const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (fault != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (text.size() < minDigits || text.size() > maxDigits || text.starts_with('-')) {
     return std::nullopt;
   }
-  return value;
+  return base::WholeNumber<int>(text);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "analysis/printed_report.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "analysis/report.h"
 #include "base/blanks.h"
 #include "base/cp437.h"
+#include "base/whole_number.h"
 
 namespace quillmark::analysis {
 
@@ -160,12 +160,10 @@ std::string PrintDate() {
   };
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   const std::string_view given = epoch ? epoch : "";
-  long long seconds = 0;
-  const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), seconds);
+  const std::optional<long long> seconds = base::WholeNumber<long long>(given);
   std::tm parts{};
-  if (!given.empty() && error == std::errc() && end == given.data() + given.size() &&
-      seconds >= 0) {
-    const auto moment = static_cast<std::time_t>(seconds);
+  if (seconds && *seconds >= 0) {
+    const auto moment = static_cast<std::time_t>(*seconds);
     if (gmtime_r(&moment, &parts) != nullptr) {
       std::string date = format(parts);
       if (!date.empty()) return date;

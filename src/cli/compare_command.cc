@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,6 +11,8 @@
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
+#include "base/blanks.h"
+#include "base/whole_number.h"
 #include "cli/company_input.h"
 #include "cli/compare_table.h"
 #include "cli/median.h"
@@ -21,7 +22,6 @@
 #include "cli/screening.h"
 #include "cli/short_number.h"
 #include "cli/terminal_output.h"
-#include "base/blanks.h"
 
 namespace quillmark::cli {
 namespace {
@@ -82,9 +82,8 @@ FigureChoice ChosenFigures(const std::optional<std::string>& list) {
 }
 
 std::optional<int> PositiveNumber(std::string_view text) {
-  int number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size() || number <= 0) return std::nullopt;
+  const std::optional<int> number = base::WholeNumber<int>(text);
+  if (!number || *number <= 0) return std::nullopt;
   return number;
 }
 

@@ -10,7 +10,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +22,12 @@
 #include <vector>
 
 #include "analysis/company_file.h"
-#include "cli/options.h"
-#include "cli/status_line.h"
 #include "base/quoted_name.h"
 #include "base/temporary_files.h"
 #include "base/user_files.h"
+#include "base/whole_number.h"
+#include "cli/options.h"
+#include "cli/status_line.h"
 #include "sources/companyfacts.h"
 #include "sources/field_values.h"
 #include "sources/fiscal_years.h"
@@ -91,11 +91,8 @@ constexpr std::size_t kMaxTableBytes = std::size_t{256} * 1024 * 1024;
 enum class Kind { kCompanyFacts, kArchive, kSpreadsheet };
 
 std::optional<int> NumberIn(std::string_view text, int low, int high) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    return std::nullopt;
-  }
+  const std::optional<int> value = base::WholeNumber<int>(text);
+  if (!value || *value < low || *value > high) return std::nullopt;
   return value;
 }
 

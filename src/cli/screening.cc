@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "base/whole_number.h"
 #include "cli/exported_values.h"
 
 namespace quillmark::cli {
@@ -116,12 +116,11 @@ Reading<SortOrder> ReadSortOrder(std::string_view text) {
 }
 
 Reading<std::size_t> ReadTop(std::string_view text) {
-  std::size_t count = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (error != std::errc() || end != text.data() + text.size() || count == 0) {
+  const std::optional<std::size_t> count = base::WholeNumber<std::size_t>(text);
+  if (!count || *count == 0) {
     return {std::nullopt, "invalid --top " + Quoted(text) + " (a whole number above 0)"};
   }
-  return {count, {}};
+  return {*count, {}};
 }
 
 bool Holds(const Condition& condition, std::optional<Real> shown) {
