@@ -6,12 +6,13 @@
 
 namespace quillmark::base {
 
-// `text` without its leading and trailing blanks (spaces only: the fields
-// take no other white space); empty when it is all blanks.
-inline std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
+// `text` without its leading and trailing blanks, empty when it is all
+// blanks. The fields take no white space but spaces; a text from the
+// command line may hold tabs as well.
+inline std::string_view TrimBlanks(std::string_view text, std::string_view blanks = " ") {
+  const auto first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 }  // namespace quillmark::base

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/blanks.h"
 #include "base/whole_number.h"
 #include "cli/exported_values.h"
 
@@ -31,13 +32,10 @@ constexpr std::array<Operator, 6> kOperators = {{
     {"!=", Comparison::kNotEqual},
 }};
 
+// A condition may be written with blanks and tabs around its parts.
 constexpr std::string_view kBlanks = " \t";
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+std::string_view Trimmed(std::string_view text) { return base::TrimBlanks(text, kBlanks); }
 
 // The named value a NAME stands for, when it is one that holds a number.
 Reading<NamedValue> ReadName(std::string_view name) {
