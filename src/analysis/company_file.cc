@@ -14,6 +14,7 @@
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
 #include "base/user_files.h"
+#include "base/utf8.h"
 
 namespace quillmark::analysis {
 namespace {
@@ -149,35 +150,6 @@ std::size_t FirstRawControlInString(std::string_view text) {
     } else if (byte == '"') {
       inString = false;
     }
-  }
-  return text.size();
-}
-
-// The 0-based offset of the first byte that does not continue valid UTF-8.
-std::size_t FirstInvalidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = 1;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      length = 2;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      length = 3;
-      if (byte == 0xE0) low = 0xA0;
-      if (byte == 0xED) high = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      length = 4;
-      if (byte == 0xF0) low = 0x90;
-      if (byte == 0xF4) high = 0x8F;
-    } else if (byte >= 0x80) {
-      return i;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      if (i + k >= text.size()) return i + k;
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return i + k;
-    }
-    i += length;
   }
   return text.size();
 }
@@ -454,7 +426,7 @@ class TopLevelReader {
   // the top value is not closed where the parser expects, whatever else
   // ends the document early.
   bool Invalid(simdjson::error_code error, ondemand::document* document) {
-    if (error == simdjson::UTF8_ERROR) return InvalidAt(FirstInvalidUtf8(document_));
+    if (error == simdjson::UTF8_ERROR) return InvalidAt(base::FirstInvalidUtf8(document_));
     if (error == simdjson::UNESCAPED_CHARS) return InvalidAt(FirstRawControlInString(document_));
     if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) {
       return InvalidAt(EndFault(document_).value_or(document_.size()));

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace quillmark::cli {
 namespace {
 
@@ -40,21 +42,6 @@ struct Layout {
   bool numberedFields = false;  // the chart's fields headed 1, 2, ... in each table
 };
 
-// The UTF-8 character at the start of `text`, and how many bytes it takes;
-// a byte that starts none is a character of its own.
-std::pair<char32_t, std::size_t> FirstCharacter(std::string_view text) {
-  const auto byte = static_cast<unsigned char>(text[0]);
-  const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-  if (length == 1 || length > text.size()) return {byte, 1};
-  char32_t character = byte & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return {byte, 1};
-    character = (character << 6) | (next & 0x3F);
-  }
-  return {character, length};
-}
-
 // The columns a character takes on the terminal, as the user's locale
 // tells (a combining mark none, a wide character two); one where it cannot.
 int ColumnsOf(char32_t character) {
@@ -67,9 +54,9 @@ int ColumnsOf(char32_t character) {
 int Width(std::string_view text) {
   int columns = 0;
   while (!text.empty()) {
-    const auto [character, length] = FirstCharacter(text);
-    columns += ColumnsOf(character);
-    text.remove_prefix(length);
+    const base::Utf8Character character = base::FirstUtf8Character(text);
+    columns += ColumnsOf(character.code);
+    text.remove_prefix(character.length);
   }
   return columns;
 }
@@ -79,10 +66,10 @@ int Width(std::string_view text) {
 std::string_view Cut(std::string_view text, int width) {
   std::size_t end = 0;
   for (int taken = 0; end < text.size();) {
-    const auto [character, length] = FirstCharacter(text.substr(end));
-    taken += ColumnsOf(character);
+    const base::Utf8Character character = base::FirstUtf8Character(text.substr(end));
+    taken += ColumnsOf(character.code);
     if (taken > width) break;
-    end += length;
+    end += character.length;
   }
   return text.substr(0, end);
 }

@@ -9,11 +9,12 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace quillmark::terminal {
 
-using platform::KeyPress;
 using base::UnicodeToCp437;
+using platform::KeyPress;
 namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
@@ -438,21 +439,11 @@ void KeyDecoder::DecodeUtf8(std::uint8_t byte, std::vector<KeyInput>& out) {
   // U+10FFFF. Anything else (a stray continuation byte, C0, C1, F5-FF) is
   // invalid and dropped.
   partialWithAlt_ = false;
-  lowestNext_ = 0x80;
-  highestNext_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    continuationsLeft_ = 1;
-    partial_ = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    continuationsLeft_ = 2;
-    partial_ = byte & 0x0F;
-    if (byte == 0xE0) lowestNext_ = 0xA0;
-    if (byte == 0xED) highestNext_ = 0x9F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    continuationsLeft_ = 3;
-    partial_ = byte & 0x07;
-    if (byte == 0xF0) lowestNext_ = 0x90;
-    if (byte == 0xF4) highestNext_ = 0x8F;
+  if (const std::optional<base::Utf8Lead> lead = base::Utf8LeadOf(byte)) {
+    continuationsLeft_ = static_cast<int>(lead->continuations);
+    partial_ = lead->bits;
+    lowestNext_ = lead->lowestNext;
+    highestNext_ = lead->highestNext;
   }
 }
 
