@@ -46,8 +46,8 @@ std::optional<std::string> WithDecimalPoint(std::string_view text) {
   const std::string_view integer = text.substr(0, comma), fraction = text.substr(comma + 1);
   const std::optional<std::string> digits = IntegerDigits(integer);
   if (!digits || !AllDigits(fraction)) return std::nullopt;
-  const bool thousandsGroup = fraction.size() == 3 && integer.size() <= 3 && integer == *digits &&
-                              integer.front() != '0';
+  const bool thousandsGroup =
+      fraction.size() == 3 && integer.size() <= 3 && integer == *digits && integer.front() != '0';
   if (thousandsGroup) return std::nullopt;
   return sign + *digits + "." + std::string(fraction);
 }
@@ -86,7 +86,8 @@ std::optional<NumberFault> FindNumberFault(std::string_view text) {
     default: break;
   }
   std::string reason = "a character that is not part of a number";
-  if (static_cast<unsigned char>(text[at]) >= 0x80) reason += ": " + platform::CharacterName(text, at);
+  if (static_cast<unsigned char>(text[at]) >= 0x80)
+    reason += ": " + platform::CharacterName(text, at);
   return NumberFault{position, std::move(reason)};
 }
 
@@ -96,8 +97,7 @@ std::string NumberFaultMessage(std::string_view label, std::string_view text,
   const std::string reason = " is not a number (" + fault.reason + ")";
   const std::string quoted = "\"" + std::string(text) + "\"";
   const std::string lines[] = {name + ": " + quoted + reason,
-                               name + ": " + quoted + ": " + fault.reason,
-                               name + reason};
+                               name + ": " + quoted + ": " + fault.reason, name + reason};
   for (const std::string& line : lines) {
     if (line.size() <= width) return line;
   }

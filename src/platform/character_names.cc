@@ -70,7 +70,8 @@ std::optional<char32_t> CodePointAt(std::string_view bytes) {
 std::string Hex(std::uint32_t value, int digits) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   std::string text;
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+    text += kDigits[(value >> shift) & 0xF];
   return text;
 }
 
