@@ -202,7 +202,7 @@ class Importer {
     const sources::Spreadsheet sheet = sources::ReadSpreadsheet(text);
     if (sheet.error) return Refuse(About(name, *sheet.error));
     for (const std::string& column : sheet.ignoredColumns) {
-      Complain(About(name, "column " + Quoted(column) + " is no field, ignored"));
+      Complain(About(name, "column " + column + " is no field, ignored"));
     }
     for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
     for (const std::string& line : sheet.skippedRows) Skip(About(name, line));

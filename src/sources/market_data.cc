@@ -8,21 +8,13 @@
 
 #include "analysis/figure_text.h"
 #include "platform/blanks.h"
-#include "platform/quoted_name.h"
 #include "sources/field_values.h"
 #include "sources/sheet_cells.h"
 
 namespace quillmark::sources {
 namespace {
 
-constexpr std::size_t kShownMax = 40;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string Shown(std::string_view text) {
-  std::string shown = platform::QuotedName(text.substr(0, kShownMax), platform::Quoting::kAlways);
-  if (text.size() > kShownMax) shown += "...";
-  return shown;
-}
 
 bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -76,7 +68,7 @@ PriceRow ReadPriceRow(const std::vector<std::string>& row) {
   if (!day) {
     return {std::nullopt,
             {},
-            "date " + Shown(row[1]) + " is not MM/DD/YYYY, M/D/YYYY, YYYY-MM-DD or MM/DD/YY"};
+            "date " + QuotedCell(row[1]) + " is not MM/DD/YYYY, M/D/YYYY, YYYY-MM-DD or MM/DD/YY"};
   }
   std::string close = PlainFigure(row[2]);
   if (close.empty()) return {day, {}, "no close"};
@@ -84,7 +76,7 @@ PriceRow ReadPriceRow(const std::vector<std::string>& row) {
     const auto fault = analysis::FindNumberFault(close);
     return {day,
             {},
-            "close " + Shown(row[2]) + " is not a number (" +
+            "close " + QuotedCell(row[2]) + " is not a number (" +
                 (fault ? fault->reason : "digits and a decimal point only, as 189.95") + ")"};
   }
   return {day, std::move(close), std::nullopt};
@@ -156,7 +148,7 @@ std::optional<std::string_view> PriceTable::CloseOnOrBefore(std::string_view tic
 PriceTableOutcome ReadPriceTable(std::string_view csv) {
   if (csv.starts_with(kByteOrderMark)) csv.remove_prefix(kByteOrderMark.size());
   csv_parser parser;
-  if (csv_init(&parser, CSV_STRICT | CSV_REPALL_NL) != 0)
+  if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
     return {std::nullopt, "out of memory", {}};
   CsvRows rows;
   const bool split =

@@ -5,10 +5,13 @@
 #include <iterator>
 
 #include "platform/blanks.h"
+#include "platform/quoted_name.h"
 
 namespace quillmark::sources {
 namespace {
 
+// How much of a cell's text a message shows.
+constexpr std::size_t kShownMax = 40;
 constexpr std::array<std::string_view, 4> kCurrencySigns = {"$", "\xE2\x82\xAC", "\xC2\xA3",
                                                             "\xC2\xA5"};  // $ euro pound yen
 
@@ -99,6 +102,17 @@ std::optional<Day> DayOfSheetDate(std::string_view cell) {
 std::string DataDate(Day day) {
   const CivilDate date = DateOfDay(day);
   return TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + TwoDigits(date.year % 100);
+}
+
+std::string QuotedCell(std::string_view text) {
+  std::size_t shown = std::min(text.size(), kShownMax);
+  while (shown > 0 && shown < text.size() &&
+         (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) {
+    --shown;
+  }
+  std::string quoted = platform::QuotedName(text.substr(0, shown), platform::Quoting::kAlways);
+  if (shown < text.size()) quoted += "...";
+  return quoted;
 }
 
 int LineEndsIn(std::string_view text) {

@@ -31,6 +31,11 @@ std::optional<Day> DayOfSheetDate(std::string_view cell);
 // MM/DD/YY, as the data date is typed on the input screen.
 std::string DataDate(Day day);
 
+// A cell's text as a message shows it: quoted once (platform/quoted_name.h),
+// and when it is long, its first 40 bytes, cut where a character begins,
+// then "...".
+std::string QuotedCell(std::string_view text);
+
 // How many lines end in `text`: each LF, CRLF or lone CR.
 int LineEndsIn(std::string_view text);
 

@@ -14,7 +14,6 @@
 #include "analysis/figure_text.h"
 #include "platform/blanks.h"
 #include "platform/character_names.h"
-#include "platform/quoted_name.h"
 #include "sources/sheet_cells.h"
 
 namespace quillmark::sources {
@@ -25,8 +24,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kMaxColumns = 16384;
 // How much of the text libcsv is given at a time.
 constexpr std::size_t kParsePiece = std::size_t{64} * 1024;
-// How much of a text from the file a message shows.
-constexpr std::size_t kShownMax = 40;
 constexpr int kNameText = 0;
 constexpr int kTickerText = 1;
 constexpr int kDateText = 2;
@@ -90,22 +87,6 @@ constexpr std::string_view kReportFileColumn = "file";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsPrintableAscii(char c) { return c >= ' ' && c <= '~'; }
-
-// At most `kShownMax` bytes of `text`, cut where a UTF-8 character begins.
-std::string_view Shortened(std::string_view text) {
-  if (text.size() <= kShownMax) return text;
-  std::size_t end = kShownMax;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
-// A text from the file as a message shows it: short, quoted.
-std::string Shown(std::string_view text) {
-  const std::string_view shown = Shortened(text);
-  std::string quoted = platform::QuotedName(shown, platform::Quoting::kAlways);
-  if (shown.size() < text.size()) quoted += "...";
-  return quoted;
-}
 
 // A column name as compared: its letters and digits, in lower case.
 std::string ComparedName(std::string_view name) {
@@ -261,7 +242,7 @@ class RowReader {
   // What is wrong with the text of field `field` from column `name`, made
   // plain first when the field is a figure, and MM/DD/YY when it is a date.
   std::optional<std::string> TextFault(int field, std::string_view name, std::string& text) {
-    const std::string shown = std::string(platform::TrimBlanks(name)) + ": " + Shown(text);
+    const std::string shown = std::string(platform::TrimBlanks(name)) + ": " + QuotedCell(text);
     const bool figure = field >= analysis::kFirstFigureText;
     if (!figure) {
       const auto odd = std::find_if_not(text.begin(), text.end(), IsPrintableAscii);
@@ -337,7 +318,7 @@ class RowReader {
         hasColumn_[*field] = true;
       } else if (!ComparedName(header_[column]).empty() && !IsReportColumn(header_[column]) &&
                  ignored.insert(header_[column]).second) {
-        sheet_.ignoredColumns.emplace_back(Shortened(platform::TrimBlanks(header_[column])));
+        sheet_.ignoredColumns.push_back(QuotedCell(platform::TrimBlanks(header_[column])));
       }
     }
     if (std::none_of(columnOfField.begin(), columnOfField.end(),

@@ -47,7 +47,7 @@ struct Spreadsheet {
   std::vector<SpreadsheetRow> rows;         // the rows taken, in file order
   std::vector<std::string> refusedRows;     // one line each: row, column and text, and why
   std::vector<std::string> skippedRows;     // one line each: row, and the name it lacks
-  std::vector<std::string> ignoredColumns;  // header names that are no field, once each, as written
+  std::vector<std::string> ignoredColumns;  // header names that are no field, once each, quoted
   std::optional<std::string> error;         // the whole file refused (no header row, not text, ...)
 };
 

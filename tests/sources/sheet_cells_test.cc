@@ -52,6 +52,14 @@ TEST(PlainFigure, DropsWhatASpreadsheetAddsToAFigure) {
   for (const auto& c : cases) EXPECT_EQ(PlainFigure(c.cell), c.plain) << c.cell;
 }
 
+TEST(QuotedCell, QuotesOnceAndCutsALongTextWhereACharacterBegins) {
+  EXPECT_EQ(QuotedCell("Company"), "'Company'");
+  EXPECT_EQ(QuotedCell("it's"), "\"it's\"");
+  EXPECT_EQ(QuotedCell(std::string(40, 'x')), "'" + std::string(40, 'x') + "'");
+  // The 40th and 41st bytes are one character: it is left out whole.
+  EXPECT_EQ(QuotedCell(std::string(39, 'x') + "\xC3\xA9y"), "'" + std::string(39, 'x') + "'...");
+}
+
 TEST(LineEndsIn, CountsLfCrlfAndALoneCr) {
   EXPECT_EQ(LineEndsIn(""), 0);
   EXPECT_EQ(LineEndsIn("a\nb\r\nc\rd"), 3);

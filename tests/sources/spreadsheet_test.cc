@@ -29,7 +29,7 @@ TEST(SpreadsheetTest, ReadsASpreadsheetProgramsExport) {
   const Spreadsheet sheet = ReadSpreadsheet(kExport);
   ASSERT_FALSE(sheet.error) << *sheet.error;
   EXPECT_THAT(sheet.refusedRows, ElementsAre());
-  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("Notes"));
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("'Notes'"));
   ASSERT_EQ(sheet.rows.size(), 2U);
 
   const SpreadsheetRow& first = sheet.rows[0];
@@ -86,7 +86,7 @@ constexpr std::string_view kExcelExport =
 TEST(SpreadsheetTest, ReadsAnExcelSheetWithCommonNamesDatesAndATotalRow) {
   const Spreadsheet sheet = ReadSpreadsheet(kExcelExport);
   ASSERT_FALSE(sheet.error) << *sheet.error;
-  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("Notes"));
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("'Notes'"));
   EXPECT_THAT(sheet.refusedRows, ElementsAre());
   EXPECT_THAT(sheet.skippedRows, ElementsAre("line 6, no ticker: skipped"));
   ASSERT_EQ(sheet.rows.size(), 4U);
@@ -149,7 +149,7 @@ TEST(SpreadsheetTest, PassesOverAReportsFigureAndFileColumnsWithoutAWord) {
       "file,company_name,ticker,data_date,net_income,price_to_earnings,pe,Return On Equity,Notes\n"
       "a.qmk,A Co,A,12/31/96,24,16.67,16.67,10.00,n\n");
   ASSERT_FALSE(sheet.error);
-  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("Notes"));
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("'Notes'"));
   ASSERT_EQ(sheet.rows.size(), 1U);
   EXPECT_EQ(sheet.rows[0].texts[kNetIncome], "24");
 }
@@ -216,7 +216,7 @@ TEST(SpreadsheetTest, RefusesABadRowByLineColumnAndTextAndTakesTheOthers) {
       "\n"
       "Tick,TOOLONG,1,\n");
   ASSERT_FALSE(sheet.error);
-  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("Remark"));
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("'Remark'"));
   EXPECT_THAT(sheet.refusedRows,
               ElementsAre("line 3, Stock Price: '123,456,789' is longer than 8 characters",
                           "line 6, more columns than the header's 4",
