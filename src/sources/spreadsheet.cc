@@ -27,7 +27,8 @@ constexpr std::size_t kParsePiece = std::size_t{64} * 1024;
 constexpr int kNameText = 0;
 constexpr int kTickerText = 1;
 constexpr int kDateText = 2;
-// A date too long for the field that is none of the forms taken.
+// Why a data date longer than its field is refused: it is in none of the
+// forms a date is taken in.
 constexpr std::string_view kNotADate =
     "is not a date (MM/DD/YYYY, M/D/YYYY, YYYY-MM-DD or MM/DD/YY)";
 
@@ -349,8 +350,8 @@ class RowReader {
   std::vector<std::string> header_;
   std::optional<std::string> headerFault_;
   std::vector<std::optional<int>> fieldOfColumn_;
-  std::array<bool, analysis::kRecordTexts>
-      hasColumn_{};                   // by field: a column of the header names it
+  // By field: whether a column of the header names it.
+  std::array<bool, analysis::kRecordTexts> hasColumn_{};
   std::size_t column_ = 0;            // the column of the next field
   bool rowBlank_ = true;              // no field of the row so far holds more than blanks
   std::optional<std::string> fault_;  // the row's first fault
