@@ -16,14 +16,17 @@
 namespace quillmark::analysis {
 
 struct NumberFault {
-  int position;             // 1-based, where ParseReal stopped
-  std::string_view reason;  // what is wrong, in a user's words
+  int position;        // 1-based, where ParseReal stopped
+  std::string reason;  // what is wrong, in a user's words
 };
 
 // Nothing for a text that is blank or that ParseReal accepts; otherwise
-// where the scan stopped and the reason: a comma there, a blank there, the
-// text ending before the number is complete, a number out of range, or any
-// other character.
+// where the scan stopped and the reason: a decimal comma there ("7,5", with
+// the number as it is to be written), another comma (a thousands
+// separator), blanks inside the number ("1 000") or after it, the text
+// ending before the number is complete, a number out of range, or any other
+// character (named by its code point when it is not ASCII: "U+2212 MINUS
+// SIGN").
 std::optional<NumberFault> FindNumberFault(std::string_view text);
 
 // The one message for a refused figure text, wherever it was typed or read:

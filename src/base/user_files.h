@@ -23,7 +23,7 @@
 // directory, once after the last of them: DirectoryFlush::kByCaller). Any
 // failure removes the temporary file and leaves an earlier file whole.
 // Several threads may write at once. While the temporary file exists its
-// name is held (platform/temporary_files.h), so that a signal that ends the
+// name is held (base/temporary_files.h), so that a signal that ends the
 // command line removes it too.
 //
 // ReadUserFile reads a regular file of bounded size whole. Failures come back

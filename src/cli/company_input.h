@@ -21,7 +21,7 @@ inline constexpr std::string_view kStandardInputName = "-";
 analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name);
 
 // The name as a message shows it: "standard input" for "-", any other
-// quoted (platform/quoted_name.h).
+// quoted (base/quoted_name.h).
 std::string InputName(const std::string& name);
 
 // One company read from the command line, valid during the call it is

@@ -63,7 +63,8 @@ constexpr std::string_view kImportOptionLines =
     "  -t, --ticker T      the company's ticker (one document)\n"
     "  -T, --tickers FILE  tickers from the SEC's company_tickers.json\n"
     "  -p, --price P       the stock price (one document)\n"
-    "  -P, --prices FILE   prices from a CSV of ticker,date,close\n"
+    "  -P, --prices FILE   prices from a CSV of ticker,date,close; a bad row is\n"
+    "                      named and left out, and the run fails at its end\n"
     "  -f, --force         replace files that exist with other contents\n"
     "  -j, --jobs N        read an archive on N threads (default: the cores)\n"
     "  -q, --quiet         no status line on a terminal\n"
@@ -198,9 +199,10 @@ class Importer {
     const sources::Spreadsheet sheet = sources::ReadSpreadsheet(text);
     if (sheet.error) return Refuse(About(name, *sheet.error));
     for (const std::string& column : sheet.ignoredColumns) {
-      Complain(About(name, "column " + Quoted(column) + " is no field, ignored"));
+      Complain(About(name, "column " + column + " is no field, ignored"));
     }
     for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
+    for (const std::string& line : sheet.skippedRows) Skip(About(name, line));
     for (const sources::SpreadsheetRow& row : sheet.rows) {
       std::optional<std::string> contents = CheckedText(row.fileStem, row.texts);
       if (contents) {
@@ -291,7 +293,7 @@ class Importer {
   // The files prepared and not yet named, each open until it is: enough
   // that the readers seldom wait for the naming; no more than the signal
   // handler can remove where they are temporary files with names (see
-  // platform/temporary_files.h); and, beside the readers' archives and a
+  // base/temporary_files.h); and, beside the readers' archives and a
   // few to spare, within the descriptors the process may have open.
   static std::size_t MaxPendingFiles(int readers) {
     constexpr std::size_t kSpare = 16;
@@ -473,9 +475,10 @@ int ImportUsageError(std::string_view line) { return UsageError(line, HelpText(k
 
 // The table in the file at `path` that an option names, read by `read`
 // (ReadTickerTable, ReadPriceTable); none, once a line on standard error
-// says why, when the file cannot be read or is refused.
+// says why, when the file cannot be read or is refused. Each row the table
+// leaves out is named on standard error, and `rowsLeftOut` set.
 template <typename Outcome>
-auto ReadTable(const std::string& path, Outcome (*read)(std::string_view))
+auto ReadTable(const std::string& path, Outcome (*read)(std::string_view), bool& rowsLeftOut)
     -> decltype(Outcome::table) {
   const base::ReadOutcome file = base::ReadUserFile(path, kMaxTableBytes);
   if (!file.contents) {
@@ -484,6 +487,11 @@ auto ReadTable(const std::string& path, Outcome (*read)(std::string_view))
   }
   Outcome table = read(*file.contents);
   if (!table.table) Complain(base::QuotedName(path) + ": " + table.error);
+  if constexpr (requires { table.badRows; }) {
+    for (const std::string& line : table.badRows)
+      Complain(base::QuotedName(path) + ": " + line);
+    rowsLeftOut = rowsLeftOut || !table.badRows.empty();
+  }
   return std::move(table.table);
 }
 
@@ -565,15 +573,16 @@ int ImportCommand(int argc, char* argv[]) {
              (dirFound ? "not a directory" : std::strerror(errno)));
     return kExitFailure;
   }
+  bool rowsLeftOut = false;  // of a table an option names: the run fails, once it is done
   std::optional<sources::TickerTable> tickers;
   if (const auto path = LastValue(parsed, kTickersOption.shortName)) {
-    tickers = ReadTable(*path, sources::ReadTickerTable);
+    tickers = ReadTable(*path, sources::ReadTickerTable, rowsLeftOut);
     if (!tickers) return kExitFailure;
     choices.tickers = &*tickers;
   }
   std::optional<sources::PriceTable> prices;
   if (const auto path = LastValue(parsed, kPricesOption.shortName)) {
-    prices = ReadTable(*path, sources::ReadPriceTable);
+    prices = ReadTable(*path, sources::ReadPriceTable, rowsLeftOut);
     if (!prices) return kExitFailure;
     choices.prices = &*prices;
   }
@@ -618,7 +627,7 @@ int ImportCommand(int argc, char* argv[]) {
   importer.FlushWritten();
   const std::string summary = importer.Summary();
   std::fwrite(summary.data(), 1, summary.size(), stdout);
-  return importer.AnyRefused() ? kExitFailure : kExitSuccess;
+  return importer.AnyRefused() || rowsLeftOut ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace quillmark::cli

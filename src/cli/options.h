@@ -84,7 +84,7 @@ int UsageErrorLine(std::string_view line);
 // near.
 std::string NearestNamesHint(std::string_view name, bool figuresOnly);
 // A word the user gave, in quotes, as a usage error shows it: 'xml'
-// (platform/quoted_name.h).
+// (base/quoted_name.h).
 std::string Quoted(std::string_view word);
 // Prints "quillmark: <line>" on standard error.
 void Complain(std::string_view line);

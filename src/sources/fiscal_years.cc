@@ -7,6 +7,7 @@
 
 #include "analysis/company_file.h"
 #include "sources/field_values.h"
+#include "sources/sheet_cells.h"
 
 namespace quillmark::sources {
 namespace {
@@ -95,16 +96,6 @@ bool IsCurrency(std::string_view unit) {
 
 bool IsAnnualForm(std::string_view form) {
   return form == "10-K" || form == "10-K/A" || form == "20-F" || form == "40-F";
-}
-
-std::string TwoDigits(int n) {
-  return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-}
-
-// MM/DD/YY, as the data date is typed.
-std::string DataDate(Day day) {
-  const CivilDate date = DateOfDay(day);
-  return TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + TwoDigits(date.year % 100);
 }
 
 // The filer's name as the name field holds it: printable ASCII (each other

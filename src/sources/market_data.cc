@@ -9,35 +9,77 @@
 #include "analysis/figure_text.h"
 #include "base/blanks.h"
 #include "sources/field_values.h"
+#include "sources/sheet_cells.h"
 
 namespace quillmark::sources {
 namespace {
 
-constexpr std::size_t kShownMax = 40;
-
-std::string Shown(std::string_view text) {
-  std::string shown = "'";
-  for (char c : text.substr(0, kShownMax)) shown += c >= ' ' && c <= '~' ? c : '?';
-  if (text.size() > kShownMax) shown += "...";
-  return shown + "'";
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
-// The rows of a CSV text as libcsv splits them.
+// The rows of a CSV text as libcsv splits them, each with the line it
+// begins on.
 struct CsvRows {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
+  struct Row {
+    int line;
+    std::vector<std::string> fields;
+  };
+  std::vector<Row> rows;
+  std::vector<std::string> fields;
+  int line = 1;     // the line the parser is on
+  int rowLine = 1;  // the line the row being read began on
+  bool afterCr = false;
 };
 
 void EndField(void* text, std::size_t length, void* data) {
-  static_cast<CsvRows*>(data)->row.emplace_back(static_cast<const char*>(text), length);
+  auto* rows = static_cast<CsvRows*>(data);
+  rows->fields.emplace_back(static_cast<const char*>(text), length);
+  rows->line += LineEndsIn(rows->fields.back());
 }
 
-void EndRow(int, void* data) {
+// Every line end ends a row (CSV_REPALL_NL), the LF of a CRLF a row of its
+// own after the CR's; rows without fields are blank lines.
+void EndRow(int terminator, void* data) {
   auto* rows = static_cast<CsvRows*>(data);
-  rows->rows.push_back(std::move(rows->row));
-  rows->row.clear();
+  const bool lineFeedOfCr = terminator == '\n' && rows->afterCr && rows->fields.empty();
+  const bool blank = rows->fields.empty() ||
+                     (rows->fields.size() == 1 && base::TrimBlanks(rows->fields[0]).empty());
+  if (!blank) rows->rows.push_back({rows->rowLine, std::move(rows->fields)});
+  rows->fields.clear();
+  if (terminator == '\n' || terminator == '\r') {
+    if (!lineFeedOfCr) ++rows->line;
+    rows->afterCr = terminator == '\r';
+  }
+  rows->rowLine = rows->line;
+}
+
+// What is wrong with a row of a price table, if anything; its day and
+// close otherwise.
+struct PriceRow {
+  std::optional<Day> day;
+  std::string close;
+  std::optional<std::string> fault;
+};
+
+PriceRow ReadPriceRow(const std::vector<std::string>& row) {
+  if (row.size() != 3) return {std::nullopt, {}, "not ticker,date,close"};
+  const std::optional<Day> day = DayOfSheetDate(row[1]);
+  if (!day) {
+    return {std::nullopt,
+            {},
+            "date " + QuotedCell(row[1]) + " is not MM/DD/YYYY, M/D/YYYY, YYYY-MM-DD or MM/DD/YY"};
+  }
+  std::string close = PlainFigure(row[2]);
+  if (close.empty()) return {day, {}, "no close"};
+  if (!IsPlainNumber(close)) {
+    const auto fault = analysis::FindNumberFault(close);
+    return {day,
+            {},
+            "close " + QuotedCell(row[2]) + " is not a number (" +
+                (fault ? fault->reason : "digits and a decimal point only, as 189.95") + ")"};
+  }
+  return {day, std::move(close), std::nullopt};
 }
 
 }  // namespace
@@ -104,35 +146,36 @@ std::optional<std::string_view> PriceTable::CloseOnOrBefore(std::string_view tic
 }
 
 PriceTableOutcome ReadPriceTable(std::string_view csv) {
+  if (csv.starts_with(kByteOrderMark)) csv.remove_prefix(kByteOrderMark.size());
   csv_parser parser;
-  if (csv_init(&parser, CSV_STRICT | CSV_APPEND_NULL) != 0) return {std::nullopt, "out of memory"};
+  if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
+    return {std::nullopt, "out of memory", {}};
   CsvRows rows;
   const bool split =
       csv_parse(&parser, csv.data(), csv.size(), EndField, EndRow, &rows) == csv.size() &&
       csv_fini(&parser, EndField, EndRow, &rows) == 0;
   const std::string splitError = split ? "" : csv_strerror(csv_error(&parser));
   csv_free(&parser);
-  if (!split) return {std::nullopt, "is not CSV: " + splitError};
+  if (!split) return {std::nullopt, "is not CSV: " + splitError, {}};
 
   PriceTable table;
+  std::vector<std::string> badRows;
   for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-    const std::vector<std::string>& row = rows.rows[i];
-    const std::string where = "row " + std::to_string(i + 1) + ": ";
-    if (row.size() != 3) return {std::nullopt, where + "not ticker,date,close"};
-    const std::optional<Day> day = DayOfDate(row[1]);
-    if (i == 0 && !day) continue;  // the header row
-    if (!day) return {std::nullopt, where + "date " + Shown(row[1]) + " is not YYYY-MM-DD"};
-    const std::string_view close = base::TrimBlanks(row[2]);
-    if (!IsPlainNumber(close)) {
-      return {std::nullopt, where + "close " + Shown(row[2]) + " is not a number"};
+    const CsvRows::Row& row = rows.rows[i];
+    PriceRow price = ReadPriceRow(row.fields);
+    if (i == 0 && !price.day) continue;  // the header row
+    if (price.fault) {
+      badRows.push_back("line " + std::to_string(row.line) + ": " + *price.fault + ", skipped");
+      continue;
     }
-    table.closes_[row[0]].emplace_back(*day, std::string(close));
+    table.closes_[std::string(base::TrimBlanks(row.fields[0]))].emplace_back(
+        *price.day, std::move(price.close));
   }
   for (auto& [ticker, closes] : table.closes_) {
     std::stable_sort(closes.begin(), closes.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
   }
-  return {std::move(table), {}};
+  return {std::move(table), {}, std::move(badRows)};
 }
 
 }  // namespace quillmark::sources

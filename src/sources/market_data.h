@@ -5,10 +5,16 @@
 // {"cik_str": 320193, "ticker": "AAPL", "title": "..."}; each filer gets the
 // first of its tickers (in file order) that a company file's ticker field
 // takes: one to five letters, digits, points or hyphens, a letter or digit
-// first, so that it also names a file safely. A price table is CSV with the
-// columns ticker, date (YYYY-MM-DD) and close, an optional header row first;
-// a close must be a number the input screens take. Either file is refused
+// first, so that it also names a file safely. A ticker table is refused
 // whole, with one line naming the first fault, when it is not of its form.
+//
+// A price table is CSV with the columns ticker, date and close, an optional
+// header row first, as a spreadsheet program saves it: a UTF-8 byte-order
+// mark, dates as sheet_cells.h takes them ("12/29/2023", "2023-12-29"),
+// closes with thousands separators or a currency sign ("1,039.50"). A close
+// must then be digits with at most one decimal point. A row that is not of
+// this form is left out, with one line naming its line and why; a file that
+// is not CSV is refused whole.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +64,7 @@ class PriceTable {
 struct PriceTableOutcome {
   std::optional<PriceTable> table;
   std::string error;
+  std::vector<std::string> badRows;  // "line N: why, skipped", each left out of the table
 };
 PriceTableOutcome ReadPriceTable(std::string_view csv);
 

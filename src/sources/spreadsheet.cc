@@ -13,6 +13,8 @@
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
 #include "base/blanks.h"
+#include "base/character_names.h"
+#include "sources/sheet_cells.h"
 
 namespace quillmark::sources {
 namespace {
@@ -22,23 +24,70 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kMaxColumns = 16384;
 // How much of the text libcsv is given at a time.
 constexpr std::size_t kParsePiece = std::size_t{64} * 1024;
-// How much of a text from the file a message shows.
-constexpr std::size_t kShownMax = 40;
+constexpr int kNameText = 0;
 constexpr int kTickerText = 1;
 constexpr int kDateText = 2;
-constexpr std::array<std::string_view, 4> kCurrencySigns = {"$", "\xE2\x82\xAC", "\xC2\xA3",
-                                                            "\xC2\xA5"};  // $ euro pound yen
+// Why a data date longer than its field is refused: it is in none of the
+// forms a date is taken in.
+constexpr std::string_view kNotADate =
+    "is not a date (MM/DD/YYYY, M/D/YYYY, YYYY-MM-DD or MM/DD/YY)";
+
+// Names spreadsheets commonly give a field's column, beside its public name,
+// its member name and its label: {public name, common name}.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 47> kCommonNames = {{
+    {"company_name", "company"},
+    {"company_name", "name"},
+    {"company_name", "issuer"},
+    {"ticker", "symbol"},
+    {"data_date", "date"},
+    {"data_date", "as of"},
+    {"data_date", "period end"},
+    {"data_date", "year end"},
+    {"data_date", "fiscal year end"},
+    {"stock_price", "price"},
+    {"stock_price", "close"},
+    {"stock_price", "close price"},
+    {"stock_price", "closing price"},
+    {"stock_price", "share price"},
+    {"stock_price", "last price"},
+    {"dividend", "dividends"},
+    {"dividend", "dividend per share"},
+    {"dividend", "dps"},
+    {"shares_outstanding", "shares"},
+    {"shares_outstanding", "share count"},
+    {"gross_income", "sales"},
+    {"gross_income", "net sales"},
+    {"gross_income", "revenue"},
+    {"gross_income", "revenues"},
+    {"gross_income", "total revenue"},
+    {"gross_income", "turnover"},
+    {"net_income", "earnings"},
+    {"net_income", "net earnings"},
+    {"net_income", "profit"},
+    {"net_income", "net profit"},
+    {"total_assets", "assets"},
+    {"stockholder_equity", "equity"},
+    {"stockholder_equity", "stockholders equity"},
+    {"stockholder_equity", "shareholders equity"},
+    {"stockholder_equity", "total equity"},
+    {"stockholder_equity", "book value"},
+    {"fixed_assets", "property plant and equipment"},
+    {"fixed_assets", "ppe"},
+    {"accounts_receivable", "receivables"},
+    {"inventory", "inventories"},
+    {"total_debt", "debt"},
+    {"income_before_interest_and_taxes", "ebit"},
+    {"income_before_interest_and_taxes", "operating income"},
+    {"interest_expense", "interest"},
+    {"preferred_stock_obligation", "preferred stock"},
+    {"preferred_stock_obligation", "preferred"},
+    {"preferred_stock_obligation", "preferred equity"},
+}};
+// The column of the file each row of `quillmark report --format csv` names.
+constexpr std::string_view kReportFileColumn = "file";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsPrintableAscii(char c) { return c >= ' ' && c <= '~'; }
-
-// A text from the file as a message may show it: printable, short, quoted.
-std::string Shown(std::string_view text) {
-  std::string shown = "\"";
-  for (char c : text.substr(0, kShownMax)) shown += IsPrintableAscii(c) ? c : '?';
-  if (text.size() > kShownMax) shown += "...";
-  return shown + "\"";
-}
 
 // A column name as compared: its letters and digits, in lower case.
 std::string ComparedName(std::string_view name) {
@@ -62,7 +111,29 @@ std::optional<int> FieldOfColumn(std::string_view name) {
       return i;
     }
   }
+  for (const auto& [publicName, commonName] : kCommonNames) {
+    if (ComparedName(commonName) != compared) continue;
+    for (int i = 0; i < analysis::kRecordTexts; ++i) {
+      if (analysis::kRecordFields[i].name == publicName) return i;
+    }
+  }
   return std::nullopt;
+}
+
+// Whether a column that names no field is one a report of the figures has
+// (the file, a figure by its public or short name): the figures are made
+// from the fields, so such a column is passed over without a word.
+bool IsReportColumn(std::string_view name) {
+  const std::string compared = ComparedName(name);
+  if (compared == kReportFileColumn) return true;
+  return std::any_of(analysis::kFigures.begin(), analysis::kFigures.end(),
+                     [&compared](const analysis::Figure& figure) {
+                       return ComparedName(figure.name) == compared ||
+                              std::any_of(figure.shortNames.begin(), figure.shortNames.end(),
+                                          [&compared](std::string_view shortName) {
+                                            return !shortName.empty() && shortName == compared;
+                                          });
+                     });
 }
 
 // The separator the header line (the first with more than blanks) uses
@@ -82,57 +153,6 @@ unsigned char SeparatorOf(std::string_view text) {
   if (tabs > commas && tabs >= semicolons) return '\t';
   if (semicolons > commas) return ';';
   return ',';
-}
-
-// Digits grouped in threes by commas, the first group of one to three.
-bool IsGroupedInThrees(std::string_view digits) {
-  const std::size_t firstComma = digits.find(',');
-  if (firstComma == 0 || firstComma > 3 || firstComma == std::string_view::npos) return false;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    const bool commaPlace = i >= firstComma && (i - firstComma) % 4 == 0;
-    if (commaPlace ? digits[i] != ',' : !IsDigit(digits[i])) return false;
-  }
-  return (digits.size() - firstComma) % 4 == 0;
-}
-
-// A figure as a spreadsheet shows it, as the plain text the input screen
-// takes: blanks around, an accounting negative's parentheses, a currency
-// sign before or after the sign, and thousands separators dropped. A text
-// that is none of these comes back as it was, blanks aside, for the number
-// check to tell what is wrong with it.
-std::string PlainNumber(std::string_view cell) {
-  const std::string_view text = base::TrimBlanks(cell);
-  std::string_view rest = text;
-  std::string sign;
-  if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') {
-    sign = "-";
-    rest = base::TrimBlanks(rest.substr(1, rest.size() - 2));
-  }
-  const auto takeSign = [&] {
-    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
-      sign += rest.front();
-      rest.remove_prefix(1);
-    }
-  };
-  takeSign();
-  for (std::string_view currency : kCurrencySigns) {
-    if (rest.starts_with(currency)) {
-      rest = base::TrimBlanks(rest.substr(currency.size()));
-      if (sign.empty()) takeSign();
-      break;
-    }
-  }
-  if (rest.empty()) return std::string(text);
-  std::string_view integerPart = rest.substr(0, rest.find_first_of(".eE"));
-  std::string plain = sign;
-  if (IsGroupedInThrees(integerPart)) {
-    std::copy_if(integerPart.begin(), integerPart.end(), std::back_inserter(plain),
-                 [](char c) { return c != ','; });
-    plain += rest.substr(integerPart.size());
-  } else {
-    plain += rest;
-  }
-  return plain;
 }
 
 // The year of a data date: a group of four digits in it, or the last of
@@ -172,22 +192,12 @@ bool FitsFileName(std::string_view ticker) {
   });
 }
 
-std::string FileStem(const analysis::RecordTexts& texts, int line) {
+// `year`: the data date's, when it is a date.
+std::string FileStem(const analysis::RecordTexts& texts, std::optional<int> year, int line) {
   const std::string& ticker = texts[kTickerText];
-  if (FitsFileName(ticker)) {
-    if (const auto year = YearOf(texts[kDateText])) return ticker + "-" + std::to_string(*year);
-  }
+  if (!year) year = YearOf(texts[kDateText]);
+  if (FitsFileName(ticker) && year) return ticker + "-" + std::to_string(*year);
   return "row-" + std::to_string(line);
-}
-
-int LineEndsIn(std::string_view text) {
-  int ends = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-      ++ends;
-    }
-  }
-  return ends;
 }
 
 // Takes the fields libcsv finds, row by row: the first row that is not
@@ -231,21 +241,43 @@ class RowReader {
   }
 
   // What is wrong with the text of field `field` from column `name`, made
-  // plain first when the field is a figure.
-  static std::optional<std::string> TextFault(int field, std::string_view name, std::string& text) {
-    const std::string shown = std::string(base::TrimBlanks(name)) + ": " + Shown(text);
+  // plain first when the field is a figure, and MM/DD/YY when it is a date.
+  std::optional<std::string> TextFault(int field, std::string_view name, std::string& text) {
+    const std::string shown = std::string(base::TrimBlanks(name)) + ": " + QuotedCell(text);
     const bool figure = field >= analysis::kFirstFigureText;
-    if (!figure && !std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
-      return shown + " has a character that is not printable ASCII";
+    if (!figure) {
+      const auto odd = std::find_if_not(text.begin(), text.end(), IsPrintableAscii);
+      if (odd != text.end()) {
+        return shown + " has a character that is not printable ASCII: " +
+               base::CharacterName(text, static_cast<std::size_t>(odd - text.begin()));
+      }
     }
-    if (figure) text = PlainNumber(text);
+    if (field == kDateText) {
+      if (const std::optional<Day> day = DayOfSheetDate(text)) {
+        text = DataDate(*day);
+        dateYear_ = DateOfDay(*day).year;
+      }
+    }
+    if (figure) text = PlainFigure(text);
     if (const std::size_t max = analysis::kFileFields[field].maxLength; text.size() > max) {
+      if (field == kDateText) return shown + " " + std::string(kNotADate);
       return shown + " is longer than " + std::to_string(max) + " characters";
     }
     if (!figure) return std::nullopt;
     if (const auto fault = analysis::FindNumberFault(text)) {
-      return shown + " is not a number (" + std::string(fault->reason) + ")";
+      return shown + " is not a number (" + fault->reason + ")";
     }
+    return std::nullopt;
+  }
+
+  // Why the row names no company: no name or no ticker, where the header
+  // has their columns (a row of totals has neither).
+  std::optional<std::string> Unnamed() const {
+    const bool noName = hasColumn_[kNameText] && texts_[kNameText].empty();
+    const bool noTicker = hasColumn_[kTickerText] && texts_[kTickerText].empty();
+    if (noName && noTicker) return "no company name or ticker";
+    if (noName) return "no company name";
+    if (noTicker) return "no ticker";
     return std::nullopt;
   }
 
@@ -261,6 +293,7 @@ class RowReader {
     rowBlank_ = true;
     fault_.reset();
     texts_ = {};
+    dateYear_.reset();
     rowLine_ = line_;
   }
 
@@ -283,8 +316,10 @@ class RowReader {
           return;
         }
         columnOfField[*field] = column;
-      } else if (!ComparedName(header_[column]).empty() && ignored.insert(header_[column]).second) {
-        sheet_.ignoredColumns.push_back(Shown(base::TrimBlanks(header_[column])));
+        hasColumn_[*field] = true;
+      } else if (!ComparedName(header_[column]).empty() && !IsReportColumn(header_[column]) &&
+                 ignored.insert(header_[column]).second) {
+        sheet_.ignoredColumns.push_back(QuotedCell(base::TrimBlanks(header_[column])));
       }
     }
     if (std::none_of(columnOfField.begin(), columnOfField.end(),
@@ -295,14 +330,19 @@ class RowReader {
 
   void TakeRow() {
     if (headerFault_) return;
+    if (std::all_of(texts_.begin(), texts_.end(), [](const std::string& t) { return t.empty(); }) &&
+        !fault_) {
+      return;
+    }
+    if (const auto why = Unnamed()) {
+      sheet_.skippedRows.push_back("line " + std::to_string(rowLine_) + ", " + *why + ": skipped");
+      return;
+    }
     if (fault_) {
       sheet_.refusedRows.push_back("line " + std::to_string(rowLine_) + ", " + *fault_);
       return;
     }
-    if (std::all_of(texts_.begin(), texts_.end(), [](const std::string& t) { return t.empty(); })) {
-      return;
-    }
-    sheet_.rows.push_back({rowLine_, FileStem(texts_, rowLine_), std::move(texts_)});
+    sheet_.rows.push_back({rowLine_, FileStem(texts_, dateYear_, rowLine_), std::move(texts_)});
   }
 
   Spreadsheet& sheet_;
@@ -310,12 +350,15 @@ class RowReader {
   std::vector<std::string> header_;
   std::optional<std::string> headerFault_;
   std::vector<std::optional<int>> fieldOfColumn_;
+  // By field: whether a column of the header names it.
+  std::array<bool, analysis::kRecordTexts> hasColumn_{};
   std::size_t column_ = 0;            // the column of the next field
   bool rowBlank_ = true;              // no field of the row so far holds more than blanks
   std::optional<std::string> fault_;  // the row's first fault
   analysis::RecordTexts texts_;
-  int line_ = 1;     // the line the parser is on
-  int rowLine_ = 1;  // the line the row began on
+  std::optional<int> dateYear_;  // the row's data date's year, when it is a date
+  int line_ = 1;                 // the line the parser is on
+  int rowLine_ = 1;              // the line the row began on
   bool afterCr_ = false;
 };
 

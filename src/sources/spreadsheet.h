@@ -1,25 +1,29 @@
 // Companies from a spreadsheet exported as text: one company per row.
 //
 // ReadSpreadsheet takes the whole export (CSV, semicolon-separated or TSV)
-// and gives back, for each row, the texts of a company file. The first row
-// that is not blank names the columns, by the company file's member names or
-// by the input screens' labels, compared without case, blanks and
+// as Excel, LibreOffice and `quillmark report --format csv` write it, and
+// gives back, for each row, the texts of a company file. The first row that
+// is not blank names the columns, compared without case, blanks and
 // punctuation ("Share Outstanding", "shares_outstanding" and
-// "SharesOutstanding" are one column). Columns that name no field are
-// ignored, and a field no column names is blank. The separator is the one
-// the header line uses most (comma, semicolon or tab); fields are quoted as
-// RFC 4180 has it; a UTF-8 byte-order mark is skipped; lines end in CRLF or
-// LF.
+// "SharesOutstanding" are one column): by a field's member name, public name
+// or input screen label, or by one of the names spreadsheets commonly give
+// it ("Company", "Date", "Price", "Sales", "Equity", ...: kCommonNames).
+// Columns that name no field are ignored, those of a report's figures and
+// its file without a word, and a field no column names is blank. The
+// separator is the one the header line uses most (comma, semicolon or tab);
+// fields are quoted as RFC 4180 has it; a UTF-8 byte-order mark is skipped;
+// lines end in CRLF or LF.
 //
-// Figures may be written as spreadsheets show them: thousands separators
-// ("1,250,000"), accounting negatives ("(1,234)"), a leading currency sign
-// and blanks around; each becomes the plain text the input screen takes
-// ("1250000", "-1234") and must then be a number the input screen accepts.
-// A row with a figure that is not, a text longer than its field, or a
-// character other than printable ASCII in a name, ticker or date is refused
-// whole with one line naming it; the other rows are still taken. Rows with
-// every field blank are passed over. A file that is not text, whose quoting
-// is broken, or whose header names no field is refused whole.
+// Figures and dates may be written as spreadsheets show them (see
+// sheet_cells.h); a figure becomes the plain text the input screen takes
+// and must then be a number it accepts, a date becomes MM/DD/YY. A row
+// without a company name or ticker where the header has the column (a row
+// of totals) is skipped with one line naming it. A row with a figure that
+// is not a number, a text longer than its field, or a character other than
+// printable ASCII in a name, ticker or date is refused whole with one line
+// naming it; the other rows are still taken. Rows with every field blank
+// are passed over. A file that is not text, whose quoting is broken, or
+// whose header names no field is refused whole.
 //
 // Memory stays within a small multiple of the text given, whatever it holds.
 #pragma once
@@ -42,7 +46,8 @@ struct SpreadsheetRow {
 struct Spreadsheet {
   std::vector<SpreadsheetRow> rows;         // the rows taken, in file order
   std::vector<std::string> refusedRows;     // one line each: row, column and text, and why
-  std::vector<std::string> ignoredColumns;  // header names that are no field, once each
+  std::vector<std::string> skippedRows;     // one line each: row, and the name it lacks
+  std::vector<std::string> ignoredColumns;  // header names that are no field, once each, quoted
   std::optional<std::string> error;         // the whole file refused (no header row, not text, ...)
 };
 

@@ -282,7 +282,7 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
        "Income Before Interest & Taxes: \"1,000,000,000,000\" is not a number "
        "(no thousands separators)"},
       {"two bad figures", twoBadFigures,
-       "Dividend: \"2,5\" is not a number (no thousands separators)"},
+       "Dividend: \"2,5\" is not a number (a decimal comma: write 2.5)"},
       {"a field fault before a figure fault", with("Inventory", std::string(21, '1')),
        "field Inventory is longer than 20 characters"},
       {"the name is no figure", with("CompanyName", "1,000 Lakes Co"), "<accepted>"},

@@ -310,11 +310,88 @@ TEST(ImportCommand, TakesASpreadsheetByItsContent) {
   const ScratchDirectory dir;
   WriteWhole(dir.File("sheet.csv"),
              "\xEF\xBB\xBFName of Company;Ticker;Data Date;Net Income;Sales\r\n"
-             "Sheet Co;SHT;12/31/21;\"(1.234)\";\"1.250.000\"\r\n");
+             "Sheet Co;SHT;12/31/21;\"(1.234)\";\"1,250,000\"\r\n");
   const Outcome run = Quillmark({"import", "-d", dir.path(), dir.File("sheet.csv")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(LastLine(run.out), "1 companies: 1 written, 0 unchanged, 0 skipped, 0 refused");
   EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"SHT-2021.qmk", "sheet.csv"}));
+}
+
+// As Excel saves a sheet: its own column names, a date of four-digit year
+// and one of ISO form, money with thousands separators, a row of totals
+// and a column that is no field.
+TEST(ImportCommand, TakesAnExcelSheetAndSkipsItsTotalRow) {
+  const ScratchDirectory dir;
+  WriteWhole(dir.File("sheet.csv"),
+             "Company,Ticker,Date,Price,Shares,Revenue,Net Income,Equity,Debt,Analyst\r\n"
+             "Anvil Tools Inc,ANV,12/31/2023,\"1,039.50\",10,\"1,300\",24,240,120,Kim\r\n"
+             "Crane Lifting Co,CRN,2023-09-30,15,8,240,(12),200,250,Lee\r\n"
+             "Total,,,,,\"1,540\",12,440,370,\r\n");
+  const Outcome run = Quillmark({"import", "-d", dir.path(), dir.File("sheet.csv")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "quillmark: " + dir.File("sheet.csv") +
+                         ": column 'Analyst' is no field, ignored\n"
+                         "quillmark: " +
+                         dir.File("sheet.csv") + ": line 4, no ticker: skipped\n");
+  EXPECT_EQ(Files(dir.path()),
+            (std::vector<std::string>{"ANV-2023.qmk", "CRN-2023.qmk", "sheet.csv"}));
+  const auto anvil = analysis::ReadCompanyFile(dir.File("ANV-2023.qmk"));
+  ASSERT_TRUE(anvil.texts) << anvil.error;
+  EXPECT_EQ((*anvil.texts)[2], "12/31/23");
+  EXPECT_EQ((*anvil.texts)[3], "1039.50");
+  EXPECT_EQ((*anvil.texts)[6], "1300");
+  const auto crane = analysis::ReadCompanyFile(dir.File("CRN-2023.qmk"));
+  ASSERT_TRUE(crane.texts) << crane.error;
+  EXPECT_EQ((*crane.texts)[2], "09/30/23");
+  EXPECT_EQ((*crane.texts)[7], "-12");
+}
+
+// A prices file as a spreadsheet saves it: a byte-order mark, CRLF, dates
+// with slashes, a close with a thousands separator, and one bad row, which
+// is named and left out while the import goes on.
+TEST(ImportCommand, TakesAPricesFileAsSpreadsheetsSaveItAndNamesItsBadRow) {
+  const ScratchDirectory dir;
+  WriteWhole(dir.File("prices.csv"),
+             "\xEF\xBB\xBFTicker,Date,Close\r\n"
+             "TAG,12/29/2021,\"1,039.50\"\r\n"
+             "TAG,12/31/2021,\"7,5\"\r\n"
+             "TAG,12/30/2020,30.25\r\n");
+  const Outcome run = Quillmark({"import", "-d", dir.path(), "--ticker", "TAG", "--prices",
+                                 dir.File("prices.csv"), kFixtures + "tag_change.json"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "quillmark: " + dir.File("prices.csv") +
+                         ": line 3: close '7,5' is not a number (a decimal comma: write 7.5), "
+                         "skipped\n");
+  const auto year2021 = analysis::ReadCompanyFile(dir.File("TAG-2021.qmk"));
+  ASSERT_TRUE(year2021.texts) << year2021.error;
+  EXPECT_EQ((*year2021.texts)[3], "1039.50") << "the last good close before the year's end";
+  const auto year2020 = analysis::ReadCompanyFile(dir.File("TAG-2020.qmk"));
+  ASSERT_TRUE(year2020.texts) << year2020.error;
+  EXPECT_EQ((*year2020.texts)[3], "30.25");
+}
+
+// What `report --format csv` writes of the example files imports back,
+// without a word, as the very same files: the same texts, but where the
+// export writes a number in the form every reader takes (bolt.qmk's
+// interest expense, typed "5E-38", is exported as "5e-38").
+TEST(ImportCommand, ReadsAReportCsvBackAsTheSameFiles) {
+  const ScratchDirectory dir;
+  const std::string examples = std::string(QUILLMARK_TEST_DATA) + "/../../examples/";
+  const std::vector<std::pair<std::string, std::string>> files = {{"anvil.qmk", "ANV-1996.qmk"},
+                                                                  {"bolt.qmk", "BLT-1996.qmk"},
+                                                                  {"crane.qmk", "CRN-1996.qmk"},
+                                                                  {"example.qmk", "EXC-1989.qmk"}};
+  std::vector<std::string> report = {"report", "--format", "csv", "-o", dir.File("report.csv")};
+  for (const auto& [example, imported] : files) report.push_back(examples + example);
+  ASSERT_EQ(Quillmark(report).exitCode, 0);
+  const Outcome run = Quillmark({"import", "-d", dir.path(), dir.File("report.csv")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const auto& [example, imported] : files) {
+    std::string expected = ReadWhole(examples + example);
+    if (example == "bolt.qmk") expected.replace(expected.find("\"5E-38\""), 7, "\"5e-38\"");
+    EXPECT_EQ(ReadWhole(dir.File(imported)), expected) << example;
+  }
 }
 
 }  // namespace

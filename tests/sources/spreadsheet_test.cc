@@ -29,7 +29,7 @@ TEST(SpreadsheetTest, ReadsASpreadsheetProgramsExport) {
   const Spreadsheet sheet = ReadSpreadsheet(kExport);
   ASSERT_FALSE(sheet.error) << *sheet.error;
   EXPECT_THAT(sheet.refusedRows, ElementsAre());
-  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("\"Notes\""));
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("'Notes'"));
   ASSERT_EQ(sheet.rows.size(), 2U);
 
   const SpreadsheetRow& first = sheet.rows[0];
@@ -72,6 +72,88 @@ TEST(SpreadsheetTest, NamesColumnsByMemberPublicNameOrLabelAndTellsTheSeparator)
   }
 }
 
+// As Excel saves a sheet of companies as CSV: common column names, dates
+// as the cell shows them, money with thousands separators, and a row of
+// totals under the companies.
+constexpr std::string_view kExcelExport =
+    "Company,Symbol,Date,Price,Shares,Sales,Net Income,Equity,Debt,Notes\r\n"
+    "Anvil Tools Inc,ANV,12/31/2023,\"$1,039.50\",10,\"1,300\",24,240,120,\r\n"
+    "Bolt Fasteners Ltd,BLT,6/30/2023,22,5,90,9,80,30,June year\r\n"
+    "Crane Lifting Co,CRN,2023-09-30,15,8,240,(12),200,250,\r\n"
+    "Derrick Oil,DRK,12/31/1960,3,1,5,1,2,0,\r\n"
+    "Total,,,,,\"1,635\",22,522,400,\r\n";
+
+TEST(SpreadsheetTest, ReadsAnExcelSheetWithCommonNamesDatesAndATotalRow) {
+  const Spreadsheet sheet = ReadSpreadsheet(kExcelExport);
+  ASSERT_FALSE(sheet.error) << *sheet.error;
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("'Notes'"));
+  EXPECT_THAT(sheet.refusedRows, ElementsAre());
+  EXPECT_THAT(sheet.skippedRows, ElementsAre("line 6, no ticker: skipped"));
+  ASSERT_EQ(sheet.rows.size(), 4U);
+  const struct {
+    std::string_view stem, name, date, price, sales, netIncome;
+  } expected[] = {
+      {"ANV-2023", "Anvil Tools Inc", "12/31/23", "1039.50", "1300", "24"},
+      {"BLT-2023", "Bolt Fasteners Ltd", "06/30/23", "22", "90", "9"},
+      {"CRN-2023", "Crane Lifting Co", "09/30/23", "15", "240", "-12"},
+      {"DRK-1960", "Derrick Oil", "12/31/60", "3", "5", "1"},
+  };
+  for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+    const SpreadsheetRow& row = sheet.rows[i];
+    EXPECT_EQ(row.fileStem, expected[i].stem);
+    EXPECT_EQ(row.texts[0], expected[i].name);
+    EXPECT_EQ(row.texts[2], expected[i].date);
+    EXPECT_EQ(row.texts[kPrice], expected[i].price);
+    EXPECT_EQ(row.texts[kSales], expected[i].sales);
+    EXPECT_EQ(row.texts[kNetIncome], expected[i].netIncome);
+  }
+  EXPECT_EQ(sheet.rows[0].texts[kShares], "10");
+  EXPECT_EQ(sheet.rows[0].texts[kEquity], "240");
+  EXPECT_EQ(sheet.rows[0].texts[kDebt], "120");
+}
+
+TEST(SpreadsheetTest, SkipsARowWithoutTheNameOrTickerItsHeaderHas) {
+  const Spreadsheet sheet = ReadSpreadsheet(
+      "Name,Ticker,Sales\n"
+      "Named,,1\n"
+      ",TKR,2\n"
+      ",,3\n"
+      "Whole,W,4\n");
+  EXPECT_THAT(sheet.skippedRows,
+              ElementsAre("line 2, no ticker: skipped", "line 3, no company name: skipped",
+                          "line 4, no company name or ticker: skipped"));
+  ASSERT_EQ(sheet.rows.size(), 1U);
+  EXPECT_EQ(sheet.rows[0].line, 5);
+  // Without a name column, a ticker is name enough.
+  EXPECT_EQ(ReadSpreadsheet("Ticker,Sales\nT,1\n").rows.size(), 1U);
+}
+
+TEST(SpreadsheetTest, RefusesADateTooLongThatIsNoDate) {
+  const Spreadsheet sheet = ReadSpreadsheet(
+      "Ticker,Date\n"
+      "A,31/12/2023\n"
+      "B,2023-02-29\n"
+      "C,FY2023\n");
+  EXPECT_THAT(sheet.refusedRows,
+              ElementsAre("line 2, Date: '31/12/2023' is not a date (MM/DD/YYYY, M/D/YYYY, "
+                          "YYYY-MM-DD or MM/DD/YY)",
+                          "line 3, Date: '2023-02-29' is not a date (MM/DD/YYYY, M/D/YYYY, "
+                          "YYYY-MM-DD or MM/DD/YY)"));
+  ASSERT_EQ(sheet.rows.size(), 1U);
+  EXPECT_EQ(sheet.rows[0].texts[2], "FY2023") << "a short text is kept as typed";
+  EXPECT_EQ(sheet.rows[0].fileStem, "C-2023");
+}
+
+TEST(SpreadsheetTest, PassesOverAReportsFigureAndFileColumnsWithoutAWord) {
+  const Spreadsheet sheet = ReadSpreadsheet(
+      "file,company_name,ticker,data_date,net_income,price_to_earnings,pe,Return On Equity,Notes\n"
+      "a.qmk,A Co,A,12/31/96,24,16.67,16.67,10.00,n\n");
+  ASSERT_FALSE(sheet.error);
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("'Notes'"));
+  ASSERT_EQ(sheet.rows.size(), 1U);
+  EXPECT_EQ(sheet.rows[0].texts[kNetIncome], "24");
+}
+
 struct CellCase {
   std::string_view cell;
   std::string_view plain;    // the text taken, when the row is taken
@@ -90,17 +172,24 @@ TEST(SpreadsheetTest, TakesFiguresAsSpreadsheetsShowThemAndRefusesTheRest) {
        "3", ""},
       {"1e3", "1e3", ""},
       {"", "", ""},
-      {"1,25", "", "line 2, Net Income: \"1,25\" is not a number (no thousands separators)"},
-      {"12,3456", "", "line 2, Net Income: \"12,3456\" is not a number (no thousands separators)"},
+      {"1,25", "", "line 2, Net Income: '1,25' is not a number (a decimal comma: write 1.25)"},
+      {"42,50", "", "line 2, Net Income: '42,50' is not a number (a decimal comma: write 42.50)"},
+      {"1 000 000", "",
+       "line 2, Net Income: '1 000 000' is not a number (blanks inside the number)"},
+      {"\xE2\x88\x92"
+       "1,000",
+       "",
+       "line 2, Net Income: $'\\342\\210\\222''1,000' is not a number (a character that is not "
+       "part of a number: U+2212 MINUS SIGN)"},
       {"12x", "",
-       "line 2, Net Income: \"12x\" is not a number (a character that is not part of a number)"},
+       "line 2, Net Income: '12x' is not a number (a character that is not part of a number)"},
       {"$", "",
-       "line 2, Net Income: \"$\" is not a number (a character that is not part of a number)"},
+       "line 2, Net Income: '$' is not a number (a character that is not part of a number)"},
       {"(-5)", "",
-       "line 2, Net Income: \"(-5)\" is not a number (a character that is not part of a number)"},
+       "line 2, Net Income: '(-5)' is not a number (a character that is not part of a number)"},
       {"123456789012345678901", "",
-       "line 2, Net Income: \"123456789012345678901\" is longer than 20 characters"},
-      {"1e999", "", "line 2, Net Income: \"1e999\" is not a number (out of range)"},
+       "line 2, Net Income: '123456789012345678901' is longer than 20 characters"},
+      {"1e999", "", "line 2, Net Income: '1e999' is not a number (out of range)"},
   };
   for (const CellCase& c : cases) {
     const Spreadsheet sheet =
@@ -118,7 +207,7 @@ TEST(SpreadsheetTest, TakesFiguresAsSpreadsheetsShowThemAndRefusesTheRest) {
 
 TEST(SpreadsheetTest, RefusesABadRowByLineColumnAndTextAndTakesTheOthers) {
   const Spreadsheet sheet = ReadSpreadsheet(
-      "Name,Ticker,Stock Price,Data Date\n"
+      "Remark,Ticker,Stock Price,Data Date\n"
       "Good One,G1,5,12/31/22\n"
       "\"Two\nlines\",T2,\"123,456,789\",12/31/22\n"  // the price is longer than 8
       "Soci\xC3\xA9t\xC3\xA9,S3,1,\n"
@@ -127,11 +216,11 @@ TEST(SpreadsheetTest, RefusesABadRowByLineColumnAndTextAndTakesTheOthers) {
       "\n"
       "Tick,TOOLONG,1,\n");
   ASSERT_FALSE(sheet.error);
-  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("\"Name\""));
+  EXPECT_THAT(sheet.ignoredColumns, ElementsAre("'Remark'"));
   EXPECT_THAT(sheet.refusedRows,
-              ElementsAre("line 3, Stock Price: \"123,456,789\" is longer than 8 characters",
+              ElementsAre("line 3, Stock Price: '123,456,789' is longer than 8 characters",
                           "line 6, more columns than the header's 4",
-                          "line 9, Ticker: \"TOOLONG\" is longer than 5 characters"));
+                          "line 9, Ticker: 'TOOLONG' is longer than 5 characters"));
   ASSERT_EQ(sheet.rows.size(), 3U);
   EXPECT_EQ(sheet.rows[0].fileStem, "G1-2022");
   EXPECT_EQ(sheet.rows[1].line, 5);
@@ -142,8 +231,8 @@ TEST(SpreadsheetTest, RefusesABadRowByLineColumnAndTextAndTakesTheOthers) {
 TEST(SpreadsheetTest, RefusesANameThatIsNotPrintableAscii) {
   const Spreadsheet sheet = ReadSpreadsheet("CompanyName,Ticker\nSoci\xC3\xA9t\xC3\xA9,S\n");
   EXPECT_THAT(sheet.refusedRows,
-              ElementsAre("line 2, CompanyName: \"Soci??t??\" has a character that is not "
-                          "printable ASCII"));
+              ElementsAre("line 2, CompanyName: 'Soci'$'\\303\\251''t'$'\\303\\251' has a "
+                          "character that is not printable ASCII: U+00E9"));
 }
 
 TEST(SpreadsheetTest, RefusesAFileThatIsNoSpreadsheetWhole) {
@@ -172,8 +261,8 @@ TEST(SpreadsheetTest, KeepsAHugeRowShortInItsRefusal) {
   const std::string huge(8 << 20, 'x');
   const Spreadsheet sheet = ReadSpreadsheet("Ticker,Notes\n" + huge + ",\"" + huge + "\"\nT,\n");
   ASSERT_FALSE(sheet.error);
-  EXPECT_THAT(sheet.refusedRows, ElementsAre("line 2, Ticker: \"" + std::string(40, 'x') +
-                                             "...\" is longer than 5 characters"));
+  EXPECT_THAT(sheet.refusedRows, ElementsAre("line 2, Ticker: '" + std::string(40, 'x') +
+                                             "'... is longer than 5 characters"));
   ASSERT_EQ(sheet.rows.size(), 1U);
   EXPECT_EQ(sheet.rows[0].line, 3);
 }
