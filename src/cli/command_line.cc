@@ -20,8 +20,6 @@
 namespace quillmark::cli {
 namespace {
 
-constexpr std::string_view kVersionText = "quillmark 2.0\n";
-
 constexpr OptionSpec kVersionOption{"version", 'V', false};
 constexpr std::array kProgramOptions = {kHelpOption, kVersionOption};
 
