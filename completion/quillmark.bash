@@ -1,12 +1,13 @@
 # bash completion for quillmark                            -*- shell-script -*-
 #
 # Completes the commands, their options and the values those take, figure
-# names after --figures (also after a comma), --sort and --where, company
-# files (*.qmk and folders) and import's files. All of it is asked of the
-# program itself: the commands from
+# names after --figures (also after a comma), figure and input names after
+# --sort and --where, company files (*.qmk and folders) and import's files.
+# All of it is asked of the program itself: the commands from
 # 'quillmark help', a command's options, their values and its operands from
-# 'quillmark help COMMAND', the figure names from 'quillmark figures --names';
-# so the completion is always that of the program installed.
+# 'quillmark help COMMAND', the figure names from 'quillmark figures --names'
+# and the input names from 'quillmark figures --inputs'; so the completion is
+# always that of the program installed.
 
 # The option lines of a help text: "  -f, --format FORMAT  text|csv|json ...".
 _quillmark_option_lines() {
@@ -56,11 +57,13 @@ _quillmark() {
             case $value in
                 LIST | NAME | EXPR)
                     # A list after its last comma; a descending sort after its minus.
-                    local before=''
+                    # A screen (NAME, EXPR) takes the input figures too.
+                    local before='' names
                     [[ $cur == *,* ]] && before=${cur%,*},
                     [[ $value == NAME && $cur == -* ]] && before=-
-                    mapfile -t COMPREPLY < <(compgen -P "$before" \
-                        -W "$("$program" figures --names 2>/dev/null)" -- "${cur#"$before"}")
+                    names=$("$program" figures --names 2>/dev/null)
+                    [[ $value != LIST ]] && names+=$'\n'$("$program" figures --inputs 2>/dev/null)
+                    mapfile -t COMPREPLY < <(compgen -P "$before" -W "$names" -- "${cur#"$before"}")
                     ;;
                 FILE)
                     compopt -o filenames 2>/dev/null

@@ -288,14 +288,14 @@ TextSet BlankFigureTexts(const RecordTexts& texts) {
   return blanks;
 }
 
-namespace {
-
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
 }
+
+namespace {
 
 // Every name a value answers to, with what it names.
 struct NameEntry {
@@ -318,8 +318,22 @@ std::vector<NameEntry> AllNames() {
   return names;
 }
 
-// The edits (insert, delete, replace, swap two neighbours) that turn a into
-// b, without regard to case.
+std::string Described(const NamedValue& value) {
+  if (value.kind == NamedValue::Kind::kText) {
+    return std::string(kRecordFields[static_cast<std::size_t>(value.index)].name);
+  }
+  return NamesOf(kFigures[static_cast<std::size_t>(value.index)]);
+}
+
+}  // namespace
+
+std::optional<NamedValue> FindNamed(std::string_view name) {
+  for (const NameEntry& entry : AllNames()) {
+    if (SameName(entry.name, name)) return entry.value;
+  }
+  return std::nullopt;
+}
+
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
   std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
@@ -338,26 +352,11 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-std::string Described(const NamedValue& value) {
-  if (value.kind == NamedValue::Kind::kText) {
-    return std::string(kRecordFields[static_cast<std::size_t>(value.index)].name);
-  }
-  return NamesOf(kFigures[static_cast<std::size_t>(value.index)]);
-}
-
-}  // namespace
-
-std::optional<NamedValue> FindNamed(std::string_view name) {
-  for (const NameEntry& entry : AllNames()) {
-    if (SameName(entry.name, name)) return entry.value;
-  }
-  return std::nullopt;
-}
+std::size_t SlipEdits(std::string_view name) { return std::max<std::size_t>(2, name.size() / 3); }
 
 std::vector<std::string> NearestNames(std::string_view name, std::size_t count) {
-  // A name more edits away than about a third of its length is no longer a
-  // slip of the keyboard; a name that contains the given one is also near.
-  const std::size_t tolerance = std::max<std::size_t>(2, name.size() / 3);
+  // A name that contains the given one is near too.
+  const std::size_t tolerance = SlipEdits(name);
   struct Candidate {
     std::size_t distance;
     NamedValue value;

@@ -102,6 +102,15 @@ struct NamedValue {
 // name, without regard to case.
 std::optional<NamedValue> FindNamed(std::string_view name);
 
+// The edits (insert, delete, replace, swap two neighbours) that turn a into
+// b, without regard to case.
+std::size_t EditDistance(std::string_view a, std::string_view b);
+// The most edits a slip of the keyboard makes in typing `name`: about a
+// third of its length, at least 2; a name more edits away is another word.
+std::size_t SlipEdits(std::string_view name);
+// Whether `a` and `b` are one name but for the case of their letters.
+bool SameName(std::string_view a, std::string_view b);
+
 // The public names nearest to `name` (few edits apart), best first, at most
 // `count`; a figure's is followed by its short names: "price_to_earnings (pe)".
 std::vector<std::string> NearestNames(std::string_view name, std::size_t count);

@@ -24,14 +24,13 @@ namespace {
 // after, so the handler never reads a name half-written.
 enum SlotState : int { kFree, kFilling, kHeld };
 
-struct Slot {
-  std::atomic<int> state{kFree};
-  char path[PATH_MAX];
-};
-
 static_assert(std::atomic<int>::is_always_lock_free, "the handler must not wait for a lock");
 
-std::array<Slot, kTemporaryFileSlots> Slots;
+// The states apart from the names, and both initialized at compile time: the
+// names' 512 KiB stay untouched pages until a file is held, and the handler
+// reads only the states, half a kilobyte, to find the held ones.
+constinit std::array<std::atomic<int>, kTemporaryFileSlots> SlotStates{};
+constinit std::array<std::array<char, PATH_MAX>, kTemporaryFileSlots> SlotPaths{};
 // The handler sets Ending, then waits until no thread is between making a
 // file and holding its name; a thread that starts making one after that
 // sees Ending and makes none.
@@ -52,11 +51,11 @@ sigset_t CleanupSignals() {
 
 int Hold(const std::string& path) {
   if (path.size() >= PATH_MAX) return -1;
-  for (std::size_t i = 0; i < Slots.size(); ++i) {
+  for (std::size_t i = 0; i < SlotStates.size(); ++i) {
     int expected = kFree;
-    if (!Slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    std::memcpy(Slots[i].path, path.c_str(), path.size() + 1);
-    Slots[i].state.store(kHeld);
+    if (!SlotStates[i].compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(SlotPaths[i].data(), path.c_str(), path.size() + 1);
+    SlotStates[i].store(kHeld);
     return static_cast<int>(i);
   }
   return -1;
@@ -128,13 +127,13 @@ TemporaryFile MakeTemporaryFile(const std::string& pattern, mode_t mode) {
 }
 
 void ReleaseTemporaryFile(int slot) {
-  if (slot < 0 || static_cast<std::size_t>(slot) >= Slots.size()) return;
-  Slots[static_cast<std::size_t>(slot)].state.store(kFree);
+  if (slot < 0 || static_cast<std::size_t>(slot) >= SlotStates.size()) return;
+  SlotStates[static_cast<std::size_t>(slot)].store(kFree);
 }
 
 void RemoveTemporaryFiles() {
-  for (Slot& slot : Slots) {
-    if (slot.state.load() == kHeld) ::unlink(slot.path);
+  for (std::size_t i = 0; i < SlotStates.size(); ++i) {
+    if (SlotStates[i].load() == kHeld) ::unlink(SlotPaths[i].data());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/figure_table.h"
 #include "cli/compare_command.h"
 #include "cli/figures_command.h"
 #include "cli/import_command.h"
@@ -19,8 +20,6 @@
 
 namespace quillmark::cli {
 namespace {
-
-constexpr std::string_view kVersionText = "quillmark 2.0\n";
 
 constexpr OptionSpec kVersionOption{"version", 'V', false};
 constexpr std::array kProgramOptions = {kHelpOption, kVersionOption};
@@ -45,6 +44,23 @@ const Command* CommandNamed(std::string_view name) {
     if (command.help->name == name) return &command;
   }
   return nullptr;
+}
+
+// "unknown command 'reprot' (did you mean 'report'?)": the command a slip of
+// the keyboard away, if one is.
+std::string UnknownCommand(std::string_view name) {
+  std::string line = "unknown command " + Quoted(name);
+  const Command* nearest = nullptr;
+  std::size_t nearestDistance = analysis::SlipEdits(name) + 1;
+  for (const Command& command : kCommands) {
+    const std::size_t distance = analysis::EditDistance(name, command.help->name);
+    if (distance < nearestDistance) {
+      nearest = &command;
+      nearestDistance = distance;
+    }
+  }
+  if (nearest != nullptr) line += " (did you mean " + Quoted(nearest->help->name) + "?)";
+  return line;
 }
 
 // Every command's synopsis, then what each does, then the program's options.
@@ -74,35 +90,35 @@ std::string ProgramUsage() {
 
 int HelpCommand(int argc, char* argv[]) {
   const ParsedOptions parsed = ParseOptions(argc, argv, std::array{kHelpOption});
-  if (parsed.error) return UsageError(*parsed.error, HelpText(kHelpHelp));
-  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kHelpHelp));
+  if (parsed.error) return UsageError(*parsed.error, kHelpHelp.name);
+  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(kHelpHelp.name);
   if (parsed.operands.empty()) return ShowUsage(ProgramUsage());
   if (parsed.operands.size() > 1) {
-    return UsageError("unexpected argument " + Quoted(parsed.operands[1]), HelpText(kHelpHelp));
+    return UsageError("unexpected argument " + Quoted(parsed.operands[1]), kHelpHelp.name);
   }
   const std::string_view name = parsed.operands.front();
   const Command* command = CommandNamed(name);
   if (command == nullptr) {
-    return UsageError("unknown command " + Quoted(name), ProgramUsage());
+    return UsageError(UnknownCommand(name), "");
   }
   return ShowUsage(HelpText(*command->help));
 }
 
 int Dispatch(int argc, char* argv[]) {
   const ParsedOptions parsed = ParseOptions(argc, argv, kProgramOptions, /*stopAtOperand=*/true);
-  if (parsed.error) return UsageError(*parsed.error, ProgramUsage());
+  if (parsed.error) return UsageError(*parsed.error, "");
   const bool help = WasGiven(parsed, kHelpOption.shortName);
   const bool version = WasGiven(parsed, kVersionOption.shortName);
   if ((help || version) && !parsed.operands.empty()) {
-    return UsageError("unexpected argument " + Quoted(parsed.operands.front()), ProgramUsage());
+    return UsageError("unexpected argument " + Quoted(parsed.operands.front()), "");
   }
   if (help) return ShowUsage(ProgramUsage());
   if (version) return ShowText(kVersionText);
-  if (parsed.operands.empty()) return UsageError("no command given", ProgramUsage());
+  if (parsed.operands.empty()) return UsageError("no command given", "");
   const std::string_view name = parsed.operands.front();
   const Command* command = CommandNamed(name);
   if (command == nullptr) {
-    return UsageError("unknown command " + Quoted(name), ProgramUsage());
+    return UsageError(UnknownCommand(name), "");
   }
   return command->run(argc - parsed.firstOperand, argv + parsed.firstOperand);
 }

@@ -15,9 +15,15 @@
 // `COMMAND --help` prints a command's own.
 #pragma once
 
+#include <string_view>
+
 namespace quillmark::cli {
 
-// REQUIRES: argc > 1.
+// What `quillmark --version` prints; the full-screen program's entry prints
+// it too, without starting the command line.
+inline constexpr std::string_view kVersionText = "quillmark 2.0\n";
+
+// Without arguments (argc 1) a usage error: no command given.
 int RunCommandLine(int argc, char* argv[]);
 
 }  // namespace quillmark::cli

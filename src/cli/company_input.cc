@@ -45,12 +45,15 @@ std::string InputName(const std::string& name) {
 }
 
 bool ForEachCompany(std::span<char* const> names,
-                    const std::function<void(const CompanyInput&)>& use) {
+                    const std::function<void(const CompanyInput&)>& use,
+                    std::vector<std::string>* told) {
   bool allRead = true;
   for (const std::string name : names) {
     const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
     if (!file.texts) {
-      Complain(InputName(name) + ": " + file.error);
+      std::string line = InputName(name) + ": " + file.error;
+      Complain(line);
+      if (told != nullptr) told->push_back(std::move(line));
       allRead = false;
       continue;
     }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
@@ -34,9 +35,10 @@ struct CompanyInput {
 
 // Reads each of `names` in order and hands `use` what it read, one company at
 // a time. A file that cannot be read or is refused is told in one line on
-// standard error, naming it and the reason, and the others are still read.
-// True when every file was read.
+// standard error, naming it and the reason, and the others are still read;
+// `told`, if given, keeps those lines too. True when every file was read.
 bool ForEachCompany(std::span<char* const> names,
-                    const std::function<void(const CompanyInput&)>& use);
+                    const std::function<void(const CompanyInput&)>& use,
+                    std::vector<std::string>* told = nullptr);
 
 }  // namespace quillmark::cli

@@ -50,7 +50,7 @@ const CommandHelp kCompareHelp = {"compare",
 
 namespace {
 
-int CompareUsageError(std::string_view line) { return UsageError(line, HelpText(kCompareHelp)); }
+int CompareUsageError(std::string_view line) { return UsageError(line, kCompareHelp.name); }
 
 constexpr int kUnknownWidth = 80;  // of output that is not a terminal
 constexpr std::string_view kMissingText = "-";
@@ -149,10 +149,14 @@ int CompareCommand(int argc, char* argv[]) {
     }
   });
   bool anyRead = false;
-  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
-    anyRead = true;
-    screened.Add(company);
-  });
+  std::vector<std::string> refusals;  // told again after a pager, which hides them
+  const bool allRead = ForEachCompany(
+      parsed.operands,
+      [&](const CompanyInput& company) {
+        anyRead = true;
+        screened.Add(company);
+      },
+      &refusals);
   if (!anyRead) return kExitFailure;
   screened.Finish();
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
@@ -163,7 +167,7 @@ int CompareCommand(int argc, char* argv[]) {
       Utf8Output() ? BarGlyphs::kBlocks : BarGlyphs::kHash,
       UseColour(*colourMode, terminal.has_value(), std::getenv("NO_COLOR"), std::getenv("TERM"))};
   const std::string table = CompareTable(columns, rows, tableWidth, look);
-  if (ShowPaged(table) != kExitSuccess) return kExitFailure;
+  if (ShowPaged(table, refusals) != kExitSuccess) return kExitFailure;
   return allRead ? kExitSuccess : kExitFailure;
 }
 

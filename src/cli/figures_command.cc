@@ -16,17 +16,20 @@ namespace {
 using analysis::Figure;
 
 constexpr OptionSpec kNamesOption{"names", 'n', false};
-constexpr std::array kFiguresOptions = {kNamesOption, kHelpOption};
+constexpr OptionSpec kInputsOption{"inputs", 'i', false};
+constexpr std::array kFiguresOptions = {kNamesOption, kInputsOption, kHelpOption};
 constexpr std::string_view kFiguresOptionLines =
-    "  -n, --names  only the figures' names and short names, one a line\n"
-    "  -h, --help   show this text\n";
+    "  -n, --names   only the figures' names and short names, one a line\n"
+    "  -i, --inputs  only the input figures' names, one a line (--where and --sort\n"
+    "                take them beside the figures')\n"
+    "  -h, --help    show this text\n";
 
 constexpr int kNameColumn = 36;  // where the label starts, after the names
 constexpr std::string_view kIndent = "      ";
 
 }  // namespace
 
-const CommandHelp kFiguresHelp = {"figures", "figures [--names]",
+const CommandHelp kFiguresHelp = {"figures", "figures [--names | --inputs]",
                                   "Every figure: its names, its label and how it is computed",
                                   kFiguresOptionLines};
 
@@ -80,16 +83,24 @@ std::string NameList() {
   return text;
 }
 
+std::string InputNameList() {
+  std::string text;
+  for (int i = analysis::kFirstFigureText; i < analysis::kRecordTexts; ++i) {
+    text += std::string(analysis::kRecordFields[static_cast<std::size_t>(i)].name) + '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 int FiguresCommand(int argc, char* argv[]) {
   const ParsedOptions parsed = ParseOptions(argc, argv, kFiguresOptions);
-  if (parsed.error) return UsageError(*parsed.error, HelpText(kFiguresHelp));
+  if (parsed.error) return UsageError(*parsed.error, kFiguresHelp.name);
   if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kFiguresHelp));
   if (!parsed.operands.empty()) {
-    return UsageError("unexpected argument '" + std::string(parsed.operands.front()) + "'",
-                      HelpText(kFiguresHelp));
+    return UsageError("unexpected argument " + Quoted(parsed.operands.front()), kFiguresHelp.name);
   }
+  if (WasGiven(parsed, kInputsOption.shortName)) return ShowPaged(InputNameList());
   return ShowPaged(WasGiven(parsed, kNamesOption.shortName) ? NameList() : FigureList());
 }
 

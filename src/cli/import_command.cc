@@ -471,7 +471,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
   importer.FinishWriting();
 }
 
-int ImportUsageError(std::string_view line) { return UsageError(line, HelpText(kImportHelp)); }
+int ImportUsageError(std::string_view line) { return UsageError(line, kImportHelp.name); }
 
 // The table in the file at `path` that an option names, read by `read`
 // (ReadTickerTable, ReadPriceTable); none, once a line on standard error

@@ -106,9 +106,12 @@ int ShowText(std::string_view text) {
 
 int ShowUsage(std::string_view usage) { return ShowText(usage); }
 
-int UsageError(std::string_view line, std::string_view usage) {
+int UsageError(std::string_view line, std::string_view command) {
   Complain(line);
-  WriteTo(stderr, usage);
+  std::string where = "Try 'quillmark ";
+  if (!command.empty()) (where += command) += ' ';
+  where += "--help' for more information.\n";
+  WriteTo(stderr, where);
   return kExitUsage;
 }
 

@@ -3,8 +3,8 @@
 // Options are parsed with getopt_long, so they read as in any GNU program:
 // long and short forms, "--name=value" or "--name value", options and
 // operands in any order, "--" ending the options. A usage error is told in
-// one line naming the option or argument, followed by the usage of the
-// command (or of the program), on standard error, and the exit code is
+// one line naming the option or argument, followed by a line that says where
+// the command's (or the program's) usage is, on standard error, and the exit code is
 // kExitUsage; a line that itself says how to mend the mistake (an unknown
 // name and the nearest ones) stands alone. Nothing here touches the terminal.
 #pragma once
@@ -74,8 +74,10 @@ bool WasGiven(const ParsedOptions& parsed, char shortName);
 int ShowText(std::string_view text);
 // Shows `usage` on standard output, as ShowText does.
 int ShowUsage(std::string_view usage);
-// Prints "quillmark: <line>" and `usage` on standard error; returns kExitUsage.
-int UsageError(std::string_view line, std::string_view usage);
+// Prints "quillmark: <line>" and, as GNU tools do, where the usage is:
+// "Try 'quillmark COMMAND --help' for more information." (for `command`, or
+// 'quillmark --help' when it is empty) on standard error; returns kExitUsage.
+int UsageError(std::string_view line, std::string_view command);
 // Prints "quillmark: <line>" alone on standard error; returns kExitUsage. For
 // a mistake the line itself shows how to mend.
 int UsageErrorLine(std::string_view line);

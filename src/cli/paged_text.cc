@@ -11,7 +11,7 @@
 
 namespace quillmark::cli {
 
-int ShowPaged(std::string_view text) {
+int ShowPaged(std::string_view text, std::span<const std::string> toldBefore) {
   const std::optional<TerminalSize> terminal = OutputTerminal();
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   const std::optional<std::string> pagerCommand = PagerCommand(
@@ -25,6 +25,9 @@ int ShowPaged(std::string_view text) {
     static_cast<void>(output.Finish());
   }
   const Pager::End paged = pager.Finish();
+  if (paged.result != Pager::Result::kNotStarted) {
+    for (const std::string& line : toldBefore) Complain(line);
+  }
   if (paged.result == Pager::Result::kFailed) {
     Complain("pager " + Quoted(*pagerCommand) + " " + paged.failure);
     return kExitFailure;

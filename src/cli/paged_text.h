@@ -3,6 +3,8 @@
 // as it is.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace quillmark::cli {
@@ -10,6 +12,8 @@ namespace quillmark::cli {
 // Shows `text` on standard output, paged where it should be. Returns 0, or
 // 1 once a line on standard error has said why: a pager that failed (one
 // the user quit early did not), or output that could not be written.
-int ShowPaged(std::string_view text);
+// `toldBefore`, messages already written on standard error, are written
+// again once a pager ends: its screen hid them.
+int ShowPaged(std::string_view text, std::span<const std::string> toldBefore = {});
 
 }  // namespace quillmark::cli

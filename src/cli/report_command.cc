@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "analysis/company.h"
+#include "analysis/figure_table.h"
 #include "analysis/printed_report.h"
 #include "cli/company_input.h"
 #include "cli/database_export.h"
@@ -40,7 +41,7 @@ const CommandHelp kReportHelp = {
 
 namespace {
 
-int ReportUsageError(std::string_view line) { return UsageError(line, HelpText(kReportHelp)); }
+int ReportUsageError(std::string_view line) { return UsageError(line, kReportHelp.name); }
 
 // The reports as a text (text, CSV, JSON) written to an Output.
 class TextReports {
@@ -74,8 +75,12 @@ bool IsAnInput(const std::string& output, std::span<char* const> names) {
 }
 
 // Hands the screened companies to `reports`; the exit code.
+// Nothing to report leaves a file named with -o as it was; standard output
+// gets, when `wholeWhenEmpty`, a document of no company all the same (JSON's
+// [], CSV's header), one a script can still read.
 template <typename Reports>
-int WriteReports(Reports& reports, Screen screen, std::span<char* const> names) {
+int WriteReports(Reports& reports, Screen screen, std::span<char* const> names,
+                 bool wholeWhenEmpty) {
   const auto cannotWrite = [&reports](const std::string& error) {
     Complain("cannot write " + reports.Name() + ": " + error);
     return kExitFailure;
@@ -88,8 +93,7 @@ int WriteReports(Reports& reports, Screen screen, std::span<char* const> names) 
     anyRead = true;
     screened.Add(company);
   });
-  if (!anyRead) {
-    // Nothing to report: a file named with -o stays as it was.
+  if (!anyRead && !wholeWhenEmpty) {
     reports.Abandon();
     return kExitFailure;
   }
@@ -105,7 +109,7 @@ int ReportCommand(int argc, char* argv[]) {
   if (parsed.error) return ReportUsageError(*parsed.error);
   if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kReportHelp));
   const std::string formatName = LastValue(parsed, kFormatOption.shortName).value_or("text");
-  const bool database = formatName == "sqlite";
+  const bool database = analysis::SameName(formatName, "sqlite");
   const std::optional<ReportFormat> format = ReportFormatNamed(formatName);
   if (!format && !database) {
     return ReportUsageError("unknown format " + Quoted(formatName) +
@@ -131,10 +135,11 @@ int ReportCommand(int argc, char* argv[]) {
 
   if (database) {
     DatabaseExport reports(outputPath);
-    return WriteReports(reports, std::move(*screen.value), parsed.operands);
+    return WriteReports(reports, std::move(*screen.value), parsed.operands, false);
   }
   TextReports reports(*format, outputPath);
-  return WriteReports(reports, std::move(*screen.value), parsed.operands);
+  const bool toStandardOutput = outputPath.empty() || outputPath == kStandardOutputName;
+  return WriteReports(reports, std::move(*screen.value), parsed.operands, toStandardOutput);
 }
 
 }  // namespace quillmark::cli

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/figure_table.h"
 #include "analysis/printed_report.h"
 
 namespace quillmark::cli {
@@ -49,7 +50,8 @@ void AppendJsonString(std::string& line, std::string_view text) {
 // A text a spreadsheet would run as a formula: one that starts with what
 // starts a formula and is not a number.
 bool LooksLikeFormula(std::string_view text) {
-  return !text.empty() &&
+  // One character alone ("-", the name of standard input) is no formula.
+  return text.size() > 1 &&
          std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
          base::ParseReal(text).position != 0;
 }
@@ -77,9 +79,9 @@ void AppendJsonValue(std::string& line, const ExportValue& value) {
 }  // namespace
 
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
-  if (name == "text") return ReportFormat::kText;
-  if (name == "csv") return ReportFormat::kCsv;
-  if (name == "json") return ReportFormat::kJson;
+  if (analysis::SameName(name, "text")) return ReportFormat::kText;
+  if (analysis::SameName(name, "csv")) return ReportFormat::kCsv;
+  if (analysis::SameName(name, "json")) return ReportFormat::kJson;
   return std::nullopt;
 }
 

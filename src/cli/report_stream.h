@@ -7,9 +7,10 @@
 // - text: each company's printed report, a form feed between two reports;
 // - csv (RFC 4180, CRLF line ends): a header row of the exported values'
 //   public names (ExportColumnName), then one row per company; a value
-//   that is not available is an empty cell. A text that starts with "=",
-//   "+", "-", "@", a tab or a carriage return and is not a number gets a
-//   leading "'", so that a spreadsheet does not take it for a formula;
+//   that is not available is an empty cell. A text of more than one
+//   character that starts with "=", "+", "-", "@", a tab or a carriage
+//   return and is not a number gets a leading "'", so that a spreadsheet does not take it for a
+//   formula;
 // - json: an array of objects, one per company, with "file", the three
 //   texts and the sixteen input figures, then "figures", an object keyed
 //   by each figure's public name; a number is written as a JSON number,
@@ -29,7 +30,8 @@ namespace quillmark::cli {
 
 enum class ReportFormat { kText, kCsv, kJson };
 
-// The format called `name` ("text", "csv" or "json"), if there is one.
+// The format called `name` ("text", "csv" or "json", in any case), if there
+// is one.
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
 
 class ReportStream {

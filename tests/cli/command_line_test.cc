@@ -50,9 +50,10 @@ std::string WithoutFolder(std::string text) {
 TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
   const std::string program = Quillmark({"--help"}).out;
   EXPECT_EQ(FirstLine(program), "usage: quillmark");
-  for (const char* synopsis : {"quillmark report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
-                               "quillmark compare [--figures LIST]", "quillmark figures [--names]",
-                               "quillmark help [COMMAND]"}) {
+  for (const char* synopsis :
+       {"quillmark report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
+        "quillmark compare [--figures LIST]", "quillmark figures [--names | --inputs]",
+        "quillmark help [COMMAND]"}) {
     EXPECT_NE(program.find(synopsis), std::string::npos) << synopsis;
   }
   const struct {
@@ -74,7 +75,7 @@ TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
       {{"help", "compare"},
        "usage: quillmark compare [--figures LIST] [-w N] [-C WHEN] [SCREEN] FILE.qmk...",
        "  -w, --width N "},
-      {{"figures", "--help"}, "usage: quillmark figures [--names]", "  -n, --names "},
+      {{"figures", "--help"}, "usage: quillmark figures [--names | --inputs]", "  -n, --names "},
       {{"help", "help"}, "usage: quillmark help [COMMAND]", "  -h, --help "},
   };
   for (const auto& c : cases) {
@@ -136,13 +137,18 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
   const struct {
     std::vector<std::string> arguments;
     const char* line;
-    std::vector<std::string> usage;  // the help that follows the line
+    std::vector<std::string> usage;  // the command whose help the line after it points to
   } cases[] = {
       {{"--bogus"}, "quillmark: unknown option '--bogus'", {}},
       {{"-x"}, "quillmark: unknown option '-x'", {}},
       {{"stray"}, "quillmark: unknown command 'stray'", {}},
       {{"--version", "stray"}, "quillmark: unexpected argument 'stray'", {}},
       {{"help", "stray"}, "quillmark: unknown command 'stray'", {}},
+      {{"reprot", Company("example.qmk")},
+       "quillmark: unknown command 'reprot' (did you mean 'report'?)",
+       {}},
+      {{"help", "comapre"}, "quillmark: unknown command 'comapre' (did you mean 'compare'?)", {}},
+      {{"figures", "\x1b[2J"}, "quillmark: unexpected argument $'\\033''[2J'", {"figures"}},
       {{"help", "report", "compare"}, "quillmark: unexpected argument 'compare'", {"help"}},
       {{"report", "--bogus", Company("example.qmk")},
        "quillmark: unknown option '--bogus'",
@@ -180,11 +186,11 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    std::vector<std::string> help = {"help"};
-    help.insert(help.end(), c.usage.begin(), c.usage.end());
+    const std::string command = c.usage.empty() ? "" : c.usage.front() + " ";
     const Outcome run = Quillmark(c.arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, std::string(c.line) + "\n" + Quillmark(help).out);
+    EXPECT_EQ(run.err, std::string(c.line) + "\nTry 'quillmark " + command +
+                           "--help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -311,6 +317,68 @@ TEST(ReportCommand, DashReadsStandardInput) {
   const Outcome bad = Quillmark({"report", "-"}, Company("truncated.qmk"));
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.err, "quillmark: standard input: not valid JSON (error at byte 89)\n");
+}
+
+// Standard input's name, "-", is no formula: the file column keeps it as it
+// is, and the rest of the row is the worked example's.
+TEST(ReportCommand, CsvOfStandardInputNamesItAsADash) {
+  const Outcome run = Quillmark({"report", "-f", "csv", "-"}, Company("example.qmk"));
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string expected = Expected("worked_example.csv");
+  const std::size_t row = expected.find('\n') + 1;
+  const std::string file = "example.qmk";
+  ASSERT_EQ(expected.compare(row, file.size(), file), 0);
+  EXPECT_EQ(run.out, expected.substr(0, row) + "-" + expected.substr(row + file.size()));
+}
+
+// When every file is refused, standard output still gets a whole document
+// of no company, one a script's JSON or CSV reader takes; the exit is 1.
+TEST(ReportCommand, EveryFileRefusedStillWritesAWholeDocument) {
+  const std::string header = FirstLine(Expected("worked_example.csv")) + "\n";
+  const struct {
+    std::vector<std::string> format;
+    std::string out;
+  } cases[] = {
+      {{"-f", "json"}, "[]\n"},
+      {{"-f", "csv"}, header},
+      {{"-f", "csv", "-o", "-"}, header},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    std::vector<std::string> arguments = {"report"};
+    arguments.insert(arguments.end(), c.format.begin(), c.format.end());
+    arguments.push_back(Company("truncated.qmk"));
+    arguments.push_back(Company("missing.qmk"));
+    const Outcome run = Quillmark(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "quillmark: " + Company("truncated.qmk") +
+                           ": not valid JSON (error at byte 89)\nquillmark: " +
+                           Company("missing.qmk") + ": No such file or directory\n");
+  }
+}
+
+// Format names are not case-sensitive, as figure names are not.
+TEST(ReportCommand, FormatNamesInAnyCase) {
+  const struct {
+    const char* format;
+    const char* expected;
+  } cases[] = {{"CSV", "worked_example.csv"},
+               {"Json", "worked_example.json"},
+               {"TEXT", "worked_example.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const Outcome run = Quillmark({"report", "--format", c.format, Company("example.qmk")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(WithoutFolder(run.out), Expected(c.expected));
+    EXPECT_EQ(run.err, "");
+  }
+  ScratchDirectory dir;
+  const Outcome database =
+      Quillmark({"report", "-f", "SQLite", "-o", dir.File("out.db"), Company("example.qmk")});
+  EXPECT_EQ(database.exitCode, 0) << database.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("out.db")));
 }
 
 // A figure computed from a blank input figure is not available: "n/a", not

@@ -2,7 +2,9 @@
 // the terminal's width, and paged through less when longer than the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/program_pane.h"
 #include "support/tmux_session.h"
@@ -85,6 +87,24 @@ TEST(CompareInTerminal, QuittingThePagerEarlyIsNoFailure) {
   pane.SendKeys("q");
   EXPECT_EQ(pane.WaitForExit(), 0) << pane.CaptureText();
   EXPECT_EQ(pane.CaptureText().find("quillmark:"), std::string::npos) << pane.CaptureText();
+}
+
+// A file that cannot be read is told before the table, where the pager's
+// pages hide it, and again once the pager ends, where the user sees it.
+TEST(CompareInTerminal, AFileRefusedIsToldAgainOnceThePagerEnds) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession pane(CompareCommand("", "delta-1993.qmk missing.qmk delta-1994.qmk delta-1995.qmk"),
+                   100, 25);
+  ASSERT_TRUE(pane.WaitFor("Reinvestment Rate")) << pane.CaptureText();
+  const std::string paged = pane.CaptureText();
+  EXPECT_EQ(paged.find("missing.qmk"), std::string::npos) << paged;
+  pane.SendKeys("q");
+  EXPECT_EQ(pane.WaitForExit(), 1) << pane.CaptureText();
+  const std::vector<std::string> rows = pane.Capture();
+  const auto told =
+      std::find(rows.begin(), rows.end(), "quillmark: missing.qmk: No such file or directory");
+  ASSERT_NE(told, rows.end()) << pane.CaptureText();
+  EXPECT_EQ(told[1], "[exit 1]") << pane.CaptureText();
 }
 
 }  // namespace

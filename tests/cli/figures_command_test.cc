@@ -58,5 +58,21 @@ TEST(FiguresCommand, NamesAreThoseCompareTakes) {
   EXPECT_EQ(Lines(compare.out).size(), names.size() + 2);  // the two heading lines
 }
 
+// --inputs is what shell completion offers beside the figures after --where
+// and --sort: the sixteen input figures, each one a screen takes.
+TEST(FiguresCommand, InputsAreTheInputFiguresAScreenTakes) {
+  const Outcome run = Quillmark({"figures", "--inputs"});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::vector<std::string> names = Lines(run.out);
+  ASSERT_EQ(names.size(), std::size_t{analysis::kFigureCount});
+  EXPECT_EQ(names.front(), "stock_price");
+  EXPECT_EQ(names.back(), "preferred_stock_obligation");
+  for (const std::string& name : names) {
+    const Outcome sorted = Quillmark({"report", "-f", "csv", "--sort", name,
+                                      std::string(QUILLMARK_TEST_DATA) + "/companies/example.qmk"});
+    EXPECT_EQ(sorted.exitCode, 0) << name << ": " << sorted.err;
+  }
+}
+
 }  // namespace
 }  // namespace quillmark::testing

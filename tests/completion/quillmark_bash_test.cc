@@ -78,13 +78,20 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
       {{"report", "--sort", "-ro"}, {"-roa", "-roe", "-roi"}},
       {{"compare", "-s", "price_to_e"}, {"price_to_earnings"}},
       {{"report", "--where", "de"}, {"de", "debt_to_equity", "debt_to_total_assets"}},
+      // A screen takes the input figures' names too; --figures only figures.
+      {{"report", "--where", "stock_p"}, {"stock_price"}},
+      {{"compare", "--sort", "-net_"}, {"-net_income"}},
+      {{"report", "-W", "cu"},
+       {"current_assets", "current_dividend", "current_liabilities", "current_price",
+        "current_ratio"}},
+      {{"compare", "-F", "stock_p"}, {}},
       {{"import", d}, {d + "acme.qmk", d + "notes.txt", d + "older"}},
       {{"compare", "-F", "price_to_"},
        {"price_to_book_value", "price_to_dividend", "price_to_earnings", "price_to_sales"}},
       {{"compare", "--figures", "pe,ro"}, {"pe,roa", "pe,roe", "pe,roi"}},
       {{"compare", "-w", "60", d}, {d + "acme.qmk", d + "older"}},
       {{"report", "-o", d + "n"}, {d + "notes.txt"}},
-      {{"figures", "-"}, {"--help", "--names"}},
+      {{"figures", "-"}, {"--help", "--inputs", "--names"}},
       {{"figures", ""}, {}},
   };
   for (const auto& c : cases) {

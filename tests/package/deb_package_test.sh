@@ -25,6 +25,13 @@ page=$root/usr/share/man/man1/quillmark.1.gz
 [ -x "$program" ] || fail "no program at usr/bin/quillmark"
 readelf -S --wide "$program" | grep -q '\.symtab' && fail "the program is not stripped"
 readelf -d "$program" | grep -q 'NEEDED.*libstdc++' || fail "the program does not use the shared C++ runtime"
+# The full-screen program loads only what it uses; the commands' libraries
+# are their own part's.
+commands=$root/usr/libexec/quillmark/quillmark-commands
+[ -x "$commands" ] || fail "no command part at usr/libexec/quillmark/quillmark-commands"
+readelf -S --wide "$commands" | grep -q '\.symtab' && fail "the command part is not stripped"
+readelf -d "$program" | grep -qE 'NEEDED.*(libzip|libsqlite3|libcsv)' &&
+  fail "the full-screen program loads the commands' libraries"
 
 version=$("$program" --version) || fail "quillmark --version failed"
 [ "$version" = "quillmark 2.0" ] || fail "quillmark --version said: $version"
