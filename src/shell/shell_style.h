@@ -2,13 +2,14 @@
 // and the prompt of a wait for any key.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
+
+#include "winkit/palette.h"
 
 namespace quillmark::shell {
 
-inline constexpr std::uint8_t kWhiteOnBlue = 0x1F;
-inline constexpr std::uint8_t kYellowOnBlue = 0x1E;
+using winkit::kWhiteOnBlue;
+using winkit::kYellowOnBlue;
 
 inline constexpr std::string_view kKeyPrompt = "< Press Any Key To Continue >";
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "winkit/palette.h"
+
 namespace quillmark::winkit {
 
 struct MenuRecord {
@@ -24,7 +26,7 @@ struct MenuRecord {
   std::uint8_t BarAttr = 0;
   std::uint8_t HotAttr = 0;
   std::uint8_t DimAttr = 0;
-  int BarStyle = 1;  // 1 bar across, 2 bar over the text, 3 marker left of it
+  int BarStyle = kBarAcross;  // kBarAcross, kBarOverText or kBarMarker (palette.h)
   bool HotLetters = false;
   // Out: the item the bar stands on when the menu ends, whichever way it
   // ends (after Esc CurrentItem is 0, and this says where the bar was).

@@ -21,11 +21,11 @@ extern const std::array<BorderSet, kBorderStyles> BorderChars;
 
 // How a box looks. A call names what it asks for, the rest is left out:
 //   FrameBox({.top = 2, .left = 20, .height = 4, .width = 35},
-//            {.fillAttr = 0x1F, .borderAttr = 0x1F, .borderStyle = 1});
+//            {.fillAttr = kWhiteOnBlue, .borderAttr = kWhiteOnBlue, .borderStyle = kSingleBorder});
 struct BoxLook {
   std::uint8_t fillAttr = 0;  // the interior, blanked in it
   std::uint8_t borderAttr = 0;
-  int borderStyle = 0;  // the row of BorderChars; 0 is a frame of blanks
+  int borderStyle = kBlankBorder;  // the row of BorderChars (palette.h names the common ones)
   std::uint8_t shadowAttr = 0;
   // 0 none; 1 and 2 the shadow attribute only, 3 to 10 a shade character
   // (DBh, B0h, B1h, B2h) in it; odd kinds fall left, even right; above 10 none.

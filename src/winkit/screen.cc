@@ -78,11 +78,6 @@ void WriteCentered(int row, int left, int right, std::string_view text, std::uin
   WriteDirect(row, (left + right) / 2 - length / 2, text, attr);
 }
 
-std::uint8_t ColorAttr(int fore, int back) {
-  const int blink = (fore & 0x10) != 0 ? 0x80 : 0;
-  return static_cast<std::uint8_t>((fore & 0x0F) + 16 * (back & 0x07) + blink);
-}
-
 std::uint8_t ComposeAttr(int fore, int back) {
   const int blink = fore > 15 ? 0x70 : 0;
   return static_cast<std::uint8_t>(16 * back + fore + blink);

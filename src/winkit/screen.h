@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "winkit/palette.h"
+
 namespace quillmark::winkit {
 
 inline constexpr std::size_t kShortStringLength = 255;
@@ -52,11 +54,8 @@ void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attr);
 // REQUIRES: left <= right.
 void WriteCentered(int row, int left, int right, std::string_view text, std::uint8_t attr);
 
-// Two attribute builders that differ for backgrounds 8 to 15 and
-// foregrounds from 32: the backdrop's attribute is built with ComposeAttr,
-// every other with ColorAttr.
-// (fore mod 16) + 16 x (back mod 8), plus 80h when bit 4 of fore is set.
-std::uint8_t ColorAttr(int fore, int back);
+// The backdrop's attribute builder; every other attribute is ColorAttr's
+// (palette.h).
 // (16 x back + fore) mod 256, plus 70h when fore is above 15; unlike
 // ColorAttr it keeps bit 3 of back (ComposeAttr(15, 9) is 9Fh, not 1Fh).
 std::uint8_t ComposeAttr(int fore, int back);

@@ -31,7 +31,7 @@ struct WindowDescriptor {
   int Left = 1;
   int Width = 80;
   std::uint8_t WindowAttr = 0x07;
-  int BorderStyle = 0;
+  int BorderStyle = kBlankBorder;
   int ShadowKind = 0;
   std::uint8_t SavedCursorX = 1;
   std::uint8_t SavedCursorY = 1;
