@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sources/document_outline.h"
+
 namespace quillmark::sources {
 
 // The largest document read. The largest filers' documents are a few tens of
@@ -98,7 +100,8 @@ class CompanyFactsReader {
   CompanyFactsOutcome Parse(std::string_view document);
 
   std::vector<std::string> keptTags_;
-  std::string outline_;  // the document read, less the tags not kept
+  std::string outline_;           // the document read, less the tags not kept
+  std::vector<LeftOut> leftOut_;  // where the tags not kept were
   std::unique_ptr<Parser> parser_;
 };
 

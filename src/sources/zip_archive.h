@@ -39,7 +39,8 @@ class ZipArchive {
   std::uint64_t size() const { return members_; }  // members, folders too
 
   // Calls `visit` once for each member that is not a folder, from `threads`
-  // threads at once (fewer when the system cannot start that many): `visit`
+  // threads at once (fewer when the system cannot start that many, or has
+  // no descriptor left for a thread to open the archive with): `visit`
   // must be safe to call concurrently; the member's text lasts until it
   // returns. Returns when every member is done; an exception thrown on any
   // thread (out of memory) stops the others and is thrown again here.
