@@ -243,9 +243,10 @@ std::uint64_t CikOf(od::value value) {
   return cik;
 }
 
-// Where the text after the object that `outline` opens with starts, or npos
-// when the object does not end. Brackets are counted outside strings only.
-std::size_t EndOfObject(std::string_view outline) {
+// Where the object that `outline` opens with ends (the byte after its
+// closing brace), or none when it does not. Brackets are counted outside
+// strings only.
+std::optional<std::size_t> EndOfObject(std::string_view outline) {
   std::size_t depth = 0;
   bool inString = false;
   for (std::size_t at = 0; at < outline.size(); ++at) {
@@ -261,17 +262,15 @@ std::size_t EndOfObject(std::string_view outline) {
     } else if (c == '{' || c == '[') {
       ++depth;
     } else if ((c == '}' || c == ']') && depth > 0 && --depth == 0) {
-      return outline.find_first_not_of(" \t\r\n", at + 1);
+      return at + 1;
     }
   }
-  return std::string_view::npos;
+  return std::nullopt;
 }
 
 // A fault simdjson found, in our words.
 std::string FaultOf(simdjson::error_code error) {
   switch (error) {
-    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: return "the document ends inside an object or array";
-    case simdjson::UNCLOSED_STRING: return "the document ends inside a string";
     case simdjson::NUMBER_ERROR:
     case simdjson::NUMBER_OUT_OF_RANGE: return "a number that is not JSON or out of range";
     case simdjson::STRING_ERROR: return "a string with a bad escape";
@@ -389,15 +388,19 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
   // A document that ends early is told where it ends; the parser takes one
   // with more after its object for one that does.
   const auto faultOf = [&](simdjson::error_code error, std::optional<std::size_t> byte) {
-    if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) {
-      const std::size_t end = EndOfObject(std::string_view(outline_).substr(0, outlineSize));
-      if (end != std::string_view::npos) {
-        return notCompanyFacts("more follows its object", byteOf(outline_.data() + end));
-      }
+    const std::string_view outline = std::string_view(outline_).substr(0, outlineSize);
+    const std::optional<std::size_t> end = EndOfObject(outline);
+    if (!end || error == simdjson::UNCLOSED_STRING) {
+      return notCompanyFacts(error == simdjson::UNCLOSED_STRING
+                                 ? "the document ends inside a string"
+                                 : "the document ends inside an object or array",
+                             document.size() - 1);
     }
-    const bool early =
-        error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT || error == simdjson::UNCLOSED_STRING;
-    return notCompanyFacts(FaultOf(error), early ? document.size() - 1 : byte);
+    const std::size_t more = outline.find_first_not_of(" \t\r\n", *end);
+    if (more != std::string_view::npos) {
+      return notCompanyFacts("more follows its object", byteOf(outline_.data() + more));
+    }
+    return notCompanyFacts(FaultOf(error), byte);
   };
   const std::size_t first = outline_.find_first_not_of(" \t\r\n");
   if (first >= outlineSize) return notCompanyFacts("the document is empty", std::nullopt);
