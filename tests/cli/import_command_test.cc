@@ -331,6 +331,36 @@ TEST(ImportCommand, ReadsADocumentAfterAByteOrderMark) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("CIK0000000001-1980.qmk")));
 }
 
+// --years A-A is the one year A.
+TEST(ImportCommand, YearsOfOneYear) {
+  const ScratchDirectory dir;
+  WriteWhole(dir.File("doc.json"), DocumentOfYears(1, 3));
+  const Outcome run =
+      Quillmark({"import", "--years", "1981-1981", "-d", dir.path(), dir.File("doc.json")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"CIK0000000001-1981.qmk", "doc.json"}));
+}
+
+// The folder is flushed once the files have their names, so that the names
+// last through a crash as the files' contents do.
+TEST(ImportCommand, FlushesTheFolderAfterItsFiles) {
+  const ScratchDirectory dir, out;
+  WriteWhole(dir.File("doc.json"), DocumentOfYears(1, 2));
+  const std::string command = "strace -f -qq -e trace=fsync,rename,renameat2,linkat -y -o " +
+                              ShellQuote(dir.File("trace")) + " " + ShellQuote(BuiltProgram()) +
+                              " import -d " + ShellQuote(out.path()) + " " +
+                              ShellQuote(dir.File("doc.json")) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(dir.File("trace"));
+  const std::string trace = ReadWhole(dir.File("trace"));
+  // An fsync of the folder's descriptor, after the last name was given.
+  const std::size_t flushed = trace.rfind("<" + out.path() + ">) ");
+  ASSERT_NE(flushed, std::string::npos) << trace;
+  const std::size_t line = trace.rfind('\n', flushed) + 1;
+  EXPECT_NE(trace.find("fsync(", line), std::string::npos) << trace;
+  EXPECT_LT(trace.find("fsync(", line), flushed) << trace;
+  EXPECT_GT(flushed, trace.rfind("CIK0000000001-198")) << trace;
+}
+
 TEST(ImportCommand, KeepsAFileWithOtherContentsUnlessForced) {
   const ScratchDirectory dir;
   WriteWhole(dir.File("CIK0000001003-2020.qmk"), "mine\n");
