@@ -489,7 +489,10 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
     if (!member.error.empty()) {
       importer.Refuse(About(name, member.error));
     } else {
-      importer.ImportDocument(name, member.text, *readers[static_cast<std::size_t>(member.worker)]);
+      sources::CompanyFactsReader& reader = *readers[static_cast<std::size_t>(member.worker)];
+      importer.ImportDocument(name, member.text, reader);
+      // Its memory given back while the worker waits for its next member.
+      reader.Trim();
     }
     status.Update(importer.CurrentProgress(++done, archive.size()));
   };

@@ -342,13 +342,18 @@ CompanyFactsReader::~CompanyFactsReader() = default;
 
 CompanyFactsOutcome CompanyFactsReader::Read(std::string_view document) {
   // The last document's facts, which the outline and the parser held, are
-  // done with: the room it took beyond what is kept is given back.
+  // done with.
+  Trim();
+  return Parse(document);
+}
+
+void CompanyFactsReader::Trim() {
   if (outline_.capacity() > kReusedBytes) {
     parser_ = std::make_unique<Parser>();
     std::string().swap(outline_);
+    std::vector<LeftOut>().swap(leftOut_);
   }
   parser_->made.clear();
-  return Parse(document);
 }
 
 CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {

@@ -92,8 +92,12 @@ class CompanyFactsReader {
   CompanyFactsReader(const CompanyFactsReader&) = delete;
   CompanyFactsReader& operator=(const CompanyFactsReader&) = delete;
 
-  // The facts of `document`, whose texts last until the next Read.
+  // The facts of `document`, whose texts last until the next Read or Trim.
   CompanyFactsOutcome Read(std::string_view document);
+  // Gives back what the last document took beyond what is kept for the
+  // next, so that a reader done with a huge document does not hold its
+  // memory while others read theirs. The facts read last are gone.
+  void Trim();
 
  private:
   struct Parser;
