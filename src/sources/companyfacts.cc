@@ -284,6 +284,71 @@ std::string FaultOf(simdjson::error_code error) {
   }
 }
 
+// The lines that tell a document's faults of JSON in our words, each with
+// the document's byte it is at, counted from 1, found through the values
+// its outline left out.
+class FaultLines {
+ public:
+  // `outline` without its padding.
+  FaultLines(std::string_view document, std::size_t markBytes, std::string_view outline,
+             std::span<const LeftOut> leftOut)
+      : document_(document), markBytes_(markBytes), outline_(outline), leftOut_(leftOut) {}
+
+  // The fault `what` at `at` in the outline, or at no byte.
+  std::string At(std::string_view what, const char* at) const {
+    return Line(what, at ? std::optional(ByteOf(at)) : std::nullopt);
+  }
+
+  // The fault simdjson found at `at`, or at no byte it could tell. The
+  // parser takes a document cut short, or one with more after its object,
+  // for one of another fault: they are told as what they are, where they are.
+  std::string Of(simdjson::error_code error, const char* at) const {
+    const std::optional<std::size_t> end = EndOfObject(outline_);
+    if (!end || error == simdjson::UNCLOSED_STRING) {
+      return Line(error == simdjson::UNCLOSED_STRING
+                      ? "the document ends inside a string"
+                      : "the document ends inside an object or array",
+                  document_.size() - 1);
+    }
+    const std::size_t more = outline_.find_first_not_of(kBlanks, *end);
+    if (more != std::string_view::npos)
+      return At("more follows its object", outline_.data() + more);
+    return At(FaultOf(error), at);
+  }
+
+  // Why the outline holds no JSON object, if it does not.
+  std::optional<std::string> NoObject() const {
+    const std::size_t first = outline_.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return Line("the document is empty", std::nullopt);
+    const char c = outline_[first];
+    if (c == '{') return std::nullopt;
+    if (c == '[') return Line("the document is an array", std::nullopt);
+    if (c == '"') return Line("the document is a string", std::nullopt);
+    if (c == '-' || IsDigit(c)) return Line("the document is a number", std::nullopt);
+    return At("the document is no JSON object", outline_.data() + first);
+  }
+
+ private:
+  static constexpr std::string_view kBlanks = " \t\r\n";
+
+  std::size_t ByteOf(const char* at) const {
+    const auto outlineAt =
+        static_cast<std::size_t>(std::max<const char*>(at, outline_.data()) - outline_.data());
+    return std::min(DocumentOffset(leftOut_, outlineAt), document_.size() - 1);
+  }
+
+  std::string Line(std::string_view what, std::optional<std::size_t> byte) const {
+    std::string line = "is not a companyfacts document: " + std::string(what);
+    if (byte) line += " (at byte " + std::to_string(markBytes_ + *byte + 1) + ")";
+    return line;
+  }
+
+  std::string_view document_;  // without its byte order mark
+  std::size_t markBytes_;
+  std::string_view outline_;
+  std::span<const LeftOut> leftOut_;
+};
+
 }  // namespace
 
 std::optional<Day> DayOfDate(std::string_view date) {
@@ -377,47 +442,9 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
   // The padding is zeros, as reads of a few bytes past a string's end find.
   const std::size_t outlineSize = outline_.size();
   outline_.resize(outlineSize + kDocumentPadding, '\0');
-  // A fault as a line in our words, with the document's byte it is at,
-  // counted from 1.
-  const auto notCompanyFacts = [&](std::string_view what, std::optional<std::size_t> byte) {
-    std::string line = "is not a companyfacts document: " + std::string(what);
-    if (byte) line += " (at byte " + std::to_string(markBytes + *byte + 1) + ")";
-    return CompanyFactsOutcome{std::nullopt, std::move(line)};
-  };
-  const auto byteOf = [&](const char* at) {
-    const auto outlineAt =
-        static_cast<std::size_t>(std::max<const char*>(at, outline_.data()) - outline_.data());
-    return std::min(DocumentOffset(leftOut_, outlineAt), document.size() - 1);
-  };
-  // A document that ends early is told where it ends.
-  // A document that ends early is told where it ends; the parser takes one
-  // with more after its object for one that does.
-  const auto faultOf = [&](simdjson::error_code error, std::optional<std::size_t> byte) {
-    const std::string_view outline = std::string_view(outline_).substr(0, outlineSize);
-    const std::optional<std::size_t> end = EndOfObject(outline);
-    if (!end || error == simdjson::UNCLOSED_STRING) {
-      return notCompanyFacts(error == simdjson::UNCLOSED_STRING
-                                 ? "the document ends inside a string"
-                                 : "the document ends inside an object or array",
-                             document.size() - 1);
-    }
-    const std::size_t more = outline.find_first_not_of(" \t\r\n", *end);
-    if (more != std::string_view::npos) {
-      return notCompanyFacts("more follows its object", byteOf(outline_.data() + more));
-    }
-    return notCompanyFacts(FaultOf(error), byte);
-  };
-  const std::size_t first = outline_.find_first_not_of(" \t\r\n");
-  if (first >= outlineSize) return notCompanyFacts("the document is empty", std::nullopt);
-  switch (outline_[first]) {
-    case '{': break;
-    case '[': return notCompanyFacts("the document is an array", std::nullopt);
-    case '"': return notCompanyFacts("the document is a string", std::nullopt);
-    default:
-      if (outline_[first] == '-' || IsDigit(outline_[first]))
-        return notCompanyFacts("the document is a number", std::nullopt);
-      return notCompanyFacts("the document is no JSON object", byteOf(outline_.data() + first));
-  }
+  const FaultLines faults(document, markBytes, std::string_view(outline_).substr(0, outlineSize),
+                          leftOut_);
+  if (std::optional<std::string> line = faults.NoObject()) return {std::nullopt, std::move(*line)};
   CompanyFacts facts;
   bool hasCik = false, hasFacts = false;
   od::document doc;
@@ -425,7 +452,7 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
           parser_->parser
               .iterate(simdjson::padded_string_view(outline_.data(), outlineSize, outline_.size()))
               .get(doc)) {
-    return faultOf(error, std::nullopt);
+    return {std::nullopt, faults.Of(error, nullptr)};
   }
   try {
     std::string tag;
@@ -466,10 +493,10 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
   } catch (const simdjson::simdjson_error& error) {
     if (error.error() == simdjson::DEPTH_ERROR) return {std::nullopt, "is nested too deep"};
     const char* at = nullptr;
-    const bool placed = doc.current_location().get(at) == simdjson::SUCCESS;
-    return faultOf(error.error(), placed ? std::optional(byteOf(at)) : std::nullopt);
+    if (doc.current_location().get(at) != simdjson::SUCCESS) at = nullptr;
+    return {std::nullopt, faults.Of(error.error(), at)};
   } catch (const GrammarFault& fault) {
-    return notCompanyFacts(fault.what, byteOf(fault.at));
+    return {std::nullopt, faults.At(fault.what, fault.at)};
   } catch (const Refusal& refusal) {
     return {std::nullopt, refusal.line};
   }
