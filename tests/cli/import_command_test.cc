@@ -346,10 +346,11 @@ TEST(ImportCommand, YearsOfOneYear) {
 TEST(ImportCommand, FlushesTheFolderAfterItsFiles) {
   const ScratchDirectory dir, out;
   WriteWhole(dir.File("doc.json"), DocumentOfYears(1, 2));
-  const std::string command = "strace -f -qq -e trace=fsync,rename,renameat2,linkat -y -o " +
-                              ShellQuote(dir.File("trace")) + " " + ShellQuote(BuiltProgram()) +
-                              " import -d " + ShellQuote(out.path()) + " " +
-                              ShellQuote(dir.File("doc.json")) + " >/dev/null 2>&1";
+  // LeakSanitizer cannot run under a tracer.
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fsync,rename,renameat2,linkat -y -o " +
+      ShellQuote(dir.File("trace")) + " " + ShellQuote(BuiltProgram()) + " import -d " +
+      ShellQuote(out.path()) + " " + ShellQuote(dir.File("doc.json")) + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(dir.File("trace"));
   const std::string trace = ReadWhole(dir.File("trace"));
   // An fsync of the folder's descriptor, after the last name was given.
