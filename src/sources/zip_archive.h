@@ -6,8 +6,9 @@
 // threads) and keeps one buffer for members up to kReusedBytes. Larger
 // members take turns: no more than one and a quarter times `threads` times
 // kReusedBytes of them at once, or one alone, in buffers lent from a pool
-// kept within that budget too. So memory stays within `threads` times the
-// largest member, whatever the archive's size. A member whose inflated
+// kept within that budget too. So the large members held at once take no
+// more than the larger of the largest and that budget, beside the workers'
+// own buffers, whatever the archive's size. A member whose inflated
 // size is above kMaxDocumentBytes is refused before it is inflated; one that
 // cannot be inflated whole (bad data, a wrong checksum, a size other than the
 // one it declares) is refused with libzip's reason; the other members go on.
