@@ -9,8 +9,11 @@
 // CompanyFactsReader keeps the filer's number and name and the facts of the
 // tags it is asked for. It parses only the document's outline (see
 // document_outline.h), the other tags left out, so a document of many
-// megabytes costs little more than one scan of its bytes. It refuses, with
-// one lower-case line, a document that is not a JSON object, nests deeper
+// megabytes costs little more than one scan of its bytes; all else of the
+// outline is parsed to its end, every number checked against JSON's grammar.
+// A byte order mark before the document is passed over. It refuses, with
+// one lower-case line (a fault of JSON in words, with the document's byte it
+// is at), a document that is not a JSON object, nests deeper
 // than a companyfacts document does, holds a NUL byte or bytes that are not
 // UTF-8, lacks the filer's number or its facts, is larger than
 // kMaxDocumentBytes, or has a fact of a kept tag that is not whole: a tag
