@@ -21,7 +21,8 @@
 // that is no YYYY-MM-DD, a value that is not a number. A reader owns the
 // memory it parses with and reuses it, so each thread keeps one reader; what
 // it took for an outline larger than kReusedBytes it gives back when it
-// reads the next document, so a reader that met one huge document does not
+// reads the next document or is trimmed, so a reader that met one huge
+// document does not
 // keep its memory for the rest.
 #pragma once
 
