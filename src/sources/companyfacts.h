@@ -22,8 +22,7 @@
 // memory it parses with and reuses it, so each thread keeps one reader; what
 // it took for an outline larger than kReusedBytes it gives back when it
 // reads the next document or is trimmed, so a reader that met one huge
-// document does not
-// keep its memory for the rest.
+// document does not keep its memory for the rest.
 #pragma once
 
 #include <cstddef>
