@@ -12,7 +12,7 @@ run_set=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev
 test_set=(libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev tmux valgrind dialog jq
           clang libclang-rt-14-dev clang-tidy clang-format
           dpkg-dev debhelper lintian man-db util-linux
-          bash-completion sqlite3 python3 zip)
+          bash-completion sqlite3 python3 zip strace)
 
 case "${1-}" in
   "") packages=("${run_set[@]}"); purpose="building Quillmark" ;;

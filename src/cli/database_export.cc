@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "base/quoted_name.h"
+
 namespace quillmark::cli {
 namespace {
 
@@ -115,5 +117,7 @@ std::optional<std::string> DatabaseExport::Finish() {
   if (written.result != base::WriteOutcome::Result::kWritten) error_ = written.error;
   return error_;
 }
+
+std::string DatabaseExport::Name() const { return base::QuotedName(path_); }
 
 }  // namespace quillmark::cli

@@ -36,8 +36,8 @@ class DatabaseExport {
   std::optional<std::string> Finish();
   // Ends without putting anything in place.
   void Abandon();
-  // The file's path, for a message.
-  const std::string& Name() const { return path_; }
+  // The file's path as a message shows it.
+  std::string Name() const;
 
  private:
   bool Execute(const std::string& statement);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -89,7 +90,22 @@ constexpr int kMaxJobs = 1024;
 // megabytes.
 constexpr std::size_t kMaxTableBytes = std::size_t{256} * 1024 * 1024;
 
+// Descriptors kept free beside an archive's readers and the files being
+// written: standard streams, the folder flushed, a file compared.
+constexpr std::size_t kSpareDescriptors = 16;
+
 enum class Kind { kCompanyFacts, kArchive, kSpreadsheet };
+
+// The threads that may read an archive, each holding it open, out of `jobs`:
+// no more than half the descriptors the process may have beside those kept
+// free, so that as many are left for the files being written.
+int ReadersWithinDescriptors(int jobs) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return jobs;
+  const std::size_t free =
+      limit.rlim_cur > kSpareDescriptors ? (limit.rlim_cur - kSpareDescriptors) / 2 : 0;
+  return static_cast<int>(std::clamp<std::size_t>(free, 1, static_cast<std::size_t>(jobs)));
+}
 
 std::optional<int> NumberIn(std::string_view text, int low, int high) {
   const std::optional<int> value = base::WholeNumber<int>(text);
@@ -111,6 +127,16 @@ struct KindOutcome {
   std::string error;
 };
 
+// Whether the file's name ends in ".json", in any case.
+bool IsJsonName(std::string_view path) {
+  constexpr std::string_view kSuffix = ".json";
+  if (path.size() < kSuffix.size()) return false;
+  const std::string_view end = path.substr(path.size() - kSuffix.size());
+  return std::equal(end.begin(), end.end(), kSuffix.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
 KindOutcome KindOfFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {std::nullopt, std::strerror(errno)};
@@ -123,13 +149,19 @@ KindOutcome KindOfFile(const std::string& path) {
   close(fd);
   if (!regular) return {std::nullopt, "not a regular file"};
   if (readError != 0) return {std::nullopt, std::strerror(readError)};
-  const std::string_view start(head.data(), static_cast<std::size_t>(got));
+  std::string_view start(head.data(), static_cast<std::size_t>(got));
   if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06"))
     return {Kind::kArchive, {}};
+  // A byte order mark, which an editor may put before either kind, tells
+  // neither.
+  if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
   const std::size_t first = start.find_first_not_of(" \t\r\n");
-  // A JSON object: a companyfacts document, or refused as not one by its
-  // reader; no spreadsheet starts with a brace.
-  if (first != std::string_view::npos && start[first] == '{') return {Kind::kCompanyFacts, {}};
+  // JSON, or a file named as the SEC names its documents: a companyfacts
+  // document, or refused as not one by its reader, as an archive's member
+  // is; no spreadsheet starts with a bracket.
+  if (first != std::string_view::npos && (start[first] == '{' || start[first] == '['))
+    return {Kind::kCompanyFacts, {}};
+  if (IsJsonName(path)) return {Kind::kCompanyFacts, {}};
   return {Kind::kSpreadsheet, {}};
 }
 
@@ -219,7 +251,7 @@ class Importer {
     std::string contents = analysis::CompanyFileText(texts);
     const analysis::CompanyFileOutcome back = analysis::ParseCompanyFile(contents);
     if (back.texts && *back.texts == texts) return contents;
-    Refuse(settings_.dir + "/" + stem + ".qmk: does not read back as written: " + back.error);
+    Refuse(About(PathOf(stem), "does not read back as written: " + back.error));
     return std::nullopt;
   }
 
@@ -278,11 +310,11 @@ class Importer {
     prepared.file.reset();  // its descriptor closed at once
     if (written.result == base::WriteOutcome::Result::kExists) {
       if (HasContents(path, prepared.contents)) return unchanged();
-      Refuse(path + ": exists with other contents, not replaced (--force replaces it)");
+      Refuse(About(path, "exists with other contents, not replaced (--force replaces it)"));
       return false;
     }
     if (written.result == base::WriteOutcome::Result::kFailed) {
-      Refuse("cannot write " + path + ": " + written.error);
+      Refuse("cannot write " + About(path, written.error));
       return false;
     }
     ++written_;
@@ -296,11 +328,10 @@ class Importer {
   // base/temporary_files.h); and, beside the readers' archives and a
   // few to spare, within the descriptors the process may have open.
   static std::size_t MaxPendingFiles(int readers) {
-    constexpr std::size_t kSpare = 16;
-    std::size_t most = base::kTemporaryFileSlots - kSpare;
+    std::size_t most = base::kTemporaryFileSlots - kSpareDescriptors;
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-      const std::size_t held = static_cast<std::size_t>(readers) + kSpare;
+      const std::size_t held = static_cast<std::size_t>(readers) + kSpareDescriptors;
       most = std::min<std::size_t>(most, limit.rlim_cur > held ? limit.rlim_cur - held : 1);
     }
     return std::max<std::size_t>(most, 1);
@@ -438,7 +469,7 @@ void NameTheLocalZone() {
 
 void ImportArchive(const std::string& path, int jobs, Importer& importer, StatusLine& status) {
   const sources::ZipArchive archive(path);
-  if (archive.error()) return importer.Refuse(path + ": " + *archive.error());
+  if (archive.error()) return importer.Refuse(About(path, *archive.error()));
   // The workers' large buffers are mapped and unmapped by themselves, so
   // that one given back after a huge member leaves the process: freed into
   // the allocator's heaps (where it puts blocks below a threshold it raises
@@ -452,13 +483,15 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
   }
   std::atomic<std::uint64_t> done{0};
   const auto importMember = [&](const sources::ArchiveMember& member) {
-    std::string name = path + ":";
-    // A member's name comes from the archive: shown printable only.
-    for (char c : member.name) name += c >= ' ' && c <= '~' ? c : '?';
+    // Quoted whole, with the archive's name, in every line about it.
+    const std::string name = path + ":" + std::string(member.name);
     if (!member.error.empty()) {
       importer.Refuse(About(name, member.error));
     } else {
-      importer.ImportDocument(name, member.text, *readers[static_cast<std::size_t>(member.worker)]);
+      sources::CompanyFactsReader& reader = *readers[static_cast<std::size_t>(member.worker)];
+      importer.ImportDocument(name, member.text, reader);
+      // Its memory given back while the worker waits for its next member.
+      reader.Trim();
     }
     status.Update(importer.CurrentProgress(++done, archive.size()));
   };
@@ -552,6 +585,7 @@ int ImportCommand(int argc, char* argv[]) {
                               Quoted(*text));
     jobs = *value;
   }
+  jobs = ReadersWithinDescriptors(jobs);
   std::optional<Kind> forced;
   if (const auto from = LastValue(parsed, kFromOption.shortName)) {
     if (*from == "companyfacts") {
@@ -601,7 +635,7 @@ int ImportCommand(int argc, char* argv[]) {
     if (found.kind && forced == Kind::kCompanyFacts && found.kind != Kind::kArchive)
       found.kind = forced;
     if (!found.kind) {
-      importer.Refuse(path + ": " + found.error);
+      importer.Refuse(About(path, found.error));
     } else if (*found.kind == Kind::kArchive) {
       if (choices.ticker || choices.price) {
         status.Finish();
@@ -614,7 +648,7 @@ int ImportCommand(int argc, char* argv[]) {
           *found.kind == Kind::kCompanyFacts ? sources::kMaxDocumentBytes : kMaxTableBytes;
       const base::ReadOutcome read = base::ReadUserFile(path, limit);
       if (!read.contents) {
-        importer.Refuse(path + ": " + read.error);
+        importer.Refuse(About(path, read.error));
       } else if (*found.kind == Kind::kCompanyFacts) {
         importer.ImportDocument(path, *read.contents, reader);
       } else {

@@ -9,8 +9,11 @@
 // CompanyFactsReader keeps the filer's number and name and the facts of the
 // tags it is asked for. It parses only the document's outline (see
 // document_outline.h), the other tags left out, so a document of many
-// megabytes costs little more than one scan of its bytes. It refuses, with
-// one lower-case line, a document that is not a JSON object, nests deeper
+// megabytes costs little more than one scan of its bytes; all else of the
+// outline is parsed to its end, every number checked against JSON's grammar.
+// A byte order mark before the document is passed over. It refuses, with
+// one lower-case line (a fault of JSON in words, with the document's byte it
+// is at), a document that is not a JSON object, nests deeper
 // than a companyfacts document does, holds a NUL byte or bytes that are not
 // UTF-8, lacks the filer's number or its facts, is larger than
 // kMaxDocumentBytes, or has a fact of a kept tag that is not whole: a tag
@@ -18,8 +21,8 @@
 // that is no YYYY-MM-DD, a value that is not a number. A reader owns the
 // memory it parses with and reuses it, so each thread keeps one reader; what
 // it took for an outline larger than kReusedBytes it gives back when it
-// reads the next document, so a reader that met one huge document does not
-// keep its memory for the rest.
+// reads the next document or is trimmed, so a reader that met one huge
+// document does not keep its memory for the rest.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "analysis/period.h"
+#include "sources/document_outline.h"
 
 namespace quillmark::sources {
 
@@ -88,15 +92,20 @@ class CompanyFactsReader {
   CompanyFactsReader(const CompanyFactsReader&) = delete;
   CompanyFactsReader& operator=(const CompanyFactsReader&) = delete;
 
-  // The facts of `document`, whose texts last until the next Read.
+  // The facts of `document`, whose texts last until the next Read or Trim.
   CompanyFactsOutcome Read(std::string_view document);
+  // Gives back what the last document took beyond what is kept for the
+  // next, so that a reader done with a huge document does not hold its
+  // memory while others read theirs. The facts read last are gone.
+  void Trim();
 
  private:
   struct Parser;
   CompanyFactsOutcome Parse(std::string_view document);
 
   std::vector<std::string> keptTags_;
-  std::string outline_;  // the document read, less the tags not kept
+  std::string outline_;           // the document read, less the tags not kept
+  std::vector<LeftOut> leftOut_;  // where the tags not kept were
   std::unique_ptr<Parser> parser_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace quillmark::sources {
 namespace {
@@ -167,8 +168,9 @@ bool IsMarker(char c) {
 // it is passing over a tag's value.
 class Outliner {
  public:
-  Outliner(std::string_view document, std::span<const std::string> keptTags, std::string& outline)
-      : document_(document), keptTags_(keptTags), outline_(outline) {}
+  Outliner(std::string_view document, std::span<const std::string> keptTags, std::string& outline,
+           std::vector<LeftOut>* leftOut)
+      : document_(document), keptTags_(keptTags), outline_(outline), leftOut_(leftOut) {}
 
   // Takes the marker at `at`, one IsMarker says; false to stop.
   bool Visit(std::size_t at) {
@@ -190,6 +192,7 @@ class Outliner {
     } else if (c == '{' || c == '[') {
       if (nesting_.depth == kTagDepth && !passing_ && !TagKept()) {
         outline_.append(document_.substr(copiedTo_, at - copiedTo_));
+        if (leftOut_) leftOut_->push_back({outline_.size(), at, document_.size()});
         outline_ += '0';
         passing_ = true;
       }
@@ -199,6 +202,7 @@ class Outliner {
       if (nesting_.depth == kTagDepth && passing_) {
         passing_ = false;
         copiedTo_ = at + 1;
+        if (leftOut_) leftOut_->back().documentEnd = copiedTo_;
       }
     }
     return true;
@@ -241,6 +245,7 @@ class Outliner {
   const std::string_view document_;
   const std::span<const std::string> keptTags_;
   std::string& outline_;
+  std::vector<LeftOut>* const leftOut_;
   Nesting nesting_;
   std::size_t stringStart_ = 0;
   bool escaped_ = false;  // whether the string being read holds a backslash
@@ -267,16 +272,18 @@ std::vector<Scanner> AvailableScanners() {
 }
 
 Outline OutlineDocument(std::string_view document, std::span<const std::string> keptTags,
-                        std::string& outline) {
+                        std::string& outline, std::vector<LeftOut>* leftOut) {
   static const Scanner kBest = AvailableScanners().front();
-  return OutlineDocumentWith(kBest, document, keptTags, outline);
+  return OutlineDocumentWith(kBest, document, keptTags, outline, leftOut);
 }
 
 Outline OutlineDocumentWith(Scanner scanner, std::string_view document,
-                            std::span<const std::string> keptTags, std::string& outline) {
+                            std::span<const std::string> keptTags, std::string& outline,
+                            std::vector<LeftOut>* leftOut) {
   outline.clear();
+  if (leftOut) leftOut->clear();
   if (!simdjson::validate_utf8(document)) return Outline::kNotUtf8;
-  Outliner outliner(document, keptTags, outline);
+  Outliner outliner(document, keptTags, outline, leftOut);
   const BlockScanner scanBlocks = ScannerOf(scanner);
   std::size_t i = 0;
   // 64 bytes at a time: the blocks the fast path takes whole (see
@@ -302,6 +309,17 @@ Outline OutlineDocumentWith(Scanner scanner, std::string_view document,
   }
   outliner.Finish();
   return Outline::kMade;
+}
+
+std::size_t DocumentOffset(std::span<const LeftOut> leftOut, std::size_t outlineAt) {
+  // The last value left out at or before the byte.
+  const auto after =
+      std::upper_bound(leftOut.begin(), leftOut.end(), outlineAt,
+                       [](std::size_t at, const LeftOut& value) { return at < value.outlineAt; });
+  if (after == leftOut.begin()) return outlineAt;
+  const LeftOut& value = *std::prev(after);
+  if (value.outlineAt == outlineAt) return value.documentAt;
+  return value.documentEnd + (outlineAt - value.outlineAt - 1);
 }
 
 }  // namespace quillmark::sources

@@ -31,12 +31,20 @@ inline constexpr std::size_t kMaxOutlineDepth = 12;
 
 enum class Outline { kMade, kNul, kTooDeep, kNotUtf8 };
 
+// A value the outline leaves out: the 0 at `outlineAt` stands for the
+// document's bytes from `documentAt` up to `documentEnd`. They map a place in
+// the outline back to the document's byte, for a message.
+struct LeftOut {
+  std::size_t outlineAt, documentAt, documentEnd;
+};
+
 // Writes the outline of `document` into `outline`, keeping the tags named
-// in `keptTags` ("taxonomy:name" each). The outline is made whole only when
-// the result is kMade.
+// in `keptTags` ("taxonomy:name" each), and, when `leftOut` is given, the
+// values left out into it, in order. The outline is made whole only when the
+// result is kMade.
 // REQUIRES: `keptTags` sorted.
 Outline OutlineDocument(std::string_view document, std::span<const std::string> keptTags,
-                        std::string& outline);
+                        std::string& outline, std::vector<LeftOut>* leftOut = nullptr);
 
 // The instruction sets the scan is written for. OutlineDocument takes the
 // best the processor has; the others give the same outlines, slower.
@@ -45,6 +53,11 @@ enum class Scanner { kAvx512, kAvx2, kPortable };
 std::vector<Scanner> AvailableScanners();
 // OutlineDocument with `scanner`. REQUIRES: it is one of AvailableScanners().
 Outline OutlineDocumentWith(Scanner scanner, std::string_view document,
-                            std::span<const std::string> keptTags, std::string& outline);
+                            std::span<const std::string> keptTags, std::string& outline,
+                            std::vector<LeftOut>* leftOut = nullptr);
+
+// The byte of the document that the outline's byte `outlineAt` comes from.
+// REQUIRES: `leftOut` as OutlineDocument wrote it with that outline.
+std::size_t DocumentOffset(std::span<const LeftOut> leftOut, std::size_t outlineAt);
 
 }  // namespace quillmark::sources

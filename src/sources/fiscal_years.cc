@@ -260,6 +260,9 @@ std::optional<FieldValue> DebtFromTotal(const FactIndex& index, const Period& pe
   return FieldValue{*debt, std::string(kLiabilitiesAndEquity) + " less " + std::string(kEquity)};
 }
 
+// The first fiscal year a company file is written for.
+constexpr int kFirstYear = 1900;
+
 std::string YearName(int year, Day end) {
   return "year " + std::to_string(year) + " (ending " + DataDate(end) + ")";
 }
@@ -299,6 +302,13 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
     const Period& period = at->second;
     const int year = DateOfDay(period.end).year;
     if (year < choices.firstYear || year > choices.lastYear) continue;
+    if (year < kFirstYear) {
+      // A data date's two digits would take it for a year of another
+      // century, and its file name would have fewer than four.
+      selection.refused.push_back("year " + std::to_string(year) + " refused: before " +
+                                  std::to_string(kFirstYear));
+      continue;
+    }
     const auto next = std::next(at);
     if (next != periods.end() && DateOfDay(next->first).year == year) {
       selection.skipped.push_back(YearName(year, period.end) + " skipped: the year ending " +

@@ -137,9 +137,17 @@ void ZipArchive::ForEachMember(int threads,
   std::atomic<std::uint64_t> next{0};
   // Room for a few large members beside the small ones the others read.
   LargeMembers large(static_cast<std::uint64_t>(threads) * kReusedBytes * 5 / 4);
+  // The first worker's archive is open before the others start, so that
+  // one of them always reads; a worker that cannot open the archive (no
+  // descriptor left) leaves its share to those that could, as a thread the
+  // system cannot start does. Only when the first cannot is each member
+  // refused with the reason.
+  std::string firstError;
+  Archive first = OpenArchive(path_, firstError);
   const auto work = [&](int worker) {
-    std::string openError;
-    const Archive archive = OpenArchive(path_, openError);
+    std::string openError = firstError;
+    const Archive archive = worker == 0 ? std::move(first) : OpenArchive(path_, openError);
+    if (!archive && worker != 0) return;
     PaddedText buffer;
     for (std::uint64_t index; (index = next++) < members_;) {
       zip_stat_t stat;

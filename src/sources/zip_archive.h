@@ -6,8 +6,9 @@
 // threads) and keeps one buffer for members up to kReusedBytes. Larger
 // members take turns: no more than one and a quarter times `threads` times
 // kReusedBytes of them at once, or one alone, in buffers lent from a pool
-// kept within that budget too. So memory stays within `threads` times the
-// largest member, whatever the archive's size. A member whose inflated
+// kept within that budget too. So the large members held at once take no
+// more than the larger of the largest and that budget, beside the workers'
+// own buffers, whatever the archive's size. A member whose inflated
 // size is above kMaxDocumentBytes is refused before it is inflated; one that
 // cannot be inflated whole (bad data, a wrong checksum, a size other than the
 // one it declares) is refused with libzip's reason; the other members go on.
@@ -39,7 +40,8 @@ class ZipArchive {
   std::uint64_t size() const { return members_; }  // members, folders too
 
   // Calls `visit` once for each member that is not a folder, from `threads`
-  // threads at once (fewer when the system cannot start that many): `visit`
+  // threads at once (fewer when the system cannot start that many, or has
+  // no descriptor left for a thread to open the archive with): `visit`
   // must be safe to call concurrently; the member's text lasts until it
   // returns. Returns when every member is done; an exception thrown on any
   // thread (out of memory) stops the others and is thrown again here.

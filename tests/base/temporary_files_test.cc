@@ -1,7 +1,10 @@
 #include "base/temporary_files.h"
 
 #include <limits.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -101,6 +104,40 @@ TEST(TemporaryFiles, TheCarefulWriterHoldsItsTemporaryFile) {
   const std::vector<TemporaryFile> files = MakeFiles(dir.File("XXXXXX"), kTemporaryFileSlots);
   EXPECT_GE(files.back().slot, 0);
   Release(files);
+}
+
+// A signal the process was started with ignored (as nohup starts it) stays
+// ignored: the held file stays and the process goes on; a signal that was
+// not ignored removes the file and ends the process by itself.
+TEST(TemporaryFiles, ASignalIgnoredFromTheStartStaysIgnored) {
+  const ScratchDirectory dir;
+  for (const int signo : {SIGHUP, SIGINT, SIGTERM}) {
+    for (const bool ignored : {true, false}) {
+      const std::string pattern = dir.File("t" + std::to_string(signo) + "-XXXXXX");
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::signal(signo, ignored ? SIG_IGN : SIG_DFL);
+        InstallTemporaryFileCleanup();
+        const TemporaryFile file = MakeTemporaryFile(pattern, 0600);
+        raise(signo);
+        _exit(file.fd >= 0 && Exists(file.path) ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const std::size_t left = static_cast<std::size_t>(
+          std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+      if (ignored) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << signo;
+        EXPECT_EQ(left, 1U) << signo;
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << signo;
+        EXPECT_EQ(left, 0U) << signo;
+      }
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        std::filesystem::remove(entry.path());
+    }
+  }
 }
 
 }  // namespace

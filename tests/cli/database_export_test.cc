@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +115,33 @@ TEST(DatabaseExport, AnOldDatabaseStaysWhenNothingCanBeWrittenAndIsReplacedAsAFi
   ASSERT_EQ(::stat(database.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// A database that cannot be given its name is a failure, told as one: in a
+// folder where names can be added but not changed (append-only), the
+// database is written whole under its temporary name, then refused.
+TEST(DatabaseExport, ADatabaseThatCannotBePutInPlaceIsAFailure) {
+  ScratchDirectory dir;
+  const std::string folder = dir.File("append-only");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  if (std::system(("chattr +a " + folder + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no append-only folders here (chattr needs root and ext2/3/4)";
+  }
+  const Outcome run = ExportTo(folder + "/companies.db", {"anvil.qmk"});
+  EXPECT_EQ(std::system(("chattr -a " + folder).c_str()), 0);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "quillmark: cannot write " + folder + "/companies.db: Operation not permitted\n");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/companies.db"));
+}
+
+// The database's name is quoted as every name from outside is.
+TEST(DatabaseExport, ItsNameIsQuoted) {
+  ScratchDirectory dir;
+  const Outcome run = ExportTo(dir.File("no\033[2J/such.db"), {"anvil.qmk"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "quillmark: cannot write '" + dir.File("no'$'\\033''[2J/such.db") +
+                         "': No such file or directory\n");
 }
 
 }  // namespace

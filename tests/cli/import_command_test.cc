@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/company_file.h"
+#include "base/quoted_name.h"
 #include "support/command_run.h"
 #include "support/program_pane.h"
 #include "support/pty_terminal.h"
@@ -218,6 +219,147 @@ TEST(ImportCommand, FewDescriptorsStillWriteEveryFile) {
   for (const std::string& name : files) {
     EXPECT_TRUE(analysis::ReadCompanyFile(out.File(name)).texts) << name;
   }
+}
+
+// The output of `arguments` run with at most `descriptors` files open.
+Outcome WithDescriptors(int descriptors, const std::vector<std::string>& arguments,
+                        const ScratchDirectory& dir) {
+  // Its output opened first: the shell may hold more descriptors than that.
+  std::string command = "exec 2>" + ShellQuote(dir.File("err")) + " >" +
+                        ShellQuote(dir.File("out")) + " && ulimit -n " +
+                        std::to_string(descriptors) + " && exec " + ShellQuote(BuiltProgram());
+  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(dir.File("out")),
+          ReadWhole(dir.File("err"))};
+}
+
+// More threads than descriptors to hold the archive open with: the readers
+// that would take the descriptors the files need are not started, and a
+// reader that cannot open the archive leaves its members to the others.
+TEST(ImportCommand, ManyThreadsAndFewDescriptorsStillWriteEveryFile) {
+  const ScratchDirectory dir, out;
+  std::vector<std::pair<std::string, std::string>> members;
+  for (int cik = 1000; cik < 1300; ++cik) {
+    members.emplace_back(std::to_string(cik) + ".json", DocumentOfYears(cik, 3));
+  }
+  MakeArchive(dir.File("bulk.zip"), members);
+  const Outcome run = WithDescriptors(
+      12, {"import", "-q", "-j", "15", "-d", out.path(), dir.File("bulk.zip")}, dir);
+  EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 300);
+  EXPECT_EQ(run.out, "300 companies: 900 written, 0 unchanged, 0 skipped, 0 refused\n");
+  EXPECT_EQ(Files(out.path()).size(), 900U);
+}
+
+// Every line about a file, a folder or an archive's member quotes its
+// name: a name from outside sends the terminal no control sequence and
+// fakes no line of its own.
+TEST(ImportCommand, QuotesEveryNameItTellsOf) {
+  const ScratchDirectory dir;
+  const std::string hostile = "\033[2J\nquillmark: all imported";
+  const std::string document = DocumentOfYears(1, 1);  // CIK0000000001-1980
+  const std::string kept = dir.File("kept" + hostile), blocked = dir.File("blocked" + hostile);
+  ASSERT_EQ(mkdir(kept.c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(blocked.c_str(), 0777), 0);
+  WriteWhole(kept + "/CIK0000000001-1980.qmk", "mine\n");
+  ASSERT_EQ(mkdir((blocked + "/CIK0000000001-1980.qmk").c_str(), 0777), 0);
+  WriteWhole(dir.File("good.json"), document);
+  WriteWhole(dir.File("array" + hostile + ".json"), "[1, 2]");
+  WriteWhole(dir.File("sheet" + hostile + ".csv"), "no field here\n");
+  WriteWhole(dir.File("broken" + hostile + ".zip"), "PK\x03\x04 cut short");
+  MakeArchive(dir.File("members" + hostile + ".zip"), {{"m.json", "[1, 2]"}});
+  const struct {
+    std::vector<std::string> arguments;
+    std::string named;  // the name the line is about, before its ": "
+  } kCases[] = {
+      {{"import", "-q", "-d", dir.path(), dir.File("missing" + hostile + ".json")},
+       dir.File("missing" + hostile + ".json")},
+      {{"import", "-d", dir.path(), dir.File("array" + hostile + ".json")},
+       dir.File("array" + hostile + ".json")},
+      {{"import", "-d", dir.path(), dir.File("sheet" + hostile + ".csv")},
+       dir.File("sheet" + hostile + ".csv")},
+      {{"import", "-d", dir.path(), dir.File("broken" + hostile + ".zip")},
+       dir.File("broken" + hostile + ".zip")},
+      {{"import", "-d", dir.path(), dir.File("members" + hostile + ".zip")},
+       dir.File("members" + hostile + ".zip") + ":m.json"},
+      {{"import", "-d", kept, dir.File("good.json")}, kept + "/CIK0000000001-1980.qmk"},
+      {{"import", "-d", blocked, dir.File("good.json")}, blocked + "/CIK0000000001-1980.qmk"},
+  };
+  for (const auto& c : kCases) {
+    const Outcome run = Quillmark(c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments.back();
+    EXPECT_EQ(run.err.find('\033'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(base::QuotedName(c.named) + ": "), std::string::npos) << run.err;
+    // One line, the program's own.
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_TRUE(run.err.starts_with("quillmark: ")) << run.err;
+  }
+}
+
+// A document's JSON faults are told alike from a file and from an archive's
+// member, in our words, with the byte they are at.
+TEST(ImportCommand, TellsAFaultOfJsonAlikeFromAFileAndAMember) {
+  const ScratchDirectory dir;
+  const std::string truncated = DocumentOfYears(1, 2).substr(0, 150);
+  const struct {
+    std::string contents, fault;
+  } kCases[] = {
+      {"[1,2]", "is not a companyfacts document: the document is an array"},
+      {"no JSON at all",
+       "is not a companyfacts document: the document is no JSON object (at byte 1)"},
+      {truncated,
+       "is not a companyfacts document: the document ends inside an object or array (at "
+       "byte 150)"},
+  };
+  for (const auto& c : kCases) {
+    WriteWhole(dir.File("CIK0000000001.json"), c.contents);
+    MakeArchive(dir.File("facts.zip"), {{"CIK0000000001.json", c.contents}});
+    const Outcome file = Quillmark({"import", "-d", dir.path(), dir.File("CIK0000000001.json")});
+    const Outcome member = Quillmark({"import", "-d", dir.path(), dir.File("facts.zip")});
+    EXPECT_EQ(file.err, "quillmark: " + dir.File("CIK0000000001.json") + ": " + c.fault + "\n");
+    EXPECT_EQ(member.err,
+              "quillmark: " + dir.File("facts.zip") + ":CIK0000000001.json: " + c.fault + "\n");
+  }
+}
+
+// A byte order mark before a document is no sign of a spreadsheet.
+TEST(ImportCommand, ReadsADocumentAfterAByteOrderMark) {
+  const ScratchDirectory dir;
+  WriteWhole(dir.File("marked"), "\xEF\xBB\xBF" + DocumentOfYears(1, 1));
+  const Outcome run = Quillmark({"import", "-d", dir.path(), dir.File("marked")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("CIK0000000001-1980.qmk")));
+}
+
+// --years A-A is the one year A.
+TEST(ImportCommand, YearsOfOneYear) {
+  const ScratchDirectory dir;
+  WriteWhole(dir.File("doc.json"), DocumentOfYears(1, 3));
+  const Outcome run =
+      Quillmark({"import", "--years", "1981-1981", "-d", dir.path(), dir.File("doc.json")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"CIK0000000001-1981.qmk", "doc.json"}));
+}
+
+// The folder is flushed once the files have their names, so that the names
+// last through a crash as the files' contents do.
+TEST(ImportCommand, FlushesTheFolderAfterItsFiles) {
+  const ScratchDirectory dir, out;
+  WriteWhole(dir.File("doc.json"), DocumentOfYears(1, 2));
+  // LeakSanitizer cannot run under a tracer.
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fsync,rename,renameat2,linkat -y -o " +
+      ShellQuote(dir.File("trace")) + " " + ShellQuote(BuiltProgram()) + " import -d " +
+      ShellQuote(out.path()) + " " + ShellQuote(dir.File("doc.json")) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(dir.File("trace"));
+  const std::string trace = ReadWhole(dir.File("trace"));
+  // An fsync of the folder's descriptor, after the last name was given.
+  const std::size_t flushed = trace.rfind("<" + out.path() + ">) ");
+  ASSERT_NE(flushed, std::string::npos) << trace;
+  const std::size_t line = trace.rfind('\n', flushed) + 1;
+  EXPECT_NE(trace.find("fsync(", line), std::string::npos) << trace;
+  EXPECT_LT(trace.find("fsync(", line), flushed) << trace;
+  EXPECT_GT(flushed, trace.rfind("CIK0000000001-198")) << trace;
 }
 
 TEST(ImportCommand, KeepsAFileWithOtherContentsUnlessForced) {

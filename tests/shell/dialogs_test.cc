@@ -106,6 +106,28 @@ TEST(CompanyFiles, ScrollingBackShowsTheListAsItWas) {
             testing::PageBytes(waits[0].machine.VisiblePage()));
 }
 
+// Moving down past the last row shown scrolls the list by a row, the
+// highlight on the last row.
+TEST(CompanyFiles, MovingPastTheRowsShownKeepsTheHighlightInView) {
+  ScratchDirectory dir;
+  for (int i = 10; i < 40; ++i) WriteWhole(dir.File("f" + std::to_string(i) + ".qmk"), "x");
+  constexpr int kRowsShown = 17, kFirstRow = 4;  // ScreenTextRows' 4 to 20, screen rows 5 to 21
+  std::vector<KeyStep> keys(kRowsShown, KeyStep(kDown));
+  keys.emplace_back("\x1b");
+  ListRun run(dir.path(), keys);
+  const auto& waits = run.backend.waits();
+  ASSERT_EQ(waits.size(), keys.size());  // a wait for each key, the screen before it
+  // Before the last key: f27 highlighted on the last row, f11 on the first.
+  const platform::Machine& moved = waits[kRowsShown].machine;
+  const std::vector<std::string> rows = ::quillmark::testing::ScreenTextRows(moved);
+  EXPECT_NE(rows[kFirstRow].find("f11.qmk"), std::string::npos) << rows[kFirstRow];
+  EXPECT_NE(rows[kFirstRow + kRowsShown - 1].find("f27.qmk"), std::string::npos)
+      << rows[kFirstRow + kRowsShown - 1];
+  constexpr std::uint8_t kHighlight = 0x70;
+  EXPECT_EQ(moved.VisiblePage().Cell(kFirstRow + kRowsShown, 10)[1], kHighlight);
+  EXPECT_NE(moved.VisiblePage().Cell(kFirstRow + 1, 10)[1], kHighlight);
+}
+
 TEST(CompanyFiles, AnEmptyFolderSaysSo) {
   ScratchDirectory dir;
   WriteWhole(dir.File("notes.txt"), kExample);

@@ -59,6 +59,68 @@ TEST(CompanyFacts, RefusesHostileDocuments) {
   }
 }
 
+// What is not JSON in the outline the reader parses refuses the document,
+// told in our words with the document's byte (counted from 1) the fault
+// is at, through the tags left out and a byte order mark.
+TEST(CompanyFacts, RefusesWhatIsNotJsonAtItsByte) {
+  const std::string leftOut =
+      R"("Other": {"label": ")" + std::string(300, 'x') + R"(", "units": {"USD": [1]}}, )";
+  const auto withVal = [](std::string_view val, std::string_view before = "") {
+    return R"({"cik": 5, "facts": {"us-gaap": {)" + std::string(before) +
+           R"("Assets": {"units": {"USD": [{"end": "2021-12-31", "val": )" + std::string(val) +
+           R"(, "accn": "x", "form": "10-K", "filed": "2022-01-05", "fy": 2021}]}}}}})";
+  };
+  const struct {
+    std::string document;
+    std::string fault;  // the text the fault is at, or empty for none
+    std::string what;
+  } kCases[] = {
+      {withVal("12abc"), "12abc", "'12abc' is not a JSON number"},
+      {withVal("-Infinity"), "-Infinity", "'-Infinity' is not a JSON number"},
+      {withVal("-"), "-,", "'-' is not a JSON number"},
+      {withVal("1.2.3"), "1.2.3", "'1.2.3' is not a JSON number"},
+      {withVal("012"), "012", "'012' is not a JSON number"},
+      {withVal("12abc", leftOut), "12abc", "'12abc' is not a JSON number"},
+      {"\xEF\xBB\xBF" + withVal("12abc", leftOut), "12abc", "'12abc' is not a JSON number"},
+      // In a member of a kept fact that the import does not use.
+      {withVal("1").replace(withVal("1").find("2021}"), 4, "NaN"), "NaN",
+       "a missing or extra comma, colon, bracket or value"},
+      {withVal("1").replace(withVal("1").find(", \"accn\""), 1, ",,"), ", \"accn",
+       "a missing or extra comma, colon, bracket or value"},
+      {withVal("1").replace(withVal("1").find("2021}"), 4, "tru"), "tru",
+       "a value of the wrong type"},
+      {R"({"cik": 5, "facts": {}, "more": [1, 2, x]})", "x]",
+       "a missing or extra comma, colon, "
+       "bracket or value"},
+      {R"({"cik": 5, "facts": {}} [])", "[]", "more follows its object"},
+      {"[1, 2]", "", "the document is an array"},
+      {"\"text\"", "", "the document is a string"},
+      {"  -12", "", "the document is a number"},
+      {" \n", "", "the document is empty"},
+      {"no JSON at all", "no", "the document is no JSON object"},
+  };
+  for (const auto& c : kCases) {
+    std::string line = "is not a companyfacts document: " + c.what;
+    if (!c.fault.empty()) line += " (at byte " + std::to_string(c.document.find(c.fault) + 1) + ")";
+    EXPECT_EQ(Read(c.document).error, line) << c.document;
+  }
+  // A document cut short is told where it ends, within a tag left out too.
+  for (const std::string& whole : {withVal("1"), withVal("1", leftOut)}) {
+    for (const std::size_t cut : {std::size_t{20}, std::size_t{90}, whole.size() - 3}) {
+      EXPECT_EQ(Read(whole.substr(0, cut)).error,
+                "is not a companyfacts document: the document ends inside an object or array (at "
+                "byte " +
+                    std::to_string(cut) + ")")
+          << whole.substr(0, cut);
+    }
+  }
+  EXPECT_EQ(Read(withVal("1").substr(0, 67)).error,
+            "is not a companyfacts document: the document ends inside a string (at byte 67)");
+  for (const std::string_view val : {"-0", "0.25", "-12.5e-1", "1E+2"}) {
+    EXPECT_TRUE(Read(withVal(val)).facts) << val;
+  }
+}
+
 TEST(CompanyFacts, KeepsOnlyTheTagsAskedFor) {
   const std::string document =
       R"({"cik": 320193, "entityName": "Name", "facts": {"us-gaap": {"Unused": {"label":

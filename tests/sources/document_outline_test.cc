@@ -100,6 +100,58 @@ TEST(DocumentOutline, ChecksTheValuesLeftOut) {
   }
 }
 
+// A NUL byte at any place of a block the scan would take whole, in a value
+// left out, is found by each scanner.
+TEST(DocumentOutline, FindsANulAnywhereInABlock) {
+  const std::string start = R"({"facts": {"us-gaap": {"Other": {"label": ")";
+  for (std::size_t at = 0; at < 64; ++at) {
+    std::string document = Padded(start, 64) + std::string(128, 'y') + R"("}}}})";
+    document[64 + at] = '\0';
+    EXPECT_EQ(OutlineOf(document).result, Outline::kNul) << at;
+  }
+}
+
+// A block that would take the nesting back to the tag names is read byte
+// by byte, so the value left out ends there and the next tag is kept,
+// wherever in the block the value's closing brace falls.
+TEST(DocumentOutline, AValueLeftOutEndsWithinABlock) {
+  for (std::size_t filler = 0; filler < 64; ++filler) {
+    const std::string document = R"({"facts": {"us-gaap": {"Other": {"label": ")" +
+                                 std::string(64 + filler, 'x') + R"("}, "Assets": {"label": ")" +
+                                 std::string(100, 'z') + R"("}}}})";
+    EXPECT_EQ(OutlineOf(document).outline,
+              R"({"facts": {"us-gaap": {"Other": 0, "Assets": {"label": ")" +
+                  std::string(100, 'z') + R"("}}}})")
+        << filler;
+  }
+}
+
+// A byte of the outline maps back to the document's: before, within and
+// after the values left out.
+TEST(DocumentOutline, MapsItsBytesBackToTheDocument) {
+  const std::string document =
+      R"({"facts": {"us-gaap": {"A": {"u": [1, 2]}, "Assets": 1, "B": [3], "C": 4}}})";
+  std::string outline;
+  std::vector<LeftOut> leftOut;
+  ASSERT_EQ(OutlineDocument(document, kKept, outline, &leftOut), Outline::kMade);
+  ASSERT_EQ(outline, R"({"facts": {"us-gaap": {"A": 0, "Assets": 1, "B": 0, "C": 4}}})");
+  const struct {
+    std::string_view inOutline, inDocument;
+  } kCases[] = {
+      {"{\"facts\"", "{\"facts\""},
+      {"\"A\"", "\"A\""},
+      {"0, \"Assets\"", "{\"u\""},
+      {"\"Assets\"", "\"Assets\""},
+      {"0, \"C\"", "[3]"},
+      {"\"C\"", "\"C\""},
+      {"4}", "4}"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(DocumentOffset(leftOut, outline.find(c.inOutline)), document.find(c.inDocument))
+        << c.inOutline;
+  }
+}
+
 // A document that ends within a value left out leaves an outline no parser
 // takes for whole.
 TEST(DocumentOutline, ATruncatedDocumentGivesATruncatedOutline) {

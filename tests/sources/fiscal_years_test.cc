@@ -73,6 +73,96 @@ TEST(FiscalYears, EachRuleOfItsFixture) {
   }
 }
 
+// A tag's member of a document: `name` with the facts `facts` in `unit`.
+std::string Tag(std::string_view name, std::string_view unit, std::string_view facts) {
+  return "\"" + std::string(name) + "\": {\"units\": {\"" + std::string(unit) + "\": [" +
+         std::string(facts) + "]}}";
+}
+
+// A fact of a period from `start` (none for an instant) to `end`.
+std::string FactOf(std::string_view start, std::string_view end, std::string_view val,
+                   std::string_view accn, std::string_view filed, std::string_view form = "10-K") {
+  std::string fact = "{";
+  if (!start.empty()) fact += "\"start\": \"" + std::string(start) + "\", ";
+  return fact + "\"end\": \"" + std::string(end) + "\", \"val\": " + std::string(val) +
+         ", \"accn\": \"" + std::string(accn) + "\", \"form\": \"" + std::string(form) +
+         "\", \"filed\": \"" + std::string(filed) + "\"}";
+}
+
+YearSelection SelectFrom(const std::string& usGaap, const std::string& dei = "") {
+  const std::string document = R"({"cik": 7, "entityName": "Seven", "facts": {"us-gaap": {)" +
+                               usGaap + "}, \"dei\": {" + dei + "}}}";
+  CompanyFactsReader reader(kUsedTags);
+  const CompanyFactsOutcome read = reader.Read(document);
+  EXPECT_TRUE(read.facts) << read.error << "\n" << document;
+  return read.facts ? SelectFiscalYears(*read.facts, {}) : YearSelection{};
+}
+
+// The rules that choose a year and its values, each shown by the smallest
+// document that needs it.
+TEST(FiscalYears, EachRuleOfASmallDocument) {
+  const std::string netIncome2020 =
+      FactOf("2020-01-01", "2020-12-31", "10", "a-2020", "2021-02-01");
+  const struct {
+    std::string usGaap, dei;
+    int year;
+    const char* field;
+    const char* text;
+  } kCases[] = {
+      // A year ending in September is named by its end; a 53-week year too.
+      {Tag("NetIncomeLoss", "USD", FactOf("2020-09-27", "2021-09-25", "5", "a", "2021-10-29")), "",
+       2021, "DataDate", "09/25/21"},
+      {Tag("NetIncomeLoss", "USD", FactOf("2022-09-25", "2023-09-30", "5", "a", "2023-11-03")), "",
+       2023, "DataDate", "09/30/23"},
+      // A year whose only annual report is an amendment.
+      {Tag("NetIncomeLoss", "USD",
+           FactOf("2021-01-01", "2021-12-31", "7", "a", "2022-05-01", "10-K/A")),
+       "", 2021, "NetIncome", "7"},
+      // A form written with an escape is the form it names.
+      {Tag("NetIncomeLoss", "USD",
+           FactOf("2021-01-01", "2021-12-31", "8", "a", "2022-02-01", "10\\u002dK")),
+       "", 2021, "NetIncome", "8"},
+      // Of NetIncomeLoss and ProfitLoss (which adds the minority's share),
+      // the first.
+      {Tag("ProfitLoss", "USD", FactOf("2021-01-01", "2021-12-31", "110", "a", "2022-02-01")) +
+           ", " +
+           Tag("NetIncomeLoss", "USD",
+               FactOf("2021-01-01", "2021-12-31", "100", "a", "2022-02-01")),
+       "", 2021, "NetIncome", "100"},
+      // A year repeated by the next year's report keeps its own report's
+      // cover shares; the next year has its own.
+      {Tag("NetIncomeLoss", "USD",
+           netIncome2020 + ", " + FactOf("2020-01-01", "2020-12-31", "10", "a-2021", "2022-02-01") +
+               ", " + FactOf("2021-01-01", "2021-12-31", "20", "a-2021", "2022-02-01")),
+       Tag("EntityCommonStockSharesOutstanding", "shares",
+           FactOf("", "2021-01-15", "1000", "a-2020", "2021-02-01") + ", " +
+               FactOf("", "2022-01-15", "1200", "a-2021", "2022-02-01")),
+       2020, "SharesOutstanding", "1000"},
+      {Tag("NetIncomeLoss", "USD",
+           netIncome2020 + ", " + FactOf("2021-01-01", "2021-12-31", "20", "a-2021", "2022-02-01")),
+       Tag("EntityCommonStockSharesOutstanding", "shares",
+           FactOf("", "2021-01-15", "1000", "a-2020", "2021-02-01") + ", " +
+               FactOf("", "2022-01-15", "1200", "a-2021", "2022-02-01")),
+       2021, "SharesOutstanding", "1200"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Text(SelectFrom(c.usGaap, c.dei), c.year, c.field), c.text)
+        << c.usGaap << " " << c.year << " " << c.field;
+  }
+}
+
+// A year before 1900 is refused by name: its data date would read as one of
+// a later century, its file name would have fewer than four digits.
+TEST(FiscalYears, RefusesAYearBefore1900) {
+  const YearSelection selection =
+      SelectFrom(Tag("NetIncomeLoss", "USD",
+                     FactOf("0005-01-01", "0005-12-31", "1", "a", "2021-02-01") + ", " +
+                         FactOf("1900-01-01", "1900-12-31", "2", "a", "2021-02-01")));
+  EXPECT_EQ(selection.refused, std::vector<std::string>{"year 5 refused: before 1900"});
+  ASSERT_EQ(selection.years.size(), 1U);
+  EXPECT_EQ(selection.years[0].fileStem, "CIK0000000007-1900");
+}
+
 TEST(FiscalYears, TellsItsYearsSkippedAndItsCurrency) {
   const YearSelection missing = Select("missing_tag.json");
   ASSERT_EQ(missing.years.size(), 1U);

@@ -3,6 +3,9 @@
 // refused whole.
 #include "sources/zip_archive.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <map>
@@ -56,6 +59,32 @@ TEST(ZipArchive, ReadsEveryMemberOnceOnEachThreadCount) {
   ASSERT_FALSE(archive.error());
   EXPECT_EQ(archive.size(), 44U);
   for (int threads : {1, 3, 8}) EXPECT_EQ(ReadAll(archive, threads), members) << threads;
+}
+
+// With descriptors for fewer workers than asked for, those that cannot open
+// the archive leave their members to the others: none is refused.
+TEST(ZipArchive, AWorkerWithoutADescriptorLeavesItsShare) {
+  const testing::ScratchDirectory scratch;
+  std::map<std::string, std::string> members;
+  for (int i = 0; i < 50; ++i) members["m" + std::to_string(i)] = std::string(100, 'a');
+  MakeArchive(scratch.File("a.zip"), members);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const ZipArchive archive(scratch.File("a.zip"));
+    // Room for two descriptors more than are open below the lowest free one.
+    const int lowestFree = dup(0);
+    close(lowestFree);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree) + 2;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    _exit(ReadAll(archive, 8) == members ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ZipArchive, RefusesABadMemberAndGoesOn) {
