@@ -288,6 +288,11 @@ TextSet BlankFigureTexts(const RecordTexts& texts) {
   return blanks;
 }
 
+FigureResult ShownFigure(const Figure& figure, const CompanyRecord& record, TextSet blanks) {
+  if (!IsAvailable(figure, blanks)) return {Real(), true};
+  return figure.compute(record);
+}
+
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) {

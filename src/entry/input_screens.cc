@@ -213,8 +213,9 @@ void RunInputScreens(EntryStart start) {
   RunFieldLoop(kScreenTwo);
 
   if (EntryCancelled && EntryText == opened) return;
-  analysis::CompanyTyped(EntryText);
-  if (!EntryCancelled) analysis::ShowReport(analysis::Company);
+  analysis::CompanyTyped(EntryText, start == EntryStart::kCompany ? analysis::TypedCompany::kEdited
+                                                                   : analysis::TypedCompany::kNew);
+  if (!EntryCancelled) analysis::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
 }
 
 }  // namespace quillmark::entry

@@ -8,6 +8,7 @@
 #include "analysis/company_file.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/utf8_text.h"
 #include "shell/shell_style.h"
 #include "winkit/field_look.h"
 #include "winkit/window_stack.h"
@@ -152,7 +153,7 @@ const std::string& Describe(const std::string& folder, ListedFile& file) {
     const std::string path = folder.empty() ? file.name : folder + "/" + file.name;
     const analysis::CompanyFileOutcome read = analysis::ReadCompanyFile(path);
     if (read.texts) {
-      std::string columns = Fit((*read.texts)[0], kCompanyWidth);
+      std::string columns = Fit(platform::ScreenText((*read.texts)[0]), kCompanyWidth);
       columns.resize(kDateColumn - kCompanyColumn, ' ');
       file.description = columns + Fit((*read.texts)[2], kDateWidth);
     } else {

@@ -13,6 +13,7 @@
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
 #include "platform/blanks.h"
+#include "platform/utf8_text.h"
 
 namespace quillmark::sources {
 namespace {
@@ -235,11 +236,23 @@ class RowReader {
   static std::optional<std::string> TextFault(int field, std::string_view name, std::string& text) {
     const std::string shown = std::string(platform::TrimBlanks(name)) + ": " + Shown(text);
     const bool figure = field >= analysis::kFirstFigureText;
-    if (!figure && !std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
+    const analysis::FileField& fileField = analysis::kFileFields[field];
+    std::size_t length = text.size();
+    if (fileField.utf8) {
+      const std::optional<std::u32string> characters = platform::DecodeUtf8(text);
+      if (!characters) return shown + " is not valid UTF-8";
+      if (std::any_of(characters->begin(), characters->end(), platform::IsControlCharacter)) {
+        return shown + " has a control character";
+      }
+      length = characters->size();
+    } else if (!figure && !std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
       return shown + " has a character that is not printable ASCII";
     }
-    if (figure) text = PlainNumber(text);
-    if (const std::size_t max = analysis::kFileFields[field].maxLength; text.size() > max) {
+    if (figure) {
+      text = PlainNumber(text);
+      length = text.size();
+    }
+    if (const std::size_t max = fileField.maxLength; length > max) {
       return shown + " is longer than " + std::to_string(max) + " characters";
     }
     if (!figure) return std::nullopt;

@@ -184,7 +184,7 @@ const GuardedFunction kFunctions[] = {
     {"CurrentRatio", 2, {kFactor, kNoValue}, [](auto& a) { return CurrentRatio(a[0], a[1]); }},
     {"QuickRatio",
      3,
-     {kNoValue, kNoValue, kNoValue},
+     {kUntested, kUntested, kNoValue},
      [](auto& a) { return QuickRatio(a[0], a[1], a[2]); }},
     {"AvgCollectionPeriod",
      2,

@@ -91,7 +91,7 @@ class ReportScreen : public ::testing::Test {
       platform::StartConsole();
       platform::SetWindow(kLeft, kTop, kRight, kBottom);
       platform::SetTextAttr(attr);
-      ShowReport(RecordFromTexts(texts));
+      ShowReport(RecordFromTexts(texts), BlankFigureTexts(texts));
       cursor_ = {platform::CursorX(), platform::CursorY()};
     });
     ASSERT_EQ(exitCode, 0);
@@ -208,7 +208,7 @@ TEST_F(ReportScreen, TakesOneKeyWhole) {
   run_.Run([&] {
     platform::StartConsole();
     platform::SetWindow(kLeft, kTop, kRight, kBottom);
-    ShowReport(RecordFromTexts(WorkedExampleTexts()));
+    ShowReport(RecordFromTexts(WorkedExampleTexts()), 0);
     next = platform::GetKey();
   });
   EXPECT_EQ(next, 'x');

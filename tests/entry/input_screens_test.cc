@@ -243,7 +243,7 @@ TEST(InputScreens, EscLosesNothingAndAChangeIsUnsaved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     analysis::ResetCompany();
-    if (c.companyBefore) analysis::CompanyRetrieved(saved);
+    if (c.companyBefore) analysis::CompanyRetrieved(saved, "saved.qmk");
     DataRun run;
     run.Run(c.keys, [&] { EnterDataCommand(c.start); });
     EXPECT_EQ(analysis::CompanyStored, c.storedAfter);
@@ -254,7 +254,7 @@ TEST(InputScreens, EscLosesNothingAndAChangeIsUnsaved) {
 
 // "y" to the edit question opens the fields with the company's texts.
 TEST(InputScreens, EditingShowsTheCompanysTexts) {
-  analysis::CompanyRetrieved(analysis::testing::WorkedExampleTexts());
+  analysis::CompanyRetrieved(analysis::testing::WorkedExampleTexts(), "example.qmk");
   DataRun run;
   ASSERT_EQ(run.Run({}, [] { EnterDataCommand(EntryStart::kCompany); }), platform::kExitBreak);
   EXPECT_EQ(WindowRow(run.LastWait(), 3).substr(0, 45),
