@@ -1,5 +1,6 @@
-// No arguments: the full-screen program on the terminal. Arguments: the
-// command line, which never touches the terminal. Either way a write past
+// No arguments: the full-screen program on the terminal; one company file:
+// the same, opening it. Other arguments: the command line, which never
+// touches the terminal. Either way a write past
 // the file-size limit fails with an error the program reports ("File too
 // large"), instead of SIGXFSZ ending the process half-way.
 #include <csignal>
@@ -11,6 +12,10 @@
 int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
+    if (const auto file = quillmark::cli::CompanyFileToOpen(argc, argv)) {
+      return quillmark::terminal::RunInTerminal(
+          [&file] { quillmark::shell::RunProgramWithFile(*file); });
+    }
     if (argc > 1) return quillmark::cli::RunCommandLine(argc, argv);
     return quillmark::terminal::RunInTerminal(quillmark::shell::RunProgram);
   } catch (const std::bad_alloc&) {

@@ -49,14 +49,18 @@ const Command* CommandNamed(std::string_view name) {
 
 // Every command's synopsis, then what each does, then the program's options.
 std::string ProgramUsage() {
-  std::string text = "usage: quillmark\n";
+  std::string text =
+      "usage: quillmark\n"
+      "       quillmark FILE.qmk\n";
   for (const Command& command : kCommands) {
     text += "       quillmark " + std::string(command.help->synopsis) + '\n';
   }
   text +=
       "       quillmark --help | --version\n"
       "\n"
-      "Without arguments quillmark is the full-screen program.\n"
+      "Without arguments quillmark is the full-screen program. Given one company\n"
+      "file (a name ending in .qmk, or any name with a '/', as ./report), it\n"
+      "opens with that company retrieved and its report on the screen.\n"
       "\n";
   for (const Command& command : kCommands) {
     std::string name(command.help->name);
@@ -108,6 +112,18 @@ int Dispatch(int argc, char* argv[]) {
 }
 
 }  // namespace
+
+std::optional<std::string> CompanyFileToOpen(int argc, char* argv[]) {
+  if (argc != 2) return std::nullopt;
+  const std::string_view operand = argv[1];
+  if (operand.empty() || operand.front() == '-' || CommandNamed(operand) != nullptr) {
+    return std::nullopt;
+  }
+  if (!operand.ends_with(".qmk") && operand.find('/') == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(operand);
+}
 
 int RunCommandLine(int argc, char* argv[]) {
   std::setlocale(LC_CTYPE, "");  // a name in a message is shown in the user's character set

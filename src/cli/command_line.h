@@ -1,6 +1,7 @@
 // The command line: what the program does when it is started with arguments.
 //
 //   quillmark --help | --version
+//   quillmark FILE.qmk                (the full-screen program, main.cpp)
 //   quillmark COMMAND [OPTIONS] [ARGUMENTS]
 //   quillmark help [COMMAND]
 //
@@ -15,7 +16,16 @@
 // `COMMAND --help` prints a command's own.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace quillmark::cli {
+
+// The company file the full-screen program is to open, when the command
+// line is one operand naming one: no option and no command name, ending in
+// ".qmk" or holding a "/" (so a file named like a command opens as
+// ./report). Any other command line is the command line's.
+std::optional<std::string> CompanyFileToOpen(int argc, char* argv[]);
 
 // REQUIRES: argc > 1.
 int RunCommandLine(int argc, char* argv[]);

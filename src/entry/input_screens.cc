@@ -139,9 +139,9 @@ void TellFault(const InputScreen& screen, const FieldFault& fault) {
 // Asks for confirmation. "Y" or "y" ends the screen when every figure text on
 // it is a number; when one is not, the user is told so and goes back to that
 // field, and the result is where its cursor starts: where the number's scan
-// stopped. "N" or "n" erases the prompt and goes back to the screen's first
-// field; any other key, an extended key included, is read and the prompt
-// keeps waiting.
+// stopped. "N", "n" or Esc erases the prompt and goes back to the screen's
+// first field; any other key, an extended key included, is read and the
+// prompt keeps waiting.
 std::optional<int> Confirm(const InputScreen& screen) {
   WriteAtPrompt(kPrompt);
   for (;;) {
@@ -155,7 +155,7 @@ std::optional<int> Confirm(const InputScreen& screen) {
       ScreenDone = true;
       return std::nullopt;
     }
-    if (key == 'N' || key == 'n') {
+    if (key == 'N' || key == 'n' || key == platform::key::kEsc) {
       WriteAtPrompt(std::string(kPrompt.size(), ' '));
       CurrentField = 1;
       return std::nullopt;

@@ -80,7 +80,7 @@ bool AskYes(std::string_view title, const std::vector<std::string>& lines) {
       ShowDialog(title, lines, " y: yes   any other key: no ", kInfoAttr, kInfoBorderAttr));
 }
 
-bool AskQuestion(std::string_view question) {
+Answer AskQuestion(std::string_view question) {
   const int width = static_cast<int>(question.size()) + 4;
   winkit::OpenWindow({.top = kQuestionTop,
                       .left = (platform::kScreenColumns - width) / 2 + 1,
@@ -90,7 +90,8 @@ bool AskQuestion(std::string_view question) {
   winkit::WriteInWindow(2, 2, question);
   const std::uint8_t key = platform::GetWholeKey().character;
   winkit::CloseWindow();
-  return IsYes(key);
+  if (IsYes(key)) return Answer::kYes;
+  return key == platform::key::kEsc ? Answer::kBack : Answer::kNo;
 }
 
 namespace {

@@ -242,12 +242,14 @@ TEST_F(FileCommandsTest, SaveThenRetrieveGivesTheSameRecordAndTheSameReport) {
     EXPECT_EQ(RecordState::Now(), saved);
 
     // The report shown after retrieving is the report of the saved record:
-    // each figure's value stands on its row.
+    // each figure's value, or "n/a", stands on its row.
     const std::vector<std::string> rows =
         quillmark::testing::ScreenTextRows(retrieve.backend.waits().back().machine);
     for (const analysis::ReportFigure& place : analysis::kReportFigures) {
-      const std::string value =
-          analysis::FigureText(place.figure->compute(saved.record).value, place.width);
+      const analysis::FigureResult shown = analysis::ShownFigure(
+          *place.figure, saved.record, analysis::BlankFigureTexts(saved.texts));
+      const std::string value = shown.noValue ? std::string(analysis::kNotAvailableText)
+                                              : analysis::FigureText(shown.value, place.width);
       EXPECT_NE(rows[static_cast<std::size_t>(place.row)].find(value), std::string::npos)
           << place.figure->name;
     }
@@ -414,13 +416,20 @@ TEST_F(FileCommandsTest, AnExistingFileIsReplacedOnlyAfterY) {
   CommandRun asked(SaveFileCommand, {"\r"});
   EXPECT_TRUE(MatchesGoldenScreen(asked.backend.waits().back().machine, "replace_question"));
 
-  for (const char* answer : {"n", "\r", "Q"}) {
-    CommandRun declined(SaveFileCommand, {"\r", answer});
+  // Any other answer, Esc too, goes back to the name field, holding the name.
+  for (const char* answer : {"n", "\r", "Q", "\x1b"}) {
+    CommandRun declined(SaveFileCommand, {"\r", answer, "\x1b"});
     EXPECT_TRUE(declined.LeftAllAsFound()) << answer;
+    EXPECT_TRUE(declined.LastShows("File name: exc.qmk")) << answer;
     EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old") << answer;
   }
-  CommandRun declinedByKey(SaveFileCommand, {"\r", kDown});
+  CommandRun declinedByKey(SaveFileCommand, {"\r", kDown, "\x1b"});
   EXPECT_TRUE(declinedByKey.LeftAllAsFound());
+  EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old");
+  // From the name field again, another name is saved to.
+  CommandRun elsewhere(SaveFileCommand, {"\r", "n", "other.qmk\r", " "});
+  EXPECT_TRUE(elsewhere.LeftAllAsFound());
+  EXPECT_EQ(ReadWhole(Path("other.qmk")), analysis::CompanyFileText(kWorkedExample));
   EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old");
 
   for (const char* answer : {"y", "Y"}) {
