@@ -30,14 +30,16 @@ TEST(InputScreensInTerminal, AFigureWithSeparatorsIsRefusedThenCorrected) {
   ASSERT_TRUE(
       program.Shows("Share Outstanding: \"25,000,000\" is not a number (no thousands separators)"));
 
-  // A key clears the message; the cursor is on the first comma, so Del
-  // takes it, and three cells further on the second one.
+  // A key goes back to the field, whose reading still says what is wrong;
+  // the cursor is on the first comma, so Del takes it, and three cells
+  // further on the second one, and the line then shows the number read.
   program.Keys("Space");
   program.Keys("DC");
   ASSERT_TRUE(program.Shows("Share Outstanding  25000,000 "));
-  EXPECT_EQ(program.Screen().find("is not a number"), std::string::npos) << program.Screen();
+  ASSERT_TRUE(program.Shows("Share Outstanding: \"25000,000\" is not a number"));
   program.Keys("Right Right Right DC");
   ASSERT_TRUE(program.Shows("Share Outstanding  25000000 "));
+  ASSERT_TRUE(program.Shows("= 25,000,000"));
 
   program.Keys("Enter Enter Enter Enter Enter");
   ASSERT_TRUE(program.Shows("Is Everything OK ? (y/n)"));

@@ -426,18 +426,22 @@ TEST_F(FileCommandsTest, AnExistingFileIsReplacedOnlyAfterY) {
   CommandRun declinedByKey(SaveFileCommand, {"\r", kDown, "\x1b"});
   EXPECT_TRUE(declinedByKey.LeftAllAsFound());
   EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old");
-  // From the name field again, another name is saved to.
-  CommandRun elsewhere(SaveFileCommand, {"\r", "n", "other.qmk\r", " "});
-  EXPECT_TRUE(elsewhere.LeftAllAsFound());
-  EXPECT_EQ(ReadWhole(Path("other.qmk")), analysis::CompanyFileText(kWorkedExample));
-  EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old");
-
   for (const char* answer : {"y", "Y"}) {
     WriteWhole(Path("exc.qmk"), "old");
     CommandRun replaced(SaveFileCommand, {"\r", answer, " "});
     EXPECT_TRUE(replaced.LeftAllAsFound());
     EXPECT_EQ(ReadWhole(Path("exc.qmk")), analysis::CompanyFileText(kWorkedExample));
   }
+
+  // From the name field again, another name is saved to, and offered next.
+  analysis::CompanyTyped(kWorkedExample);
+  WriteWhole(Path("exc.qmk"), "old");
+  CommandRun elsewhere(SaveFileCommand, {"\r", "n", "other.qmk\r", " "});
+  EXPECT_TRUE(elsewhere.LeftAllAsFound());
+  EXPECT_EQ(ReadWhole(Path("other.qmk")), analysis::CompanyFileText(kWorkedExample));
+  EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old");
+  CommandRun offered(SaveFileCommand, {"\x1b"});
+  EXPECT_TRUE(offered.LastShows("File name: other.qmk"));
 }
 
 TEST_F(FileCommandsTest, SaveAndPrintBeforeAnyDataSaySoAndDoNothing) {
