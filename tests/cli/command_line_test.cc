@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/company_file.h"
+#include "cli/command_line.h"
 #include "support/command_run.h"
 #include "support/program_pane.h"
 #include "support/scratch_files.h"
@@ -187,6 +189,36 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
     EXPECT_EQ(run.err, std::string(c.line) + "\n" + Quillmark(help).out);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// One company file as the only argument is the full-screen program's; a
+// command name is the command, and a file named like one is opened by a path.
+TEST(CommandLine, OneCompanyFileIsForTheFullScreenProgram) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> file;
+  } cases[] = {
+      {{"acme.qmk"}, "acme.qmk"},
+      {{"./report"}, "./report"},
+      {{"data/AAPL-2023.qmk"}, "data/AAPL-2023.qmk"},
+      {{"report"}, std::nullopt},
+      {{"help"}, std::nullopt},
+      {{"acme"}, std::nullopt},
+      {{"-x.qmk"}, std::nullopt},
+      {{"--help"}, std::nullopt},
+      {{"a.qmk", "b.qmk"}, std::nullopt},
+      {{""}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("quillmark")};
+    for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    EXPECT_EQ(cli::CompanyFileToOpen(static_cast<int>(argv.size()), argv.data()), c.file)
+        << c.arguments.front();
+  }
+  // Not on a terminal, the full-screen program says so, as without arguments.
+  const Outcome run = Quillmark({Company("example.qmk")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "quillmark: standard input and output must be a terminal\n");
 }
 
 // A screen that cannot be read is one line that shows how to mend it; exit 2.
