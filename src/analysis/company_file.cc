@@ -28,7 +28,8 @@ constexpr std::size_t kShownNameMax = 28;
 std::array<FileField, kRecordTexts> MakeFileFields() {
   // The edited widths of the input fields: name 20, ticker 5, date, price
   // and dividend 8, every other figure 20.
-  std::array<FileField, kRecordTexts> fields{{{"CompanyName", 20, true}, {"Ticker", 5}, {"DataDate", 8}}};
+  std::array<FileField, kRecordTexts> fields{
+      {{"CompanyName", 20, true}, {"Ticker", 5}, {"DataDate", 8}}};
   for (int i = 0; i < kFigureCount; ++i) {
     fields[3 + i] = {kFigureFields[i].name, i < 2 ? std::size_t{8} : std::size_t{20}};
   }
@@ -69,8 +70,8 @@ std::optional<std::string> FieldFault(const FileField& field, const MemberValue&
     // The document is valid UTF-8, but an escape can still make a control
     // character or half of a surrogate pair.
     const std::optional<std::u32string> characters = platform::DecodeUtf8(value.text);
-    if (!characters || std::any_of(characters->begin(), characters->end(),
-                                   platform::IsControlCharacter)) {
+    if (!characters ||
+        std::any_of(characters->begin(), characters->end(), platform::IsControlCharacter)) {
       return fault("has a non-printable character");
     }
     length = characters->size();

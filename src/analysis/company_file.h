@@ -13,14 +13,12 @@
 // must be valid JSON, an object of this format and version, with every field
 // present once, no other member, and each field a text of printable ASCII
 // characters no longer than its input field takes; the company name may hold
-// any character but a control character, counted as characters, not bytes. Otherwise the result is a
-// short, lower-case account of the first fault found, naming the field. Last,
-// each figure text must be a number or blank, as the input screens take it;
-// the first that is not is told with the input screen's message for it
-// (NumberFaultMessage, whole: the field's label, the text and the reason). A
-// NUL byte anywhere is refused, and so is a document nested more than a few
-// levels deep, before it is read further: the reader's memory and stack stay
-// small whatever it is given.
+// any character but a control character, counted as characters, not bytes. Otherwise the result is
+// a short, lower-case account of the first fault found, naming the field. Last, each figure text
+// must be a number or blank, as the input screens take it; the first that is not is told with the
+// input screen's message for it (NumberFaultMessage, whole: the field's label, the text and the
+// reason). A NUL byte anywhere is refused, and so is a document nested more than a few levels deep,
+// before it is read further: the reader's memory and stack stay small whatever it is given.
 #pragma once
 
 #include <array>

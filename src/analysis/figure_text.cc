@@ -49,10 +49,10 @@ int DecimalsShown(std::string_view text) {
   const std::size_t mark = text.find_first_of("Ee");
   const std::string_view mantissa = text.substr(0, mark);
   const std::size_t point = mantissa.find('.');
-  int decimals = point == std::string_view::npos
-                     ? 0
-                     : static_cast<int>(TrimBlanks(mantissa).size() -
-                                        (TrimBlanks(mantissa).find('.') + 1));
+  int decimals =
+      point == std::string_view::npos
+          ? 0
+          : static_cast<int>(TrimBlanks(mantissa).size() - (TrimBlanks(mantissa).find('.') + 1));
   if (mark != std::string_view::npos) {
     // A "$" exponent is hexadecimal; either is within -63..63 in a number
     // ParseReal accepts.

@@ -101,7 +101,8 @@ void PaintScreen(const InputScreen& screen) {
     platform::SetBackground(kLabelBackground);
     platform::WriteText(Label(screen.firstEntryText + static_cast<int>(i)));
     winkit::PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
-                       kFieldBackground, platform::ScreenText(EntryText[screen.firstEntryText + i]));
+                       kFieldBackground,
+                       platform::ScreenText(EntryText[screen.firstEntryText + i]));
   }
 }
 
@@ -248,8 +249,9 @@ void RunInputScreens(EntryStart start) {
 
   if (EntryCancelled && EntryText == opened) return;
   analysis::CompanyTyped(EntryText, start == EntryStart::kCompany ? analysis::TypedCompany::kEdited
-                                                                   : analysis::TypedCompany::kNew);
-  if (!EntryCancelled) analysis::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
+                                                                  : analysis::TypedCompany::kNew);
+  if (!EntryCancelled)
+    analysis::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
 }
 
 }  // namespace quillmark::entry

@@ -190,7 +190,8 @@ std::string OfferedFor(std::string_view fileSuffix, std::string_view suffix,
                        std::string_view fallback) {
   const std::string& file = analysis::CompanyFileName;
   if (!file.empty()) {
-    std::string offered = fileSuffix.empty() ? file : std::string(Stem(file)) + std::string(fileSuffix);
+    std::string offered =
+        fileSuffix.empty() ? file : std::string(Stem(file)) + std::string(fileSuffix);
     if (!FieldRefuses(offered)) return offered;
   }
   return OfferedName(suffix, fallback);

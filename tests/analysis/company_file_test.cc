@@ -276,11 +276,13 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
       {"lone surrogate",
        ExampleDocument().dump().replace(ExampleDocument().dump().find("Example"), 7, "\\ud800"),
        "not valid JSON (error at byte 82)"},
-      {"accented beyond 20", with("CompanyName", [] {
-         std::string name;
-         for (int i = 0; i < 21; ++i) name += "\xC3\xA9";
-         return name;
-       }()),
+      {"accented beyond 20",
+       with("CompanyName",
+            [] {
+              std::string name;
+              for (int i = 0; i < 21; ++i) name += "\xC3\xA9";
+              return name;
+            }()),
        "field CompanyName is longer than 20 characters"},
       {"accented ticker", with("Ticker", "\xC3\xA9"), "field Ticker has a non-printable character"},
       {"first fault wins", without("Dividend").replace(0, 1, "{\"Spare\": 1,"),

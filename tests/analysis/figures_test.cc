@@ -65,7 +65,11 @@ std::vector<GuardCase> GuardCases() {
       {"NoDividend", WithFigures(example, {{"Dividend", "0"}}), {3, 5, 6, 10}, {6}, {{22, 10}}},
       {"NoInventory", WithFigures(example, {{"Inventory", "0"}}), {23}, {23}, {{17, 2}}},
       // A quick ratio with no current assets is what the inventory leaves.
-      {"NoCurrentAssets", WithFigures(example, {{"CurrentAssets", "0"}}), {15}, {}, {{17, -50.0 / 75}}},
+      {"NoCurrentAssets",
+       WithFigures(example, {{"CurrentAssets", "0"}}),
+       {15},
+       {},
+       {{17, -50.0 / 75}}},
       {"NoCurrentLiabilities",
        WithFigures(example, {{"CurrentLiabilities", "0"}}),
        {15, 17},

@@ -326,10 +326,9 @@ std::vector<PageCase> PageCases() {
         {10, FigureLine("Earnings Yield", "0.00", "Price to Book Value", kNa)},
         {11, FigureLine("Earnings per Share", "1.00", "Dividend Payout Ratio", "0.00")},
         {12, FigureLine("Book Value Per Share", "0.00", "Sales Per Share", "0.00")},
-        {19, Line({{1, "Market Value"},
-                   {22, "10000000000.00"},
-                   {40, "Reinvestment Rate"},
-                   {70, kNa}})}},
+        {19,
+         Line(
+             {{1, "Market Value"}, {22, "10000000000.00"}, {40, "Reinvestment Rate"}, {70, kNa}})}},
        {{8, 1, 21, 0x0E}}},
       {"OverflowingFigures",
        WithFigures(zeros, {{"NetIncome", "1"},
@@ -348,10 +347,8 @@ std::vector<PageCase> PageCases() {
         {15, FigureLine("Profit Margin", "Overflow", "Return On Investments", kNa)},
         // The daily sales, 1E-37 / 360, lie below the smallest Real.
         {17, FigureLine("Quick Ratio", kNa, "Avg Collection Period", "Overflow")},
-        {19, Line({{1, "Market Value"},
-                   {22, "    Overflow"},
-                   {40, "Reinvestment Rate"},
-                   {70, kNa}})}},
+        {19,
+         Line({{1, "Market Value"}, {22, "    Overflow"}, {40, "Reinvestment Rate"}, {70, kNa}})}},
        {{15, 30, 37, 0x0F}, {19, 22, 33, 0x0F}}},
   };
 }

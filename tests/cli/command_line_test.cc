@@ -211,7 +211,8 @@ TEST(CommandLine, OneCompanyFileIsForTheFullScreenProgram) {
   };
   for (const auto& c : cases) {
     std::vector<char*> argv = {const_cast<char*>("quillmark")};
-    for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : c.arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     EXPECT_EQ(cli::CompanyFileToOpen(static_cast<int>(argv.size()), argv.data()), c.file)
         << c.arguments.front();
   }

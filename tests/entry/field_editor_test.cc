@@ -338,18 +338,24 @@ TEST(EditField, AFigureFieldRefusesWhatDoesNotFit) {
 TEST(EditField, AUtf8FieldTakesAndShowsCharacters) {
   quillmark::testing::HeadlessRun run;
   // 0x82 is e with acute, 0x94 o with diaeresis in code page 437.
-  testing::TypeScript(run.keys(), {"\x82" "\x94" "\r"});
+  testing::TypeScript(run.keys(), {"\x82"
+                                   "\x94"
+                                   "\r"});
   std::string result;
   FieldRules rules;
   rules.utf8 = true;
   ASSERT_EQ(run.Run([&] {
     StartDataWindow();
-    result = EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, "Z\xC5\x81\xE2\x82\xAC" "12",
+    result = EditField(kPageDownBase, kColumn, kRow, 8, 14, 1,
+                       "Z\xC5\x81\xE2\x82\xAC"
+                       "12",
                        std::nullopt, rules);
   }),
             0);
   // L with stroke has no glyph in code page 437; the euro sign neither.
-  EXPECT_EQ(result, "Z\xC5\x81\xE2\x82\xAC" "12\xC3\xA9\xC3\xB6");
+  EXPECT_EQ(result,
+            "Z\xC5\x81\xE2\x82\xAC"
+            "12\xC3\xA9\xC3\xB6");
   EXPECT_EQ(CellText(run.machine(), kScreenRow, kScreenColumn, 8), "Z??12\x82\x94 ");
 }
 
@@ -357,17 +363,24 @@ TEST(EditField, AUtf8FieldCutsWholeCharactersAndAnAsciiFieldTakesNone) {
   for (const bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8);
     quillmark::testing::HeadlessRun run;
-    testing::TypeScript(run.keys(), {scan::kHome, "\x82" "\r"});
+    testing::TypeScript(run.keys(), {scan::kHome,
+                                     "\x82"
+                                     "\r"});
     std::string result;
     FieldRules rules;
     rules.utf8 = utf8;
     ASSERT_EQ(run.Run([&] {
       StartDataWindow();
-      result = EditField(kPageDownBase, kColumn, kRow, 3, 14, 1, utf8 ? "\xC3\xA9" "ab" : "eab",
+      result = EditField(kPageDownBase, kColumn, kRow, 3, 14, 1,
+                         utf8 ? "\xC3\xA9"
+                                "ab"
+                              : "eab",
                          std::nullopt, rules);
     }),
               0);
-    EXPECT_EQ(result, utf8 ? "\xC3\xA9\xC3\xA9" "a" : "eab");
+    EXPECT_EQ(result, utf8 ? "\xC3\xA9\xC3\xA9"
+                             "a"
+                           : "eab");
   }
 }
 

@@ -10,15 +10,17 @@ namespace {
 TEST(Utf8Text, DecodesValidTextAndRefusesTheRest) {
   EXPECT_EQ(DecodeUtf8("Nestl\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"),
             std::u32string(U"Nestl\u00E9 \u20AC \U0001F600"));
-  for (const char* invalid : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80",
-                              "\xC3\x28", "\xFF"}) {
+  for (const char* invalid :
+       {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xC3\x28", "\xFF"}) {
     EXPECT_FALSE(DecodeUtf8(invalid).has_value()) << invalid;
   }
   EXPECT_EQ(EncodeUtf8(U"\u00E9\u20AC"), "\xC3\xA9\xE2\x82\xAC");
 }
 
 TEST(Utf8Text, CountsAndCutsCharactersNeverInsideOne) {
-  const std::string text = "a\xC3\xA9\xE2\x82\xAC" "b";
+  const std::string text =
+      "a\xC3\xA9\xE2\x82\xAC"
+      "b";
   EXPECT_EQ(Utf8Length(text), 4U);
   EXPECT_EQ(Utf8Prefix(text, 0), "");
   EXPECT_EQ(Utf8Prefix(text, 2), "a\xC3\xA9");

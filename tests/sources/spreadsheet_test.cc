@@ -140,17 +140,16 @@ TEST(SpreadsheetTest, RefusesABadRowByLineColumnAndTextAndTakesTheOthers) {
 }
 
 TEST(SpreadsheetTest, TakesAUtf8NameButNoOtherTextOutsideAscii) {
-  const Spreadsheet sheet = ReadSpreadsheet(
-      "CompanyName,Ticker\nSoci\xC3\xA9t\xC3\xA9,S\nLatin\xE9,L\nA,\xC3\xA9\n" +
-      std::string(20, 'x') + "\xC3\xA9,W\n");
+  const Spreadsheet sheet =
+      ReadSpreadsheet("CompanyName,Ticker\nSoci\xC3\xA9t\xC3\xA9,S\nLatin\xE9,L\nA,\xC3\xA9\n" +
+                      std::string(20, 'x') + "\xC3\xA9,W\n");
   ASSERT_EQ(sheet.rows.size(), 1U);
   EXPECT_EQ(sheet.rows[0].texts[0], "Soci\xC3\xA9t\xC3\xA9");
-  EXPECT_THAT(
-      sheet.refusedRows,
-      ElementsAre("line 3, CompanyName: \"Latin?\" is not valid UTF-8",
-                  "line 4, Ticker: \"??\" has a character that is not printable ASCII",
-                  "line 5, CompanyName: \"" + std::string(20, 'x') +
-                      "??\" is longer than 20 characters"));
+  EXPECT_THAT(sheet.refusedRows,
+              ElementsAre("line 3, CompanyName: \"Latin?\" is not valid UTF-8",
+                          "line 4, Ticker: \"??\" has a character that is not printable ASCII",
+                          "line 5, CompanyName: \"" + std::string(20, 'x') +
+                              "??\" is longer than 20 characters"));
 }
 
 TEST(SpreadsheetTest, RefusesAFileThatIsNoSpreadsheetWhole) {
