@@ -138,7 +138,7 @@ struct Editor {
 }  // namespace
 
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
-                      int background, std::string text, std::optional<int> cursor,
+                      int background, const std::string& text, std::optional<int> cursor,
                       const FieldRules& rules) {
   Editor editor{pageDownBase, width, rules, Characters(text, rules.utf8)};
   ScreenDone = false;

@@ -50,7 +50,7 @@ struct FieldRules {
 // REQUIRES: 1 <= width <= 80 and the field lies on one row of the window;
 // cursor, when given, >= 0.
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
-                      int background, std::string text, std::optional<int> cursor = std::nullopt,
-                      const FieldRules& rules = {});
+                      int background, const std::string& text,
+                      std::optional<int> cursor = std::nullopt, const FieldRules& rules = {});
 
 }  // namespace quillmark::entry

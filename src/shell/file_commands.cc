@@ -142,7 +142,7 @@ std::optional<std::string> WriteUserFile(std::string_view title, std::string_vie
                                          std::string_view doneText) {
   using Result = platform::WriteOutcome::Result;
   for (;;) {
-    const auto name = AskFileName(title, offered, list);
+    auto name = AskFileName(title, offered, list);
     if (!name) return std::nullopt;
     const auto path = PathFor(title, verb, *name);
     if (!path) return std::nullopt;
