@@ -250,8 +250,9 @@ void RunInputScreens(EntryStart start) {
   if (EntryCancelled && EntryText == opened) return;
   analysis::CompanyTyped(EntryText, start == EntryStart::kCompany ? analysis::TypedCompany::kEdited
                                                                   : analysis::TypedCompany::kNew);
-  if (!EntryCancelled)
+  if (!EntryCancelled) {
     analysis::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
+  }
 }
 
 }  // namespace quillmark::entry

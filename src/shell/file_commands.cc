@@ -177,7 +177,8 @@ std::string OfferedName(std::string_view suffix, std::string_view fallback) {
 // `name` without the extension of its last part: "data/aapl-2023.qmk" is
 // "data/aapl-2023"; a name whose last part starts with its only dot has none.
 std::string_view Stem(std::string_view name) {
-  const std::size_t partStart = name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1;
+  const std::size_t slash = name.rfind('/');
+  const std::size_t partStart = slash == std::string_view::npos ? 0 : slash + 1;
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot <= partStart) return name;
   return name.substr(0, dot);
