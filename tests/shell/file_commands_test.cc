@@ -444,6 +444,41 @@ TEST_F(FileCommandsTest, AnExistingFileIsReplacedOnlyAfterY) {
   EXPECT_TRUE(offered.LastShows("File name: other.qmk"));
 }
 
+// Each command offers the company's own file; Print File its stem, the
+// extension of its last part taken off, with "-report.txt".
+TEST_F(FileCommandsTest, TheCompanysFileIsOffered) {
+  struct Case {
+    const char* file;  // "" for a company never saved
+    const char* saved;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"AAPL-2023.qmk", "AAPL-2023.qmk", "AAPL-2023-report.txt"},
+      {"data.d/acme", "data.d/acme", "data.d/acme-report.txt"},
+      {"~/x.y.qmk", "~/x.y.qmk", "~/x.y-report.txt"},
+      {".qmk", ".qmk", ".qmk-report.txt"},
+      {"", "exc.qmk", "exc-report.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    analysis::ResetCompany();
+    analysis::CompanyRetrieved(kWorkedExample, c.file);
+    for (void (*command)() : {RetrieveFileCommand, SaveFileCommand}) {
+      CommandRun run(command, {"\x1b"});
+      EXPECT_TRUE(run.LastShows(std::string("File name: ") + c.saved + " "))
+          << Joined(run.LastRows());
+    }
+    CommandRun print(PrintFileCommand, {"\x1b"});
+    EXPECT_TRUE(print.LastShows(std::string("File name: ") + c.printed + " "))
+        << Joined(print.LastRows());
+  }
+  // A company typed into empty fields has no file yet.
+  analysis::CompanyRetrieved(kWorkedExample, "AAPL-2023.qmk");
+  analysis::CompanyTyped(kWorkedExample, analysis::TypedCompany::kNew);
+  CommandRun save(SaveFileCommand, {"\x1b"});
+  EXPECT_TRUE(save.LastShows("File name: exc.qmk "));
+}
+
 TEST_F(FileCommandsTest, SaveAndPrintBeforeAnyDataSaySoAndDoNothing) {
   struct Case {
     void (*command)();
