@@ -185,6 +185,13 @@ TEST(InputScreens, ScreenTwoAsItOpens) {
   EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run.LastWait(), "input_screen_two"));
 }
 
+// While a figure is edited the prompt's line shows what it reads.
+TEST(InputScreens, AFigureBeingEditedShowsWhatItReads) {
+  DataRun run;
+  ASSERT_EQ(run.Run({Enters(5), "394328000000"}), platform::kExitBreak);
+  EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run.LastWait(), "figure_reading"));
+}
+
 TEST(InputScreens, AFigureThatIsNotANumberIsNamedInThePromptsPlace) {
   DataRun run;
   ASSERT_EQ(run.Run({Enters(5), "25,000,000", Enters(5), "y"}), platform::kExitBreak);

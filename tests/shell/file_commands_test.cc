@@ -265,6 +265,17 @@ TEST_F(FileCommandsTest, RetrievedWorkedExampleShowsItsReportScreen) {
   EXPECT_TRUE(MatchesGoldenScreen(shown, "retrieved_report"));
 }
 
+// An imported bank: no price, no current assets, no inventory, no interest
+// expense; every figure made from one of them, or divided by a zero, reads
+// "n/a" in its place, and the name shows its accents in the PC's glyphs.
+TEST_F(FileCommandsTest, RetrievedBankShowsNotAvailableFigures) {
+  WriteWhole(Path("GLE-2023.qmk"),
+             ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companies/imported_bank.qmk"));
+  CommandRun retrieve(RetrieveFileCommand, Then(Name("GLE-2023.qmk"), {" "}));
+  ASSERT_TRUE(retrieve.LeftAllAsFound());
+  EXPECT_TRUE(MatchesGoldenScreen(retrieve.backend.waits().back().machine, "retrieved_bank"));
+}
+
 // Tab or Down opens the list of the folder named in the field (the working
 // directory for a bare name); the name chosen there goes into the field,
 // folder and all, and Enter takes it. Print File has no list: Down accepts.
