@@ -2,8 +2,9 @@
 #
 # Completes the commands, their options and the values those take, figure
 # names after --figures (also after a comma), figure and input names after
-# --sort and --where, company files (*.qmk and folders) and import's files.
-# All of it is asked of the program itself: the commands from
+# --sort and --where, company files (*.qmk and folders; the first word too,
+# a file to open) and import's files. All of it is asked of the
+# program itself: the commands from
 # 'quillmark help', a command's options, their values and its operands from
 # 'quillmark help COMMAND', the figure names from 'quillmark figures --names'
 # and the input names from 'quillmark figures --inputs'; so the completion is
@@ -38,8 +39,13 @@ _quillmark() {
     local commands
     commands=$("$program" help 2>/dev/null |
         sed -n 's/^\(usage:\)\{0,1\} *quillmark \([a-z][a-z-]*\).*/\2/p')
+    # The first word is a command, or a company file for the full-screen
+    # program to open (folders too, once the word holds a "/").
     if [[ -z $command && $cur != -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+        [[ $cur == */* ]] && compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur"
+            compgen -f -X '!*.qmk' -- "$cur"
+            [[ $cur == */* ]] && compgen -d -- "$cur")
         return
     fi
     local options

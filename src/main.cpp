@@ -1,6 +1,7 @@
-// No arguments: the full-screen program on the terminal. Arguments: the
-// command line, which is a program of its own (quillmark-commands) that this
-// process becomes, so that the full-screen program does not load, relocate
+// No arguments: the full-screen program on the terminal; one company file:
+// the same, opening it. Other arguments: the command line, which is a
+// program of its own (quillmark-commands) that this process becomes, so
+// that the full-screen program does not load, relocate
 // and keep in memory the libraries only the commands use (libzip and the
 // crypto library it brings, SQLite, libcsv). `quillmark --version` is
 // answered here, as quickly as the program can start.
@@ -17,12 +18,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/quoted_name.h"
 #include "cli/command_line.h"
 #include "out_of_memory.h"
-#include "base/quoted_name.h"
 #include "shell/program.h"
 #include "terminal/terminal_backend.h"
 
@@ -84,8 +86,13 @@ int RunCommandPart(char* argv[]) {
 int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (AsksForVersion(argc, argv)) return ShowVersion();
-  if (argc > 1) return RunCommandPart(argv);
+  const std::optional<std::string> file = quillmark::shell::CompanyFileToOpen(argc, argv);
+  if (argc > 1 && !file) return RunCommandPart(argv);
   try {
+    if (file) {
+      return quillmark::terminal::RunInTerminal(
+          [&file] { quillmark::shell::RunProgramWithFile(*file); });
+    }
     return quillmark::terminal::RunInTerminal(quillmark::shell::RunProgram);
   } catch (const std::bad_alloc&) {
     return quillmark::ReportOutOfMemory();

@@ -1,5 +1,7 @@
 #include "analysis/company.h"
 
+#include "base/utf8.h"
+
 namespace quillmark::analysis {
 
 // Constant-initialised, so other files' start-up code may read it.
@@ -28,6 +30,7 @@ CompanyRecord RecordHeld;
 RecordTexts TextsHeld;
 bool Stored = false;
 bool Unsaved = false;
+std::string FileName;
 
 void Store(const RecordTexts& texts) {
   RecordHeld = RecordFromTexts(texts);
@@ -41,7 +44,7 @@ std::string Cut(const std::string& text, std::size_t maximum) { return text.subs
 
 CompanyRecord RecordFromTexts(const RecordTexts& texts) {
   CompanyRecord record;
-  record.CompanyName = Cut(texts[0], kCompanyNameMax);
+  record.CompanyName = base::Utf8Prefix(texts[0], kCompanyNameMax);
   record.Ticker = Cut(texts[1], kTickerMax);
   record.DataDate = Cut(texts[2], kDataDateMax);
   // A rejected text converts to 0, which is what the record takes; where the
@@ -57,24 +60,31 @@ constinit const CompanyRecord& Company = RecordHeld;
 constinit const RecordTexts& CompanyTexts = TextsHeld;
 constinit const bool& CompanyStored = Stored;
 constinit const bool& CompanyUnsaved = Unsaved;
+constinit const std::string& CompanyFileName = FileName;
 
-void CompanyTyped(const RecordTexts& texts) {
+void CompanyTyped(const RecordTexts& texts, TypedCompany typed) {
+  if (typed == TypedCompany::kNew) FileName.clear();
   if (!Stored || TextsHeld != texts) Unsaved = true;
   Store(texts);
 }
 
-void CompanyRetrieved(const RecordTexts& texts) {
+void CompanyRetrieved(const RecordTexts& texts, std::string_view fileName) {
   Store(texts);
   Unsaved = false;
+  FileName = fileName;
 }
 
-void CompanySaved() { Unsaved = false; }
+void CompanySaved(std::string_view fileName) {
+  Unsaved = false;
+  FileName = fileName;
+}
 
 void ResetCompany() {
   RecordHeld = {};
   TextsHeld = {};
   Stored = false;
   Unsaved = false;
+  FileName.clear();
 }
 
 }  // namespace quillmark::analysis

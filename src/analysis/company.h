@@ -19,7 +19,7 @@ inline constexpr std::size_t kTickerMax = 5;
 inline constexpr std::size_t kDataDateMax = 8;
 
 struct CompanyRecord {
-  std::string CompanyName;  // at most 25 characters
+  std::string CompanyName;  // UTF-8, at most 25 characters
   std::string Ticker;       // at most 5
   std::string DataDate;     // at most 8, never interpreted
   Real StockPrice;
@@ -64,16 +64,22 @@ extern const RecordTexts& CompanyTexts;  // the texts it was made from
 extern const bool& CompanyStored;        // true once a company was typed or retrieved
 // True while the company holds typed texts that no company file has.
 extern const bool& CompanyUnsaved;
+// The name of the company file the company was last retrieved from or saved
+// to, as the user gave it; empty for a company never saved.
+extern const std::string& CompanyFileName;
 
+// Whether typed texts are the company in memory edited, which keeps its
+// file, or a new company, which has none yet.
+enum class TypedCompany { kNew, kEdited };
 // Data entry ended with `texts`: they overwrite the whole company, which
 // counts as unsaved unless the same texts were there already.
-void CompanyTyped(const RecordTexts& texts);
-// A company file's `texts` were read: they overwrite the whole company,
-// which counts as saved.
-void CompanyRetrieved(const RecordTexts& texts);
-// The company was written to a company file: it counts as saved.
-void CompanySaved();
-// An empty record, no texts, nothing stored or unsaved: the state a new
+void CompanyTyped(const RecordTexts& texts, TypedCompany typed = TypedCompany::kNew);
+// The company file `fileName` was read, giving `texts`: they overwrite the
+// whole company, which counts as saved.
+void CompanyRetrieved(const RecordTexts& texts, std::string_view fileName);
+// The company was written to the company file `fileName`: it counts as saved.
+void CompanySaved(std::string_view fileName);
+// An empty record, no texts, no file, nothing stored or unsaved: the state a new
 // process has.
 void ResetCompany();
 

@@ -28,7 +28,8 @@ constexpr std::size_t kShownNameMax = 28;
 std::array<FileField, kRecordTexts> MakeFileFields() {
   // The edited widths of the input fields: name 20, ticker 5, date, price
   // and dividend 8, every other figure 20.
-  std::array<FileField, kRecordTexts> fields{{{"CompanyName", 20}, {"Ticker", 5}, {"DataDate", 8}}};
+  std::array<FileField, kRecordTexts> fields{
+      {{"CompanyName", 20, true}, {"Ticker", 5}, {"DataDate", 8}}};
   for (int i = 0; i < kFigureCount; ++i) {
     fields[3 + i] = {kFigureFields[i].name, i < 2 ? std::size_t{8} : std::size_t{20}};
   }
@@ -64,10 +65,20 @@ std::optional<std::string> FieldFault(const FileField& field, const MemberValue&
   };
   if (!value.present) return fault("is missing");
   if (!value.isText) return fault("is not a text");
-  if (!std::all_of(value.text.begin(), value.text.end(), IsPrintableAscii)) {
+  std::size_t length = value.text.size();
+  if (field.utf8) {
+    // The document is valid UTF-8, but an escape can still make a control
+    // character or half of a surrogate pair.
+    const std::optional<std::u32string> characters = base::DecodeUtf8(value.text);
+    if (!characters ||
+        std::any_of(characters->begin(), characters->end(), base::IsControlCharacter)) {
+      return fault("has a non-printable character");
+    }
+    length = characters->size();
+  } else if (!std::all_of(value.text.begin(), value.text.end(), IsPrintableAscii)) {
     return fault("has a non-printable character");
   }
-  if (value.text.size() > field.maxLength) {
+  if (length > field.maxLength) {
     return fault("is longer than " + std::to_string(field.maxLength) + " characters");
   }
   return std::nullopt;
@@ -519,7 +530,8 @@ std::optional<std::string> FigureTextFault(const RecordTexts& texts, const Compa
 }
 
 std::string CompanyFileText(const RecordTexts& texts) {
-  // Printable ASCII needs no escape but for the quote and the backslash.
+  // Printable ASCII and UTF-8 without control characters need no escape but
+  // for the quote and the backslash.
   const auto member = [](std::string& document, std::string_view name, std::string_view text) {
     document += ",\n  \"";
     document += name;

@@ -12,14 +12,13 @@
 // ParseCompanyFile checks a document whole before it gives anything back: it
 // must be valid JSON, an object of this format and version, with every field
 // present once, no other member, and each field a text of printable ASCII
-// characters no longer than its input field takes. Otherwise the result is a
-// short, lower-case account of the first fault found, naming the field. Last,
-// each figure text must be a number or blank, as the input screens take it;
-// the first that is not is told with the input screen's message for it
-// (NumberFaultMessage, whole: the field's label, the text and the reason). A
-// NUL byte anywhere is refused, and so is a document nested more than a few
-// levels deep, before it is read further: the reader's memory and stack stay
-// small whatever it is given.
+// characters no longer than its input field takes; the company name may hold
+// any character but a control character, counted as characters, not bytes. Otherwise the result is
+// a short, lower-case account of the first fault found, naming the field. Last, each figure text
+// must be a number or blank, as the input screens take it; the first that is not is told with the
+// input screen's message for it (NumberFaultMessage, whole: the field's label, the text and the
+// reason). A NUL byte anywhere is refused, and so is a document nested more than a few levels deep,
+// before it is read further: the reader's memory and stack stay small whatever it is given.
 #pragma once
 
 #include <array>
@@ -39,16 +38,18 @@ inline constexpr int kCompanyFileVersion = 1;
 inline constexpr std::size_t kCompanyFileMaxBytes = std::size_t{64} * 1024;
 
 // One field of the file: its member name and the most characters it may
-// hold, the width the input screens let the user type.
+// hold, the width the input screens let the user type; whether it is UTF-8
+// (the company name) rather than printable ASCII.
 struct FileField {
   std::string_view name;
   std::size_t maxLength;
+  bool utf8 = false;
 };
 // In the order of RecordTexts.
 extern const std::array<FileField, kRecordTexts> kFileFields;
 
 // The document for `texts`, indented, ending with a line end.
-// REQUIRES: every text is printable ASCII within its field's maximum.
+// REQUIRES: every text is as its field takes it.
 std::string CompanyFileText(const RecordTexts& texts);
 
 // The message for the first figure text of `texts`, in record order, that

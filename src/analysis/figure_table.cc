@@ -272,9 +272,7 @@ std::string NamesOf(const Figure& figure) {
   return std::string(figure.name) + " (" + shortNames + ")";
 }
 
-std::string FigureText(Real value, int width) {
-  return base::FormatFixed(value, width, kDecimals);
-}
+std::string FigureText(Real value, int width) { return base::FormatFixed(value, width, kDecimals); }
 
 std::string_view FigureText(Real value, base::FixedTextBuffer& buffer) {
   return base::FixedText(value, kDecimals, buffer);
@@ -286,6 +284,11 @@ TextSet BlankFigureTexts(const RecordTexts& texts) {
     if (TrimBlanks(texts[static_cast<std::size_t>(i)]).empty()) blanks |= TextBit(i);
   }
   return blanks;
+}
+
+FigureResult ShownFigure(const Figure& figure, const CompanyRecord& record, TextSet blanks) {
+  if (!IsAvailable(figure, blanks)) return {Real(), true};
+  return figure.compute(record);
 }
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -90,6 +90,12 @@ inline bool IsAvailable(const Figure& figure, TextSet blanks) {
   return (figure.inputs & blanks) == 0;
 }
 
+// The figure as every reader shows it, the report screen and each export:
+// computed from `record`, and without a value (noValue) also where one of
+// its inputs is among `blanks`. A figure without a value is "not
+// available": "n/a", an empty cell, null or NULL, "-".
+FigureResult ShownFigure(const Figure& figure, const CompanyRecord& record, TextSet blanks);
+
 // What a name given on the command line stands for: an input text (a
 // RecordTexts index) or a report figure (a kFigures index).
 struct NamedValue {

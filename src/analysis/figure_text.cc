@@ -1,5 +1,6 @@
 #include "analysis/figure_text.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/blanks.h"
@@ -86,8 +87,7 @@ std::optional<NumberFault> FindNumberFault(std::string_view text) {
     default: break;
   }
   std::string reason = "a character that is not part of a number";
-  if (static_cast<unsigned char>(text[at]) >= 0x80)
-    reason += ": " + base::CharacterName(text, at);
+  if (static_cast<unsigned char>(text[at]) >= 0x80) reason += ": " + base::CharacterName(text, at);
   return NumberFault{position, std::move(reason)};
 }
 
@@ -102,6 +102,52 @@ std::string NumberFaultMessage(std::string_view label, std::string_view text,
     if (line.size() <= width) return line;
   }
   return name + ": " + fault.reason;
+}
+
+namespace {
+
+// The places after the point that `text`, a number ParseReal accepts, shows:
+// the digits typed after its point, less a decimal exponent.
+int DecimalsShown(std::string_view text) {
+  const std::size_t mark = text.find_first_of("Ee");
+  const std::string_view mantissa = text.substr(0, mark);
+  const std::size_t point = mantissa.find('.');
+  int decimals =
+      point == std::string_view::npos
+          ? 0
+          : static_cast<int>(TrimBlanks(mantissa).size() - (TrimBlanks(mantissa).find('.') + 1));
+  if (mark != std::string_view::npos) {
+    // A "$" exponent is hexadecimal; either is within -63..63 in a number
+    // ParseReal accepts.
+    std::string_view exponent = text.substr(mark + 1);
+    const bool negative = !exponent.empty() && exponent.front() == '-';
+    if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) {
+      exponent.remove_prefix(1);
+    }
+    const bool hexadecimal = !exponent.empty() && exponent.front() == '$';
+    if (hexadecimal) exponent.remove_prefix(1);
+    int value = 0;
+    for (const char c : exponent) {
+      const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+      value = value * (hexadecimal ? 16 : 10) + digit;
+    }
+    decimals += negative ? value : -value;
+  }
+  return std::clamp(decimals, 0, 11);
+}
+
+}  // namespace
+
+std::string NumberAsRead(std::string_view text) {
+  const std::string fixed = base::FormatFixed(base::ParseReal(text).value, 0, DecimalsShown(text));
+  const std::size_t first = fixed.front() == '-' ? 1 : 0;
+  const std::size_t end = std::min(fixed.find('.'), fixed.size());
+  std::string grouped = fixed.substr(0, first);
+  for (std::size_t i = first; i < end; ++i) {
+    if (i > first && (end - i) % 3 == 0) grouped += ',';
+    grouped += fixed[i];
+  }
+  return grouped + fixed.substr(end);
 }
 
 }  // namespace quillmark::analysis

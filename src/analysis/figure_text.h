@@ -38,4 +38,12 @@ std::optional<NumberFault> FindNumberFault(std::string_view text);
 std::string NumberFaultMessage(std::string_view label, std::string_view text,
                                const NumberFault& fault, std::size_t width);
 
+// A figure text ParseReal accepts, as the number it reads: its integer
+// digits grouped by thousands, then the decimals typed (at most 11, counting
+// those an exponent moves): "394328000000" reads "394,328,000,000",
+// "-1234.50" "-1,234.50", "1.5E-3" "0.0015". The digits are those the value
+// keeps, so a text with more than it holds reads as what it became.
+// REQUIRES: text is not blank and FindNumberFault(text) is nothing.
+std::string NumberAsRead(std::string_view text);
+
 }  // namespace quillmark::analysis

@@ -102,9 +102,9 @@ FigureResult CurrentRatio(Real currentAssets, Real currentLiabilities) {
 }
 
 FigureResult QuickRatio(Real currentAssets, Real inventory, Real currentLiabilities) {
-  // A zero current assets or inventory leaves (current assets - inventory) as
-  // it is, so the guard's 0 is no value of the ratio.
-  if (const auto zero = ZeroGuard({currentAssets, inventory, currentLiabilities})) return *zero;
+  // Only the divisor is tested: a zero inventory (a company that keeps none)
+  // or zero current assets is a value the difference is made from.
+  if (const auto zero = ZeroGuard({currentLiabilities})) return *zero;
   return {(currentAssets - inventory) / currentLiabilities};
 }
 

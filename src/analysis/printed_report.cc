@@ -8,7 +8,7 @@
 #include "analysis/figure_text.h"
 #include "analysis/report.h"
 #include "base/blanks.h"
-#include "base/cp437.h"
+#include "base/utf8.h"
 #include "base/whole_number.h"
 
 namespace quillmark::analysis {
@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kPrintedBy = " by Quillmark 2.0";
 constexpr std::string_view kInputHeading = "Input Figures";
 constexpr std::string_view kFigureHeading = "Report Figures";
-constexpr std::string_view kNotAvailable = "n/a";
 
 // Two columns of entries: a label padded to the longest of its column, a
 // blank, the value right-aligned in kValueWidth; three blanks between.
@@ -28,8 +27,8 @@ constexpr std::size_t kLeftLabelWidth = 20;
 constexpr std::size_t kRightLabelWidth = 30;  // "Income Before Interest & Taxes"
 constexpr std::size_t kRightColumn = kLeftLabelWidth + 1 + kValueWidth + 3 + 1;
 
-// The lines of a page, each a code page 437 text that grows as texts are
-// placed on it; rows and columns count from 1.
+// The lines of a page, each a UTF-8 text that grows as texts are placed on
+// it; rows and columns count from 1, a column holding one character.
 class Page {
  public:
   // Puts `text` at `column` of `row`, or one blank after what stands there
@@ -37,8 +36,9 @@ class Page {
   void Place(int row, std::size_t column, std::string_view text) {
     std::string& line = Line(row);
     const std::size_t start = column - 1;
-    if (line.empty() || line.size() < start) {
-      line.resize(start, ' ');
+    const std::size_t length = base::Utf8Length(line);
+    if (line.empty() || length < start) {
+      line.append(start - length, ' ');
     } else {
       line += ' ';
     }
@@ -52,7 +52,7 @@ class Page {
     std::string text;
     for (std::string line : lines_) {
       line.erase(line.find_last_not_of(' ') + 1);
-      text += base::Cp437ToUtf8(line);
+      text += line;
       text += '\n';
     }
     return text;
@@ -87,15 +87,15 @@ void PlaceEntries(Page& page, int row, const std::string& left, const std::strin
 std::string InputEntry(const RecordTexts& texts, int index, std::size_t labelWidth) {
   const std::string_view text = TrimBlanks(texts[static_cast<std::size_t>(index)]);
   return Entry(kRecordFields[static_cast<std::size_t>(index)].label,
-               text.empty() ? kNotAvailable : text, labelWidth);
+               text.empty() ? kNotAvailableText : text, labelWidth);
 }
 
 std::string FigureEntry(const ReportFigure& place, const CompanyRecord& record, TextSet missing,
                         std::size_t labelWidth) {
   const Figure& figure = *place.figure;
-  const std::string value = IsAvailable(figure, missing)
-                                ? FigureText(figure.compute(record).value, 0)
-                                : std::string(kNotAvailable);
+  const FigureResult shown = ShownFigure(figure, record, missing);
+  const std::string value =
+      shown.noValue ? std::string(kNotAvailableText) : FigureText(shown.value, 0);
   return Entry(figure.label, value, labelWidth);
 }
 

@@ -13,8 +13,8 @@
 // whole and pushes what follows it on its line one blank further, so
 // nothing is cut or overwritten. After a blank line the last line says when
 // and by which version the report was printed. Every line ends with a line
-// end and has no trailing blanks. The record's texts are code page 437 and
-// come out as UTF-8.
+// end and has no trailing blanks. The company name comes out as the UTF-8
+// it is, the other texts are ASCII.
 #pragma once
 
 #include <string>

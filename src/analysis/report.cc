@@ -2,6 +2,7 @@
 
 #include "analysis/figures.h"
 #include "platform/console.h"
+#include "base/utf8.h"
 
 namespace quillmark::analysis {
 namespace {
@@ -23,6 +24,16 @@ constexpr int kAfterLabel = 0;
 // The labels of each column are padded to one width.
 constexpr std::size_t kLeftLabelWidth = 21;
 constexpr std::size_t kRightLabelWidth = 22;
+
+// A figure's value, or "n/a", right-aligned in `width` cells.
+std::string ValueText(const FigureResult& shown, int width) {
+  if (!shown.noValue) return FigureText(shown.value, width);
+  std::string text(kNotAvailableText);
+  if (text.size() < static_cast<std::size_t>(width)) {
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  }
+  return text;
+}
 
 constexpr const Figure* F(int number) { return &kFigures[static_cast<std::size_t>(number - 1)]; }
 
@@ -53,7 +64,7 @@ std::string ReportLabel(const ReportFigure& place) {
 // The cursor moves and colour changes are exactly these; where a step sets no
 // colour the one in effect stays. Nothing ends a line, so the window never
 // scrolls; a value too long for its place runs on and wraps like any text.
-void DrawReport(const CompanyRecord& record) {
+void DrawReport(const CompanyRecord& record, TextSet blanks) {
   platform::ClearWindow();
 
   MoveCursor(kTitlePlace.column, kTitlePlace.row);
@@ -62,7 +73,7 @@ void DrawReport(const CompanyRecord& record) {
 
   MoveCursor(kNamePlace.column, kNamePlace.row);
   SetForeground(kWhite);
-  WriteText(record.CompanyName);
+  WriteText(base::ScreenText(record.CompanyName));
   MoveCursor(kTickerLabelPlace.column, kTickerLabelPlace.row);
   SetForeground(kYellow);
   WriteText(kTickerLabel);
@@ -83,7 +94,7 @@ void DrawReport(const CompanyRecord& record) {
     WriteText(ReportLabel(place));
     if (place.valueColumn != kAfterLabel) MoveCursor(place.valueColumn, place.row);
     SetForeground(kWhite);
-    WriteText(FigureText(place.figure->compute(record).value, place.width));
+    WriteText(ValueText(ShownFigure(*place.figure, record, blanks), place.width));
   }
 
   MoveCursor(1, 23);
@@ -92,8 +103,8 @@ void DrawReport(const CompanyRecord& record) {
   WriteText(" Press Any Key To Return To Main menu");
 }
 
-void ShowReport(const CompanyRecord& record) {
-  DrawReport(record);
+void ShowReport(const CompanyRecord& record, TextSet blanks) {
+  DrawReport(record, blanks);
   platform::GetWholeKey();  // not used
 }
 

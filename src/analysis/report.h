@@ -5,7 +5,8 @@
 // is computed as its line is written and kept nowhere. Values are written in
 // the fixed-point form with 2 decimals, right-aligned in their width; a longer
 // value is written whole and runs on, wrapping at the window's edge, under
-// whatever is written after it. An overflowing figure reads "Overflow".
+// whatever is written after it. An overflowing figure reads "Overflow", and
+// one that is not available (ShownFigure) "n/a", right-aligned in its width.
 #pragma once
 
 #include <array>
@@ -50,10 +51,13 @@ extern const std::array<ReportFigure, kReportFigureCount> kReportFigures;
 // The label as the report writes it: "Price to Earnings     ".
 std::string ReportLabel(const ReportFigure& place);
 
+inline constexpr std::string_view kNotAvailableText = "n/a";
+
 // Clears the console window in the attribute in effect and writes the report
-// of `record` into it; the cursor is left after the prompt.
-void DrawReport(const CompanyRecord& record);
+// of `record`, whose figure texts `blanks` are blank, into it; the cursor is
+// left after the prompt.
+void DrawReport(const CompanyRecord& record, TextSet blanks);
 // DrawReport, then waits for one key and takes it whole.
-void ShowReport(const CompanyRecord& record);
+void ShowReport(const CompanyRecord& record, TextSet blanks);
 
 }  // namespace quillmark::analysis

@@ -1,5 +1,10 @@
 #include "base/utf8.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "base/cp437.h"
+
 namespace quillmark::base {
 
 namespace {
@@ -55,6 +60,60 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
     i += length;
   }
   return text.size();
+}
+
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+  std::u32string characters;
+  while (!text.empty()) {
+    const Utf8Character character = FirstUtf8Character(text);
+    if (!character.valid) return std::nullopt;
+    characters += character.code;
+    text.remove_prefix(character.length);
+  }
+  return characters;
+}
+
+std::string EncodeUtf8(std::u32string_view characters) {
+  std::string text;
+  for (char32_t c : characters) text += Utf8(c);
+  return text;
+}
+
+std::size_t Utf8Length(std::string_view text) {
+  // Every byte but a continuation byte starts a character.
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; end < text.size(); ++end) {
+    if ((static_cast<std::uint8_t>(text[end]) & 0xC0) != 0x80 && taken++ == count) break;
+  }
+  return text.substr(0, end);
+}
+
+bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+std::string ScreenText(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    const Utf8Character character = FirstUtf8Character(text);
+    text.remove_prefix(character.length);
+    if (!character.valid) {
+      shown += '?';
+      continue;
+    }
+    if (character.code < 0x80) {
+      shown += static_cast<char>(character.code);
+      continue;
+    }
+    const std::optional<std::uint8_t> code = UnicodeToCp437(character.code);
+    // The glyphs of the control codes are no characters of a text.
+    shown += code && *code >= 0x80 ? static_cast<char>(*code) : '?';
+  }
+  return shown;
 }
 
 }  // namespace quillmark::base

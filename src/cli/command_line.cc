@@ -65,14 +65,18 @@ std::string UnknownCommand(std::string_view name) {
 
 // Every command's synopsis, then what each does, then the program's options.
 std::string ProgramUsage() {
-  std::string text = "usage: quillmark\n";
+  std::string text =
+      "usage: quillmark\n"
+      "       quillmark FILE.qmk\n";
   for (const Command& command : kCommands) {
     text += "       quillmark " + std::string(command.help->synopsis) + '\n';
   }
   text +=
       "       quillmark --help | --version\n"
       "\n"
-      "Without arguments quillmark is the full-screen program.\n"
+      "Without arguments quillmark is the full-screen program. Given one company\n"
+      "file (a name ending in .qmk, or any name with a '/', as ./report), it\n"
+      "opens with that company retrieved and its report on the screen.\n"
       "\n";
   for (const Command& command : kCommands) {
     std::string name(command.help->name);

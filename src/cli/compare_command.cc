@@ -87,10 +87,10 @@ std::optional<int> PositiveNumber(std::string_view text) {
   return number;
 }
 
-// A figure made from a blank input and one without a value (noValue) both
-// read "-"; the cell keeps the exact value that the median and the chart use.
-CompareCell CellOf(const FigureResult& result, bool available = true) {
-  if (!available || result.noValue) return {std::string(kMissingText), std::nullopt};
+// A figure without a value (ShownFigure's noValue) reads "-"; the cell keeps
+// the exact value that the median and the chart use.
+CompareCell CellOf(const FigureResult& result) {
+  if (result.noValue) return {std::string(kMissingText), std::nullopt};
   if (result.value.IsOverflow()) return {analysis::FigureText(result.value, 0), std::nullopt};
   return {ShortFigureText(result.value), result.value};
 }
@@ -144,8 +144,7 @@ int CompareCommand(int argc, char* argv[]) {
     const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const Figure& figure = *choice.figures[i];
-      rows[i].cells.push_back(
-          CellOf(figure.compute(company.record), analysis::IsAvailable(figure, blanks)));
+      rows[i].cells.push_back(CellOf(analysis::ShownFigure(figure, company.record, blanks)));
     }
   });
   bool anyRead = false;

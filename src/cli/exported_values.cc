@@ -118,8 +118,7 @@ void SetInputValue(const CompanyInput& company, int text, ExportValue& value, st
 void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis::TextSet blanks,
                     ExportValue& value, base::FixedTextBuffer& text) {
   value.kind = Kind::kNotAvailable;
-  if (!analysis::IsAvailable(figure, blanks)) return;
-  const analysis::FigureResult result = figure.compute(company.record);
+  const analysis::FigureResult result = analysis::ShownFigure(figure, company.record, blanks);
   if (result.noValue) return;
   value.kind = result.value.IsOverflow() ? Kind::kOverflow : Kind::kNumber;
   value.text = analysis::FigureText(result.value, text);

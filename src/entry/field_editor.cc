@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "platform/console.h"
+#include "base/cp437.h"
 #include "platform/machine.h"
+#include "base/utf8.h"
 #include "winkit/field_look.h"
 
 namespace quillmark::entry {
@@ -30,11 +32,30 @@ using platform::key::kBackspace;
 using platform::key::kEnter;
 using platform::key::kEsc;
 
+// The characters of a field's text: a UTF-8 field's code points, or one
+// per byte.
+std::u32string Characters(const std::string& text, bool utf8) {
+  if (utf8) {
+    if (auto characters = base::DecodeUtf8(text)) return std::move(*characters);
+  }
+  std::u32string characters;
+  for (const char c : text) characters += static_cast<unsigned char>(c);
+  return characters;
+}
+
+std::string Text(const std::u32string& characters, bool utf8) {
+  if (utf8) return base::EncodeUtf8(characters);
+  std::string text;
+  for (const char32_t c : characters) text += static_cast<char>(c);
+  return text;
+}
+
 // The state of one EditField call.
 struct Editor {
   int pageDownBase;
   int width;
-  std::string text;
+  const FieldRules& rules;
+  std::u32string text;
   int position = 0;
   bool overwrite = false;  // every call begins in insert mode
   bool done = false;
@@ -43,16 +64,23 @@ struct Editor {
 
   // The typing rule: the character goes at the cursor, or directly after the
   // last character when the cursor stands in the blanks beyond the text.
-  void Type(char ch) {
+  void Type(char32_t ch) {
     const int p = position;
+    const bool replaces = overwrite && p < length();
+    if (rules.figure && !replaces && length() >= width) {
+      platform::WriteText("\a");  // the console sounds the bell
+      return;
+    }
     position = p + 1;
-    if (overwrite && p < length()) text.erase(static_cast<std::size_t>(p), 1);
+    if (replaces) text.erase(static_cast<std::size_t>(p), 1);
     text.insert(static_cast<std::size_t>(std::min(p, length())), 1, ch);
   }
 
   void PlainKey(std::uint8_t key) {
     if (key >= 32 && key <= 126) {
-      Type(static_cast<char>(key));
+      Type(key);
+    } else if (rules.utf8 && key >= 0x80) {
+      Type(base::Cp437ToUnicode(key));
     } else if (key == kBackspace) {
       if (position > 0) {
         if (position <= length()) text.erase(static_cast<std::size_t>(position - 1), 1);
@@ -110,8 +138,9 @@ struct Editor {
 }  // namespace
 
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
-                      int background, std::string text, std::optional<int> cursor) {
-  Editor editor{pageDownBase, width, std::move(text)};
+                      int background, const std::string& text, std::optional<int> cursor,
+                      const FieldRules& rules) {
+  Editor editor{pageDownBase, width, rules, Characters(text, rules.utf8)};
   ScreenDone = false;
   platform::SetForeground(foreground);
   platform::SetBackground(background);
@@ -120,7 +149,9 @@ std::string EditField(int pageDownBase, int column, int row, int width, int fore
     // Hidden while the field is rewritten, so it never runs across the field.
     HideCursor();
     if (editor.length() > width) editor.text.resize(static_cast<std::size_t>(width));
-    PaintField(column, row, width, foreground, background, editor.text);
+    const std::string edited = Text(editor.text, rules.utf8);
+    PaintField(column, row, width, foreground, background, base::ScreenText(edited));
+    if (rules.shown) rules.shown(edited);
     if (editor.position < width) {
       platform::MoveCursor(column + editor.position, row);
       NormalCursor();
@@ -137,7 +168,7 @@ std::string EditField(int pageDownBase, int column, int row, int width, int fore
   } while (!editor.done);
   platform::SetForeground(7);
   platform::SetBackground(0);
-  return std::move(editor.text);
+  return Text(editor.text, rules.utf8);
 }
 
 }  // namespace quillmark::entry

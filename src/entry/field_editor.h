@@ -7,6 +7,7 @@
 // winkit/field_look.h paints it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,21 @@ extern bool EntryCancelled;  // set by Esc; never cleared here
 // process has.
 void ResetNavigation();
 
+// What a field holds, beyond what every field takes.
+struct FieldRules {
+  // A figure: a character that does not fit, in a full field where it would
+  // not replace one, changes nothing and sounds the bell. Other fields take
+  // it as every field does: the text is cut to the width.
+  bool figure = false;
+  // UTF-8 (the company name): the characters of code page 437's upper half
+  // are typed too, as their Unicode characters, and the width counts
+  // characters. Each is shown as its code page 437 glyph, "?" where it has
+  // none. Other fields take printable ASCII.
+  bool utf8 = false;
+  // Called with the text after every repaint, before the key wait.
+  std::function<void(const std::string&)> shown;
+};
+
 // Edits `text` in the field of `width` cells at (column, row); returns the
 // edited text, at most width characters. Enter, Esc, Up, Down, PgUp and PgDn
 // end the call, and so does the cursor moving past the last cell; Esc keeps
@@ -34,6 +50,7 @@ void ResetNavigation();
 // REQUIRES: 1 <= width <= 80 and the field lies on one row of the window;
 // cursor, when given, >= 0.
 std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
-                      int background, std::string text, std::optional<int> cursor = std::nullopt);
+                      int background, const std::string& text,
+                      std::optional<int> cursor = std::nullopt, const FieldRules& rules = {});
 
 }  // namespace quillmark::entry

@@ -11,7 +11,9 @@
 #include "analysis/figure_text.h"
 #include "analysis/report.h"
 #include "entry/field_editor.h"
+#include "base/blanks.h"
 #include "platform/console.h"
+#include "base/utf8.h"
 #include "winkit/field_look.h"
 #include "winkit/screen.h"
 #include "winkit/window_stack.h"
@@ -99,7 +101,8 @@ void PaintScreen(const InputScreen& screen) {
     platform::SetBackground(kLabelBackground);
     platform::WriteText(Label(screen.firstEntryText + static_cast<int>(i)));
     winkit::PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
-                       kFieldBackground, EntryText[screen.firstEntryText + i]);
+                       kFieldBackground,
+                       base::ScreenText(EntryText[screen.firstEntryText + i]));
   }
 }
 
@@ -125,6 +128,36 @@ void WriteAtPrompt(std::string_view text) {
   platform::WriteText(text);
 }
 
+void ClearPromptLine() { WriteAtPrompt(std::string(kMessageWidth, ' ')); }
+
+// While the figure of `entryText` is edited, the prompt's line tells what its
+// `text` reads as: "= 394,328,000,000", or why it is not a number, as the
+// confirmation would refuse it; nothing for a blank. In light grey on black,
+// the field's colours kept.
+void ShowReading(int entryText, const std::string& text) {
+  const std::uint8_t fieldAttr = platform::TextAttr();
+  platform::SetForeground(7);
+  platform::SetBackground(0);
+  ClearPromptLine();
+  if (const auto fault = analysis::FindNumberFault(text)) {
+    WriteAtPrompt(analysis::NumberFaultMessage(Label(entryText), text, *fault, kMessageWidth));
+  } else if (!base::TrimBlanks(text).empty()) {
+    WriteAtPrompt("= " + analysis::NumberAsRead(text));
+  }
+  platform::SetTextAttr(fieldAttr);
+}
+
+// How the field of `entryText` is edited: the name is UTF-8, the figures
+// refuse what does not fit and show what they read.
+FieldRules RulesFor(int entryText) {
+  FieldRules rules;
+  if (entryText == 0) rules.utf8 = true;
+  if (entryText < kFirstFigureText) return rules;
+  rules.figure = true;
+  rules.shown = [entryText](const std::string& text) { ShowReading(entryText, text); };
+  return rules;
+}
+
 // Shows `fault` in the prompt's place until a key is pressed, then erases it.
 void TellFault(const InputScreen& screen, const FieldFault& fault) {
   const std::string message = analysis::NumberFaultMessage(
@@ -139,9 +172,9 @@ void TellFault(const InputScreen& screen, const FieldFault& fault) {
 // Asks for confirmation. "Y" or "y" ends the screen when every figure text on
 // it is a number; when one is not, the user is told so and goes back to that
 // field, and the result is where its cursor starts: where the number's scan
-// stopped. "N" or "n" erases the prompt and goes back to the screen's first
-// field; any other key, an extended key included, is read and the prompt
-// keeps waiting.
+// stopped. "N", "n" or Esc erases the prompt and goes back to the screen's
+// first field; any other key, an extended key included, is read and the
+// prompt keeps waiting.
 std::optional<int> Confirm(const InputScreen& screen) {
   WriteAtPrompt(kPrompt);
   for (;;) {
@@ -155,7 +188,7 @@ std::optional<int> Confirm(const InputScreen& screen) {
       ScreenDone = true;
       return std::nullopt;
     }
-    if (key == 'N' || key == 'n') {
+    if (key == 'N' || key == 'n' || key == platform::key::kEsc) {
       WriteAtPrompt(std::string(kPrompt.size(), ' '));
       CurrentField = 1;
       return std::nullopt;
@@ -174,9 +207,11 @@ void RunFieldLoop(const InputScreen& screen) {
       CurrentField = 1;
     } else if (CurrentField >= 1 && CurrentField <= fieldCount) {
       const InputField& field = screen.fields[CurrentField - 1];
-      std::string& text = EntryText[screen.firstEntryText + CurrentField - 1];
+      const int entryText = screen.firstEntryText + CurrentField - 1;
+      std::string& text = EntryText[entryText];
       text = EditField(kPageDownBase, screen.fieldColumn, field.row, field.editedWidth,
-                       kEditForeground, kFieldBackground, text, cursor);
+                       kEditForeground, kFieldBackground, text, cursor, RulesFor(entryText));
+      if (entryText >= kFirstFigureText) ClearPromptLine();
       cursor.reset();
     } else {
       cursor = Confirm(screen);
@@ -213,8 +248,11 @@ void RunInputScreens(EntryStart start) {
   RunFieldLoop(kScreenTwo);
 
   if (EntryCancelled && EntryText == opened) return;
-  analysis::CompanyTyped(EntryText);
-  if (!EntryCancelled) analysis::ShowReport(analysis::Company);
+  analysis::CompanyTyped(EntryText, start == EntryStart::kCompany ? analysis::TypedCompany::kEdited
+                                                                  : analysis::TypedCompany::kNew);
+  if (!EntryCancelled) {
+    analysis::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
+  }
 }
 
 }  // namespace quillmark::entry

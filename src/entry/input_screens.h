@@ -31,11 +31,12 @@ void EnterDataCommand(EntryStart start);
 // the company, and the report unless screen two was left with Esc. At a screen's confirmation
 // prompt "Y" or "y" ends the screen, unless a figure text on it is not a number (a blank one is 0):
 // then a line in the prompt's place names the field and what is wrong until a key is pressed, and
-// editing goes on in that field with the cursor where the number went wrong. "N" or "n" erases the
-// prompt and goes back to the screen's first field, and any other key is read and ignored. Esc ends
-// a screen without that check; a text that is not a number then gives 0. When screen two is left
-// with Esc and no field differs from how the screens opened, the company stays as it was. REQUIRES:
-// the console window is the interior of a full-screen window; CompanyStored when start is kCompany.
+// editing goes on in that field with the cursor where the number went wrong. "N", "n" or Esc erases
+// the prompt and goes back to the screen's first field, and any other key is read and ignored. Esc
+// ends a screen without that check; a text that is not a number then gives 0. When screen two is
+// left with Esc and no field differs from how the screens opened, the company stays as it was.
+// REQUIRES: the console window is the interior of a full-screen window; CompanyStored when start is
+// kCompany.
 void RunInputScreens(EntryStart start);
 
 }  // namespace quillmark::entry

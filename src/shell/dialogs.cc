@@ -8,6 +8,7 @@
 #include "analysis/company_file.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "base/utf8.h"
 #include "shell/shell_style.h"
 #include "winkit/field_look.h"
 #include "winkit/window_stack.h"
@@ -79,7 +80,7 @@ bool AskYes(std::string_view title, const std::vector<std::string>& lines) {
       ShowDialog(title, lines, " y: yes   any other key: no ", kInfoAttr, kInfoBorderAttr));
 }
 
-bool AskQuestion(std::string_view question) {
+Answer AskQuestion(std::string_view question) {
   const int width = static_cast<int>(question.size()) + 4;
   winkit::OpenWindow({.top = kQuestionTop,
                       .left = (platform::kScreenColumns - width) / 2 + 1,
@@ -89,7 +90,8 @@ bool AskQuestion(std::string_view question) {
   winkit::WriteInWindow(2, 2, question);
   const std::uint8_t key = platform::GetWholeKey().character;
   winkit::CloseWindow();
-  return IsYes(key);
+  if (IsYes(key)) return Answer::kYes;
+  return key == platform::key::kEsc ? Answer::kBack : Answer::kNo;
 }
 
 namespace {
@@ -152,7 +154,7 @@ const std::string& Describe(const std::string& folder, ListedFile& file) {
     const std::string path = folder.empty() ? file.name : folder + "/" + file.name;
     const analysis::CompanyFileOutcome read = analysis::ReadCompanyFile(path);
     if (read.texts) {
-      std::string columns = Fit((*read.texts)[0], kCompanyWidth);
+      std::string columns = Fit(base::ScreenText((*read.texts)[0]), kCompanyWidth);
       columns.resize(kDateColumn - kCompanyColumn, ' ');
       file.description = columns + Fit((*read.texts)[2], kDateWidth);
     } else {

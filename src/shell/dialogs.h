@@ -4,7 +4,8 @@
 //
 // Each dialog closes every window it opens before it returns, so the screen
 // is back exactly as it was. A message or a question waits for one key, an
-// extended key taken whole; "y" or "Y" answers yes, any other key no.
+// extended key taken whole; "y" or "Y" answers yes, any other key no, and
+// AskQuestion tells Esc apart from no.
 #pragma once
 
 #include <cstddef>
@@ -34,10 +35,14 @@ std::vector<std::string> Wrapped(std::string_view text);
 // The message window with the yes/no keys on its lower border.
 bool AskYes(std::string_view title, const std::vector<std::string>& lines);
 
+// An answer to a question: "y" or "Y" yes, Esc back (one step, to where the
+// user was before the question), any other key no.
+enum class Answer { kYes, kNo, kBack };
+
 // `question` alone in a window just wide enough, across the middle of the
 // main menu window, as the quit question and the edit question are asked.
 // REQUIRES: question is at most 76 characters.
-bool AskQuestion(std::string_view question);
+Answer AskQuestion(std::string_view question);
 
 // At most this many names of a folder are listed, so that a folder of very
 // many files is listed at once; the list then says that it is cut.

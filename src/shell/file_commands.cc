@@ -133,33 +133,69 @@ std::optional<std::string> PathFor(std::string_view title, std::string_view verb
 
 // Writes `contents` to the file the user names, asking first before an
 // existing file is replaced (also one that appears while it is written),
-// and tells the user how it went; true when the file was written.
-bool WriteUserFile(std::string_view title, std::string_view verb, const std::string& offered,
-                   ListOffer list, const std::function<std::string()>& contents,
-                   std::string_view doneText) {
-  const auto name = AskFileName(title, offered, list);
-  if (!name) return false;
-  const auto path = PathFor(title, verb, *name);
-  if (!path) return false;
-  const std::string text = contents();
+// and tells the user how it went; the name when the file was written. Any
+// answer but "y" to the question goes back to the name field, which holds
+// the name asked about.
+std::optional<std::string> WriteUserFile(std::string_view title, std::string_view verb,
+                                         std::string offered, ListOffer list,
+                                         const std::function<std::string()>& contents,
+                                         std::string_view doneText) {
   using Result = base::WriteOutcome::Result;
-  base::WriteOutcome outcome =
-      base::WriteFileAtomically(*path, text, base::IfExists::kKeep);
-  while (outcome.result == Result::kExists) {
-    if (!AskYes(title, {ShownName(*name) + " already exists.", "Replace it? (y/n)"})) return false;
-    outcome = base::WriteFileAtomically(*path, text, base::IfExists::kReplace);
+  for (;;) {
+    auto name = AskFileName(title, offered, list);
+    if (!name) return std::nullopt;
+    const auto path = PathFor(title, verb, *name);
+    if (!path) return std::nullopt;
+    const std::string text = contents();
+    base::WriteOutcome outcome =
+        base::WriteFileAtomically(*path, text, base::IfExists::kKeep);
+    bool replacing = true;
+    while (outcome.result == Result::kExists && replacing) {
+      replacing = AskYes(title, {ShownName(*name) + " already exists.", "Replace it? (y/n)"});
+      if (replacing) {
+        outcome = base::WriteFileAtomically(*path, text, base::IfExists::kReplace);
+      }
+    }
+    if (!replacing) {
+      offered = *name;
+      continue;
+    }
+    if (outcome.result == Result::kFailed) {
+      ShowFault(title, {"Could not " + std::string(verb) + " " + ShownName(*name), outcome.error});
+      return std::nullopt;
+    }
+    ShowInfo(title, {std::string(doneText) + ShownName(*name)});
+    return name;
   }
-  if (outcome.result == Result::kFailed) {
-    ShowFault(title, {"Could not " + std::string(verb) + " " + ShownName(*name), outcome.error});
-    return false;
-  }
-  ShowInfo(title, {std::string(doneText) + ShownName(*name)});
-  return true;
 }
 
 std::string OfferedName(std::string_view suffix, std::string_view fallback) {
   return analysis::CompanyStored ? DefaultFileName(analysis::Company.Ticker, suffix, fallback)
                                  : std::string(fallback);
+}
+
+// `name` without the extension of its last part: "data/aapl-2023.qmk" is
+// "data/aapl-2023"; a name whose last part starts with its only dot has none.
+std::string_view Stem(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t partStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot <= partStart) return name;
+  return name.substr(0, dot);
+}
+
+// The name a command offers: the company file's with `fileSuffix` in place of
+// its extension ("" keeps the name whole), or for a company never saved one
+// made from the ticker with `suffix`, or `fallback`.
+std::string OfferedFor(std::string_view fileSuffix, std::string_view suffix,
+                       std::string_view fallback) {
+  const std::string& file = analysis::CompanyFileName;
+  if (!file.empty()) {
+    std::string offered =
+        fileSuffix.empty() ? file : std::string(Stem(file)) + std::string(fileSuffix);
+    if (!FieldRefuses(offered)) return offered;
+  }
+  return OfferedName(suffix, fallback);
 }
 
 // Runs `draw` in a full-screen window like Enter Data's, on the black page
@@ -190,19 +226,25 @@ std::string DefaultFileName(std::string_view ticker, std::string_view suffix,
 void RetrieveFileCommand() {
   CursorKept cursor;
   const auto name =
-      AskFileName(kRetrieveTitle, OfferedName(".qmk", "company.qmk"), ListOffer::kOffered);
+      AskFileName(kRetrieveTitle, OfferedFor("", ".qmk", "company.qmk"), ListOffer::kOffered);
   if (!name) return;
-  const auto path = PathFor(kRetrieveTitle, "retrieve", *name);
+  RetrieveCompanyFile(*name);
+}
+
+void RetrieveCompanyFile(const std::string& name) {
+  const auto path = PathFor(kRetrieveTitle, "retrieve", name);
   if (!path) return;
   const analysis::CompanyFileOutcome file = analysis::ReadCompanyFile(*path);
   if (!file.texts) {
     std::vector<std::string> lines = Wrapped(file.error);
-    lines.insert(lines.begin(), "Could not retrieve " + ShownName(*name));
+    lines.insert(lines.begin(), "Could not retrieve " + ShownName(name));
     ShowFault(kRetrieveTitle, lines);
     return;
   }
-  analysis::CompanyRetrieved(*file.texts);
-  InReportWindow([] { analysis::ShowReport(analysis::Company); });
+  analysis::CompanyRetrieved(*file.texts, name);
+  InReportWindow([] {
+    analysis::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
+  });
 }
 
 void SaveFileCommand() {
@@ -219,11 +261,11 @@ void SaveFileCommand() {
     ShowFault(kSaveTitle, lines);
     return;
   }
-  const bool saved = WriteUserFile(
-      kSaveTitle, "save", OfferedName(".qmk", "company.qmk"), ListOffer::kOffered,
+  const auto saved = WriteUserFile(
+      kSaveTitle, "save", OfferedFor("", ".qmk", "company.qmk"), ListOffer::kOffered,
       [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
       "The company was saved to ");
-  if (saved) analysis::CompanySaved();
+  if (saved) analysis::CompanySaved(*saved);
 }
 
 void PrintFileCommand() {
@@ -233,7 +275,8 @@ void PrintFileCommand() {
     return;
   }
   WriteUserFile(
-      kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"), ListOffer::kNone,
+      kPrintTitle, "print to", OfferedFor("-report.txt", "-report.txt", "report.txt"),
+      ListOffer::kNone,
       [] { return analysis::PrintedReport(analysis::CompanyTexts, analysis::PrintDate()); },
       "The report was printed to ");
 }

@@ -26,10 +26,13 @@ constexpr std::string_view kUnsavedQuestion = "The company has not been saved. Q
 constexpr std::string_view kEditQuestion = "Edit the current company? (y/n)";
 
 // The first entry: with a company in memory, the input screens open with
-// its texts when the user answers "y", and blank otherwise.
+// its texts when the user answers "y", blank on any other key but Esc,
+// which goes back to the menu.
 void EnterData() {
-  const bool edit = analysis::CompanyStored && AskQuestion(kEditQuestion);
-  entry::EnterDataCommand(edit ? entry::EntryStart::kCompany : entry::EntryStart::kBlank);
+  const Answer answer = analysis::CompanyStored ? AskQuestion(kEditQuestion) : Answer::kNo;
+  if (answer == Answer::kBack) return;
+  entry::EnterDataCommand(answer == Answer::kYes ? entry::EntryStart::kCompany
+                                                 : entry::EntryStart::kBlank);
 }
 
 // The last entry, and the fate of every menu result that selects no other
@@ -37,7 +40,7 @@ void EnterData() {
 // company that was not saved, only when the user says so; otherwise the menu
 // comes back with the marker where it stood.
 void QuitCommand() {
-  if (analysis::CompanyUnsaved && !AskQuestion(kUnsavedQuestion)) {
+  if (analysis::CompanyUnsaved && AskQuestion(kUnsavedQuestion) != Answer::kYes) {
     MainMenu.CurrentItem = MainMenu.BarItem;
     return;
   }
@@ -90,22 +93,51 @@ void ResetProgram() {
   winkit::ResetLastVideoMode();
 }
 
-void RunProgram() {
+namespace {
+
+void StartProgram() {
   platform::StartConsole();
   winkit::InitBackdrop();
   winkit::InitWindowKit();
   winkit::CursorOff();
-  ShowSplash();
-  ShowOpeningNotice();
-  winkit::CursorOff();
-  DrawMainScreen();
-  RunMainMenu();
+}
 
+[[noreturn]] void Shutdown() {
   winkit::CursorOn();
   platform::ClearWindow();
   platform::WriteText(kFarewellLine);
   platform::WriteLine();
   platform::EndProgram(0, platform::ScreenLinesAboveCursor());
+}
+
+}  // namespace
+
+void RunProgram() {
+  StartProgram();
+  ShowSplash();
+  ShowOpeningNotice();
+  winkit::CursorOff();
+  DrawMainScreen();
+  RunMainMenu();
+  Shutdown();
+}
+
+std::optional<std::string> CompanyFileToOpen(int argc, char* argv[]) {
+  if (argc != 2) return std::nullopt;
+  const std::string_view operand = argv[1];
+  if (operand.empty() || operand.front() == '-') return std::nullopt;
+  if (!operand.ends_with(".qmk") && operand.find('/') == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(operand);
+}
+
+void RunProgramWithFile(const std::string& name) {
+  StartProgram();
+  DrawMainScreen();
+  RetrieveCompanyFile(name);
+  RunMainMenu();
+  Shutdown();
 }
 
 void DrawMainScreen() {

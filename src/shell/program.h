@@ -14,6 +14,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "winkit/bar_menu.h"
@@ -49,6 +51,15 @@ void ResetProgram();
 // and the opening notice, runs the main menu until the user quits, and ends
 // the program with exit code 0 and the farewell line.
 [[noreturn]] void RunProgram();
+// RunProgram without the splash, the title picture and the opening notice:
+// the main screen drawn, the company file `name` retrieved as Retrieve File
+// does (its report shown, or why it cannot be read), then the main menu.
+[[noreturn]] void RunProgramWithFile(const std::string& name);
+// The company file the full-screen program is to open, when the command
+// line is one operand naming one: no option, ending in ".qmk" or holding a
+// "/". No command's name is such a name, so a file named like a command
+// opens as ./report. Any other command line is the command line's.
+std::optional<std::string> CompanyFileToOpen(int argc, char* argv[]);
 // The black backdrop, the title box and the main menu window (left open);
 // QuitRequested false and the marker to start on the first item.
 void DrawMainScreen();

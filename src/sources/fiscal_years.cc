@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "analysis/company_file.h"
+#include "base/utf8.h"
 #include "sources/field_values.h"
 #include "sources/sheet_cells.h"
 
@@ -98,21 +99,18 @@ bool IsAnnualForm(std::string_view form) {
   return form == "10-K" || form == "10-K/A" || form == "20-F" || form == "40-F";
 }
 
-// The filer's name as the name field holds it: printable ASCII (each other
-// character a '?'), cut to the field.
+// The filer's name as the name field holds it: its UTF-8 characters (a
+// control character, or a name that is no valid UTF-8, each a '?'), cut to
+// the field's characters.
 std::string NameText(std::string_view name) {
-  std::string text;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= ' ' && byte <= '~') {
-      text += c;
-    } else if (byte >= 0xC0 || (byte < 0x80 && byte != 0x7F)) {
-      text += '?';  // a UTF-8 character's first byte, or a control character
-    }
+  std::u32string characters =
+      base::DecodeUtf8(name).value_or(std::u32string(base::Utf8Length(name), U'?'));
+  for (char32_t& c : characters) {
+    if (base::IsControlCharacter(c)) c = U'?';
   }
-  text.resize(std::min(text.size(), analysis::kFileFields[kNameText].maxLength));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  characters.resize(std::min(characters.size(), analysis::kFileFields[kNameText].maxLength));
+  while (!characters.empty() && characters.back() == U' ') characters.pop_back();
+  return base::EncodeUtf8(characters);
 }
 
 std::string CikStem(std::uint64_t cik) {

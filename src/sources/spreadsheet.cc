@@ -14,6 +14,7 @@
 #include "analysis/figure_text.h"
 #include "base/blanks.h"
 #include "base/character_names.h"
+#include "base/utf8.h"
 #include "sources/sheet_cells.h"
 
 namespace quillmark::sources {
@@ -245,7 +246,16 @@ class RowReader {
   std::optional<std::string> TextFault(int field, std::string_view name, std::string& text) {
     const std::string shown = std::string(base::TrimBlanks(name)) + ": " + QuotedCell(text);
     const bool figure = field >= analysis::kFirstFigureText;
-    if (!figure) {
+    const analysis::FileField& fileField = analysis::kFileFields[field];
+    std::size_t length = text.size();
+    if (fileField.utf8) {
+      const std::optional<std::u32string> characters = base::DecodeUtf8(text);
+      if (!characters) return shown + " is not valid UTF-8";
+      if (std::any_of(characters->begin(), characters->end(), base::IsControlCharacter)) {
+        return shown + " has a control character";
+      }
+      length = characters->size();
+    } else if (!figure) {
       const auto odd = std::find_if_not(text.begin(), text.end(), IsPrintableAscii);
       if (odd != text.end()) {
         return shown + " has a character that is not printable ASCII: " +
@@ -259,7 +269,8 @@ class RowReader {
       }
     }
     if (figure) text = PlainFigure(text);
-    if (const std::size_t max = analysis::kFileFields[field].maxLength; text.size() > max) {
+    if (!fileField.utf8) length = text.size();
+    if (const std::size_t max = fileField.maxLength; length > max) {
       if (field == kDateText) return shown + " " + std::string(kNotADate);
       return shown + " is longer than " + std::to_string(max) + " characters";
     }

@@ -38,15 +38,20 @@ TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
   quoting[0] = "Say \"Hi\" \\ Co {x}";
   RecordTexts printableEnds = kWorkedExample;  // the first and last printable characters
   printableEnds[0] = " ~Tilde~ ";
+  RecordTexts accented = kWorkedExample;  // UTF-8 of two and of three bytes
+  accented[0] = "Nestl\xC3\xA9 \xE2\x82\xAC";
   RecordTexts longest = kWorkedExample;
   longest[0] = std::string(20, 'N');
+  RecordTexts longestInUtf8 = kWorkedExample;  // 20 characters, 40 bytes
+  longestInUtf8[0].clear();
+  for (int i = 0; i < 20; ++i) longestInUtf8[0] += "\xC3\xA9";
   longest[1] = "ABCDE";
   longest[2] = "1/2/1989";
   longest[3] = "12345678";
   longest[16] = std::string(20, '9');
   const RecordTexts empty{};
   for (const RecordTexts& texts :
-       {kWorkedExample, blanks, quoting, printableEnds, longest, empty}) {
+       {kWorkedExample, blanks, quoting, printableEnds, accented, longest, longestInUtf8, empty}) {
     const CompanyFileOutcome outcome = ParseCompanyFile(CompanyFileText(texts));
     EXPECT_EQ(outcome.error, "") << texts[0];
     ASSERT_TRUE(outcome.texts.has_value()) << texts[0];
@@ -262,8 +267,24 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
       {"tab", with("CompanyName", "Tab\tCo"), "field CompanyName has a non-printable character"},
       {"control", with("NetIncome", "2\u00015"), "field NetIncome has a non-printable character"},
       {"delete", with("Ticker", "EX\x7f"), "field Ticker has a non-printable character"},
-      {"accented", with("CompanyName", "Soci\xC3\xA9t\xC3\xA9"),
+      // The name is UTF-8, but of characters only: no C0 or C1 control, no
+      // half of a surrogate pair, and at most 20 of them.
+      {"control by escape", with("CompanyName", "Bell\u0007"),
        "field CompanyName has a non-printable character"},
+      {"C1 control", with("CompanyName", "Next\xC2\x85Line"),
+       "field CompanyName has a non-printable character"},
+      {"lone surrogate",
+       ExampleDocument().dump().replace(ExampleDocument().dump().find("Example"), 7, "\\ud800"),
+       "not valid JSON (error at byte 82)"},
+      {"accented beyond 20",
+       with("CompanyName",
+            [] {
+              std::string name;
+              for (int i = 0; i < 21; ++i) name += "\xC3\xA9";
+              return name;
+            }()),
+       "field CompanyName is longer than 20 characters"},
+      {"accented ticker", with("Ticker", "\xC3\xA9"), "field Ticker has a non-printable character"},
       {"first fault wins", without("Dividend").replace(0, 1, "{\"Spare\": 1,"),
        "unknown field Spare"},
       // Figure texts are checked as the input screen checks them, once the

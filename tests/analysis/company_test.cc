@@ -118,5 +118,32 @@ TEST(CompanyTyped, TakesEachFigureFromItsOwnText) {
   EXPECT_EQ(FigureTextIndex("PreferredStockObligation"), kRecordTexts - 1u);
 }
 
+TEST(CompanyFileName, IsTheFileLastRetrievedOrSavedUntilANewCompanyIsTyped) {
+  ResetCompany();
+  EXPECT_EQ(CompanyFileName, "");
+  CompanyRetrieved(WorkedExampleTexts(), "AAPL-2023.qmk");
+  EXPECT_EQ(CompanyFileName, "AAPL-2023.qmk");
+  CompanyTyped(WithFigures(WorkedExampleTexts(), {{"StockPrice", "51"}}), TypedCompany::kEdited);
+  EXPECT_EQ(CompanyFileName, "AAPL-2023.qmk");
+  EXPECT_TRUE(CompanyUnsaved);
+  CompanySaved("data/aapl.qmk");
+  EXPECT_EQ(CompanyFileName, "data/aapl.qmk");
+  EXPECT_FALSE(CompanyUnsaved);
+  CompanyTyped(UniformTexts("Other", "OTH", "", "1"), TypedCompany::kNew);
+  EXPECT_EQ(CompanyFileName, "");
+  CompanySaved("other.qmk");
+  ResetCompany();
+  EXPECT_EQ(CompanyFileName, "");
+}
+
+// The name is UTF-8: the record's 25 characters are counted as characters.
+TEST(RecordFromTexts, CutsTheNameBetweenCharacters) {
+  RecordTexts texts = WorkedExampleTexts();
+  texts[0].clear();
+  for (int i = 0; i < 30; ++i) texts[0] += "\xC3\xA9";
+  const CompanyRecord record = RecordFromTexts(texts);
+  EXPECT_EQ(record.CompanyName, texts[0].substr(0, 50));
+}
+
 }  // namespace
 }  // namespace quillmark::analysis

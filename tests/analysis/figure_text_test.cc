@@ -110,5 +110,21 @@ TEST(NumberFaultMessage, NamesTheFieldAndTheTextAsFarAsTheLineHoldsThem) {
       "Stock Price: \"12.5x\" is not a number (a character that is not part of a number)");
 }
 
+TEST(NumberAsRead, GroupsTheIntegerDigitsAndKeepsTheDecimalsTyped) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"394328000000", "394,328,000,000"},
+      {"  -1234.50", "-1,234.50"},
+      {"999", "999"},
+      {"1000", "1,000"},
+      {"0.5", "0.5"},
+      {"+12", "12"},
+      {"1.5E-3", "0.0015"},
+      {"25e3", "25,000"},
+      {"1E$3", "1,000"},
+      {".", "0"},
+  };
+  for (const auto& [text, read] : cases) EXPECT_EQ(NumberAsRead(text), read) << text;
+}
+
 }  // namespace
 }  // namespace quillmark::analysis

@@ -63,7 +63,13 @@ std::vector<GuardCase> GuardCases() {
   return {
       {"AllZero", UniformTexts("", "", "", "0"), all, allButProducts, {}},
       {"NoDividend", WithFigures(example, {{"Dividend", "0"}}), {3, 5, 6, 10}, {6}, {{22, 10}}},
-      {"NoInventory", WithFigures(example, {{"Inventory", "0"}}), {17, 23}, {17, 23}, {}},
+      {"NoInventory", WithFigures(example, {{"Inventory", "0"}}), {23}, {23}, {{17, 2}}},
+      // A quick ratio with no current assets is what the inventory leaves.
+      {"NoCurrentAssets",
+       WithFigures(example, {{"CurrentAssets", "0"}}),
+       {15},
+       {},
+       {{17, -50.0 / 75}}},
       {"NoCurrentLiabilities",
        WithFigures(example, {{"CurrentLiabilities", "0"}}),
        {15, 17},
@@ -184,7 +190,7 @@ const GuardedFunction kFunctions[] = {
     {"CurrentRatio", 2, {kFactor, kNoValue}, [](auto& a) { return CurrentRatio(a[0], a[1]); }},
     {"QuickRatio",
      3,
-     {kNoValue, kNoValue, kNoValue},
+     {kUntested, kUntested, kNoValue},
      [](auto& a) { return QuickRatio(a[0], a[1], a[2]); }},
     {"AvgCollectionPeriod",
      2,

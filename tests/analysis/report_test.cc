@@ -46,7 +46,14 @@ std::string FigureLine(const std::string& left, const std::string& leftValue,
 
 using quillmark::testing::kWorkedExampleReport;
 
-// Every figure 0 and the three texts empty.
+// A figure that is not available, right-aligned in a field of 3 cells (or
+// 2, which it overfills) and of 4.
+const std::string kNa = "n/a";
+const std::string kNa4 = " n/a";
+
+// Every figure text "0" and the three texts empty: price, dividend and
+// market value are 0, every other figure divides by a zero and is not
+// available.
 Page ZeroPage() {
   return {
       Line({{21, "Quillmark Version 2.0 Report"}}),
@@ -55,24 +62,34 @@ Page ZeroPage() {
       "",
       "",
       "",
-      FigureLine("Current Price", "0.00", "Price to Earnings", "0.00"),
-      FigureLine("Current Dividend", "0.00", "Price to Sales", "0.00"),
-      FigureLine("Dividend Yield", "0.00", "Price to Dividend", "0.00"),
-      FigureLine("Earnings Yield", "0.00", "Price to Book Value", "0.00"),
-      FigureLine("Earnings per Share", "0.00", "Dividend Payout Ratio", "0.00"),
-      FigureLine("Book Value Per Share", "0.00", "Sales Per Share", "0.00"),
+      FigureLine("Current Price", "0.00", "Price to Earnings", kNa4),
+      FigureLine("Current Dividend", "0.00", "Price to Sales", kNa4),
+      FigureLine("Dividend Yield", kNa, "Price to Dividend", kNa),
+      FigureLine("Earnings Yield", kNa, "Price to Book Value", kNa),
+      FigureLine("Earnings per Share", kNa, "Dividend Payout Ratio", kNa),
+      FigureLine("Book Value Per Share", kNa4, "Sales Per Share", kNa),
       "",
       "",
-      FigureLine("Profit Margin", "0.00", "Return On Investments", "0.00"),
-      FigureLine("Current Ratio", "0.00", "Return On Equity", "0.00"),
-      FigureLine("Quick Ratio", "0.00", "Avg Collection Period", "0.00"),
-      FigureLine("Fixed Asset Turnover", "0.00", "Total Asset Turnover", "0.00"),
-      Line({{1, "Market Value"}, {30, "0.00"}, {40, "Reinvestment Rate"}, {70, "0.00"}}),
-      FigureLine("Inventory Turnover", "0.00", "Times Interest Earned", "0.00"),
-      FigureLine("Debt To Total Assets", "0.00", "Debt To Equity", "0.00"),
+      FigureLine("Profit Margin", kNa, "Return On Investments", kNa),
+      FigureLine("Current Ratio", kNa, "Return On Equity", kNa),
+      FigureLine("Quick Ratio", kNa, "Avg Collection Period", kNa),
+      FigureLine("Fixed Asset Turnover", kNa, "Total Asset Turnover", kNa),
+      Line({{1, "Market Value"}, {30, "0.00"}, {40, "Reinvestment Rate"}, {70, kNa}}),
+      FigureLine("Inventory Turnover", kNa, "Times Interest Earned", kNa),
+      FigureLine("Debt To Total Assets", kNa, "Debt To Equity", kNa),
       "",
       " Press Any Key To Return To Main menu",
   };
+}
+
+// Every text blank: no figure is available, Market Value's "n/a" ending
+// where its 12 cells do.
+Page BlankPage() {
+  Page page = ZeroPage();
+  page[6] = FigureLine("Current Price", kNa4, "Price to Earnings", kNa4);
+  page[7] = FigureLine("Current Dividend", kNa4, "Price to Sales", kNa4);
+  page[18] = Line({{1, "Market Value"}, {31, kNa}, {40, "Reinvestment Rate"}, {70, kNa}});
+  return page;
 }
 
 // A stretch of one window row in one attribute.
@@ -91,7 +108,7 @@ class ReportScreen : public ::testing::Test {
       platform::StartConsole();
       platform::SetWindow(kLeft, kTop, kRight, kBottom);
       platform::SetTextAttr(attr);
-      ShowReport(RecordFromTexts(texts));
+      ShowReport(RecordFromTexts(texts), BlankFigureTexts(texts));
       cursor_ = {platform::CursorX(), platform::CursorY()};
     });
     ASSERT_EQ(exitCode, 0);
@@ -208,7 +225,7 @@ TEST_F(ReportScreen, TakesOneKeyWhole) {
   run_.Run([&] {
     platform::StartConsole();
     platform::SetWindow(kLeft, kTop, kRight, kBottom);
-    ShowReport(RecordFromTexts(WorkedExampleTexts()));
+    ShowReport(RecordFromTexts(WorkedExampleTexts()), 0);
     next = platform::GetKey();
   });
   EXPECT_EQ(next, 'x');
@@ -232,7 +249,30 @@ std::vector<PageCase> PageCases() {
        {{3, kWorkedExampleReport[2]}},
        // Market Value's eight leading blanks are written in the value's colours.
        {{19, 22, 33, 0x0F}, {19, 34, 39, 0x07}}},
-      {"EmptyTexts", UniformTexts("", "", "", ""), ZeroPage(), {}, {{3, 30, 36, 0x0E}}},
+      {"EmptyTexts", UniformTexts("", "", "", ""), BlankPage(), {}, {{3, 30, 36, 0x0E}}},
+      // A bank: no current assets, no inventory, no price. What does not
+      // divide by them still has its value.
+      {"ImportedBank",
+       WithFigures(WorkedExampleTexts(),
+                   {{"StockPrice", ""}, {"CurrentAssets", ""}, {"Inventory", ""}}),
+       kWorkedExampleReport,
+       {{7, FigureLine("Current Price", kNa4, "Price to Earnings", kNa4)},
+        {8, FigureLine("Current Dividend", "2.00", "Price to Sales", kNa4)},
+        {9, FigureLine("Dividend Yield", kNa, "Price to Dividend", kNa)},
+        {10, FigureLine("Earnings Yield", kNa, "Price to Book Value", kNa)},
+        {16, FigureLine("Current Ratio", kNa, "Return On Equity", "10.00")},
+        {17, FigureLine("Quick Ratio", kNa, "Avg Collection Period", "64.80")},
+        {19, Line({{1, "Market Value"}, {31, kNa}, {40, "Reinvestment Rate"}, {70, "2.00"}})},
+        {20, FigureLine("Inventory Turnover", kNa, "Times Interest Earned", "5.00")}},
+       {{7, 30, 33, 0x0F}}},
+      // A software company keeps no inventory: its quick ratio is its
+      // current ratio.
+      {"NoInventory",
+       WithFigures(WorkedExampleTexts(), {{"Inventory", "0"}}),
+       kWorkedExampleReport,
+       {{17, FigureLine("Quick Ratio", "2.00", "Avg Collection Period", "64.80")},
+        {20, FigureLine("Inventory Turnover", kNa, "Times Interest Earned", "5.00")}},
+       {}},
       {"NegativeNetIncome",
        WithFigures(WorkedExampleTexts(), {{"NetIncome", "-25"}}),
        kWorkedExampleReport,
@@ -250,23 +290,29 @@ std::vector<PageCase> PageCases() {
       {"LeftValueRunsIntoTheRightColumn",
        WithFigures(zeros, {{"StockPrice", "12345678901"}}),
        ZeroPage(),
-       {{7, FigureLine("Current Price", "1234567890", "Price to Earnings", "0.00")}},
+       {{7, FigureLine("Current Price", "1234567890", "Price to Earnings", kNa4)},
+        {9, FigureLine("Dividend Yield", "0.00", "Price to Dividend", kNa)}},
        {{7, 30, 39, 0x0F}, {7, 40, 61, 0x0E}}},
       // "1000000000000000.00" from column 22; the right label covers its last.
       {"MarketValueRunsIntoTheRightColumn",
        WithFigures(zeros, {{"StockPrice", "1"}, {"SharesOutstanding", "1E15"}}),
        ZeroPage(),
-       {{7, FigureLine("Current Price", "1.00", "Price to Earnings", "0.00")},
+       {{7, FigureLine("Current Price", "1.00", "Price to Earnings", kNa4)},
+        {9, FigureLine("Dividend Yield", "0.00", "Price to Dividend", kNa)},
+        {10, FigureLine("Earnings Yield", "0.00", "Price to Book Value", kNa)},
+        {11, FigureLine("Earnings per Share", "0.00", "Dividend Payout Ratio", kNa)},
+        {12, FigureLine("Book Value Per Share", "0.00", "Sales Per Share", "0.00")},
         {19, Line({{1, "Market Value"},
                    {22, "1000000000000000.0"},
                    {40, "Reinvestment Rate"},
-                   {70, "0.00"}})}},
+                   {70, kNa}})}},
        {{19, 22, 39, 0x0F}}},
       // "1000000000000.00" from column 70 runs past column 78 onto row 22.
       {"RightValueWrapsOntoTheNextRow",
        WithFigures(zeros, {{"TotalDebt", "10000000000"}, {"StockholderEquity", "1"}}),
        ZeroPage(),
-       {{21, FigureLine("Debt To Total Assets", "0.00", "Debt To Equity", "100000000")},
+       {{16, FigureLine("Current Ratio", kNa, "Return On Equity", "0.00")},
+        {21, FigureLine("Debt To Total Assets", kNa, "Debt To Equity", "100000000")},
         {22, "0000.00"}},
        {{21, 70, 78, 0x0F}, {22, 1, 7, 0x0F}, {22, 8, 78, 0x07}}},
       // Price to Earnings "10000000000.00" wraps onto row 8, whose label then
@@ -276,11 +322,13 @@ std::vector<PageCase> PageCases() {
                    {{"StockPrice", "10000000000"}, {"NetIncome", "1"}, {"SharesOutstanding", "1"}}),
        ZeroPage(),
        {{7, FigureLine("Current Price", "1000000000", "Price to Earnings", "100000000")},
+        {9, FigureLine("Dividend Yield", "0.00", "Price to Dividend", kNa)},
+        {10, FigureLine("Earnings Yield", "0.00", "Price to Book Value", kNa)},
         {11, FigureLine("Earnings per Share", "1.00", "Dividend Payout Ratio", "0.00")},
-        {19, Line({{1, "Market Value"},
-                   {22, "10000000000.00"},
-                   {40, "Reinvestment Rate"},
-                   {70, "0.00"}})}},
+        {12, FigureLine("Book Value Per Share", "0.00", "Sales Per Share", "0.00")},
+        {19,
+         Line(
+             {{1, "Market Value"}, {22, "10000000000.00"}, {40, "Reinvestment Rate"}, {70, kNa}})}},
        {{8, 1, 21, 0x0E}}},
       {"OverflowingFigures",
        WithFigures(zeros, {{"NetIncome", "1"},
@@ -292,13 +340,15 @@ std::vector<PageCase> PageCases() {
        {// Price / EPS of 1E-20, and a product of 1E40 over tiny sales.
         {7, FigureLine("Current Price", "1000000000", "Price to Earnings", "Overflow")},
         {8, FigureLine("Current Dividend", "0.00", "Price to Sales", "Overflow")},
-        {15, FigureLine("Profit Margin", "Overflow", "Return On Investments", "0.00")},
+        {9, FigureLine("Dividend Yield", "0.00", "Price to Dividend", kNa)},
+        {10, FigureLine("Earnings Yield", "0.00", "Price to Book Value", kNa)},
+        {11, FigureLine("Earnings per Share", "0.00", "Dividend Payout Ratio", "0.00")},
+        {12, FigureLine("Book Value Per Share", "0.00", "Sales Per Share", "0.00")},
+        {15, FigureLine("Profit Margin", "Overflow", "Return On Investments", kNa)},
         // The daily sales, 1E-37 / 360, lie below the smallest Real.
-        {17, FigureLine("Quick Ratio", "0.00", "Avg Collection Period", "Overflow")},
-        {19, Line({{1, "Market Value"},
-                   {22, "    Overflow"},
-                   {40, "Reinvestment Rate"},
-                   {70, "0.00"}})}},
+        {17, FigureLine("Quick Ratio", kNa, "Avg Collection Period", "Overflow")},
+        {19,
+         Line({{1, "Market Value"}, {22, "    Overflow"}, {40, "Reinvestment Rate"}, {70, kNa}})}},
        {{15, 30, 37, 0x0F}, {19, 22, 33, 0x0F}}},
   };
 }

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/company_file.h"
+#include "cli/command_line.h"
 #include "support/command_run.h"
 #include "support/program_pane.h"
 #include "support/scratch_files.h"
@@ -193,6 +195,15 @@ TEST(CommandLine, UsageErrorsNameTheirCulpritAndExitTwo) {
                            "--help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+// One company file as the only argument is the full-screen program's, which
+// needs a terminal as it does without arguments.
+TEST(CommandLine, OneCompanyFileIsForTheFullScreenProgram) {
+  // Not on a terminal, the full-screen program says so, as without arguments.
+  const Outcome run = Quillmark({Company("example.qmk")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "quillmark: standard input and output must be a terminal\n");
 }
 
 // A screen that cannot be read is one line that shows how to mend it; exit 2.

@@ -66,6 +66,7 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
   } cases[] = {
       {{""}, {"compare", "figures", "help", "import", "report"}},
       {{"co"}, {"compare"}},
+      {{d}, {d + "acme.qmk", d + "older"}},  // a company file to open
       {{"-"}, {"--help", "--version"}},
       {{"help", ""}, {"compare", "figures", "help", "import", "report"}},
       {{"report", "--"}, {"--format", "--help", "--output", "--sort", "--top", "--where"}},

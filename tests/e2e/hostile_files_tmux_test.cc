@@ -61,6 +61,7 @@ class UserFolder {
 };
 
 // From the start to the menu with the worked example retrieved.
+// The company retrieved from source.qmk, which the file commands then offer.
 ::testing::AssertionResult ToMenuWithTheExample(ProgramPane& program) {
   if (auto shown = program.ToMainMenu(); !shown) return shown;
   if (auto shown = program.FileCommand("r", "company.qmk", "source.qmk"); !shown) return shown;
@@ -155,7 +156,7 @@ TEST_P(WriteOnto, SaysWhatHappenedAndChangesOnlyWhatItShould) {
   ProgramPane program(folder.path(), AsUser());
   ASSERT_TRUE(ToMenuWithTheExample(program));
   const bool save = std::string(c.command) == "s";
-  ASSERT_TRUE(program.FileCommand(c.command, save ? "exc.qmk" : "exc-report.txt", c.name));
+  ASSERT_TRUE(program.FileCommand(c.command, save ? "source.qmk" : "source-report.txt", c.name));
   if (c.asked) {
     ASSERT_TRUE(program.Shows("already exists"));
     program.Keys("y");
@@ -179,7 +180,7 @@ TEST(FileSizeLimit, ASaveThatDoesNotFitFailsAndTheProgramGoesOn) {
   WriteWhole(folder.File("exc.qmk"), "old");
   ProgramPane program(folder.path(), "sh -c 'ulimit -f 1; exec \"$0\"'");
   ASSERT_TRUE(ToMenuWithTheExample(program));
-  for (const auto& [key, offered] : {std::pair{"s", "exc.qmk"}, {"p", "exc-report.txt"}}) {
+  for (const auto& [key, offered] : {std::pair{"s", "source.qmk"}, {"p", "source-report.txt"}}) {
     ASSERT_TRUE(program.FileCommand(key, offered, "exc.qmk"));
     ASSERT_TRUE(program.Shows("already exists"));
     program.Keys("y");
@@ -204,7 +205,7 @@ TEST(LongName, IsTypedSeenAndUsedWhole) {
   ProgramPane program(folder.path());
   ASSERT_TRUE(ToMenuWithTheExample(program));
   program.Keys("s");
-  ASSERT_TRUE(program.Shows("File name: exc.qmk"));
+  ASSERT_TRUE(program.Shows("File name: source.qmk"));
   program.Keys("C-DC");
   program.Type(name);
   // The field is 52 cells: the name's last 51 characters and the cursor.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "entry/entry_keys.h"
 #include "platform/console.h"
@@ -293,6 +294,108 @@ TEST(EditField, EachKeyWaitShowsTheFieldAndTheCursorCell) {
     EXPECT_EQ(wait.cursorColumn() + 1, kScreenColumn + expected[i].position);
     EXPECT_EQ(wait.cursorShape(), 0x0607);
   }
+}
+
+// A figure field refuses a character that does not fit with the bell, and
+// changes nothing; a text field cuts the text to its width as before.
+TEST(EditField, AFigureFieldRefusesWhatDoesNotFit) {
+  struct Case {
+    const char* name;
+    bool figure;
+    std::string start;
+    KeyScript keys;
+    std::string text;
+    long beeps;
+  };
+  const Case cases[] = {
+      // The field reopens on its last cell once it is full, as the screens
+      // open it again; the ninth digit then does not fit.
+      {"figure, the digit past the end", true, "12345678", {"9\r"}, "12345678", 1},
+      {"figure, inserted in a full field", true, "12345678", {scan::kHome, "0\r"}, "12345678", 1},
+      {"figure, overwriting still fits", true, "12345678", {scan::kIns, "9"}, "12345679", 0},
+      {"figure, room left", true, "1234567", {"8"}, "12345678", 0},
+      {"text, cut to the width", false, "12345678", {"9\r"}, "12345679", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quillmark::testing::HeadlessRun run;
+    testing::TypeScript(run.keys(), c.keys);
+    std::string result;
+    FieldRules rules;
+    rules.figure = c.figure;
+    ASSERT_EQ(run.Run([&] {
+      StartDataWindow();
+      result = EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, c.start, std::nullopt, rules);
+    }),
+              0);
+    EXPECT_EQ(result, c.text);
+    EXPECT_EQ(run.backend().beeps(), c.beeps);
+  }
+}
+
+// A UTF-8 field takes code page 437's upper half as Unicode characters,
+// counts characters against its width and shows each as its glyph, or "?".
+TEST(EditField, AUtf8FieldTakesAndShowsCharacters) {
+  quillmark::testing::HeadlessRun run;
+  // 0x82 is e with acute, 0x94 o with diaeresis in code page 437.
+  testing::TypeScript(run.keys(), {"\x82"
+                                   "\x94"
+                                   "\r"});
+  std::string result;
+  FieldRules rules;
+  rules.utf8 = true;
+  ASSERT_EQ(run.Run([&] {
+    StartDataWindow();
+    result = EditField(kPageDownBase, kColumn, kRow, 8, 14, 1,
+                       "Z\xC5\x81\xE2\x82\xAC"
+                       "12",
+                       std::nullopt, rules);
+  }),
+            0);
+  // L with stroke has no glyph in code page 437; the euro sign neither.
+  EXPECT_EQ(result,
+            "Z\xC5\x81\xE2\x82\xAC"
+            "12\xC3\xA9\xC3\xB6");
+  EXPECT_EQ(CellText(run.machine(), kScreenRow, kScreenColumn, 8), "Z??12\x82\x94 ");
+}
+
+TEST(EditField, AUtf8FieldCutsWholeCharactersAndAnAsciiFieldTakesNone) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8);
+    quillmark::testing::HeadlessRun run;
+    testing::TypeScript(run.keys(), {scan::kHome,
+                                     "\x82"
+                                     "\r"});
+    std::string result;
+    FieldRules rules;
+    rules.utf8 = utf8;
+    ASSERT_EQ(run.Run([&] {
+      StartDataWindow();
+      result = EditField(kPageDownBase, kColumn, kRow, 3, 14, 1,
+                         utf8 ? "\xC3\xA9"
+                                "ab"
+                              : "eab",
+                         std::nullopt, rules);
+    }),
+              0);
+    EXPECT_EQ(result, utf8 ? "\xC3\xA9\xC3\xA9"
+                             "a"
+                           : "eab");
+  }
+}
+
+TEST(EditField, TellsTheTextAfterEveryRepaint) {
+  quillmark::testing::HeadlessRun run;
+  testing::TypeScript(run.keys(), {"12", "\b", "\r"});
+  std::vector<std::string> shown;
+  FieldRules rules;
+  rules.shown = [&shown](const std::string& text) { shown.push_back(text); };
+  ASSERT_EQ(run.Run([&] {
+    StartDataWindow();
+    EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, "", std::nullopt, rules);
+  }),
+            0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"", "1", "12", "1"}));
 }
 
 }  // namespace

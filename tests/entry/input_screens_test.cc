@@ -84,6 +84,8 @@ struct NavigationCase {
   std::string_view title;
   int row;
   int column;
+  // The prompt's line while a field is edited: blank, or what its figure reads.
+  std::string_view reading = "";
 };
 
 const NavigationCase kNavigation[] = {
@@ -115,12 +117,13 @@ const NavigationCase kNavigation[] = {
     {"Enter in the last field asks", {Enters(10)}, kScreenOneTitle, 23, 26},
     {"Down in the last field asks", {Enters(9), scan::kDown}, kScreenOneTitle, 23, 26},
     {"other keys leave the prompt waiting",
-     {Enters(10), "x\r\x1b ", scan::kDown, std::uint8_t{'Y'}, std::uint8_t{'n'}},
+     {Enters(10), "x\r ", scan::kDown, std::uint8_t{'Y'}, std::uint8_t{'n'}},
      kScreenOneTitle,
      23,
      26},
     {"n goes back to field 1", {Enters(10), "n"}, kScreenOneTitle, 3, 20},
     {"N goes back to field 1", {Enters(10), "N"}, kScreenOneTitle, 3, 20},
+    {"Esc goes back to field 1", {Enters(10), "\x1b"}, kScreenOneTitle, 3, 20},
     {"y ends screen one", {Enters(10), "y"}, kScreenTwoTitle, 3, 32},
     {"Y ends screen one", {Enters(10), "Y"}, kScreenTwoTitle, 3, 32},
     {"Esc ends screen one without asking", {"\r\r\x1b"}, kScreenTwoTitle, 3, 32},
@@ -133,12 +136,14 @@ const NavigationCase kNavigation[] = {
      {Enters(5), "25,000,000", Enters(5), "y", " "},
      kScreenOneTitle,
      13,
-     22},
+     22,
+     "Share Outstanding: \"25,000,000\" is not a number (no thousands separators)"},
     {"the same on screen two, on the blank",
      {"\x1b", Enters(6), "1 ", Enters(3), "y", scan::kDown},
      kScreenTwoTitle,
      15,
-     33},
+     33,
+     "Income Before Interest & Taxes: \"1 \": a blank after the number"},
     {"y with every figure a number ends the screen",
      {Enters(5), "25000000", Enters(5), "y"},
      kScreenTwoTitle,
@@ -163,9 +168,8 @@ TEST(InputScreens, Navigation) {
     EXPECT_EQ(wait.cursorColumn(), c.column);
     EXPECT_TRUE(wait.CursorVisible());
     const bool asking = c.row == 23;
-    EXPECT_EQ(WindowRow(wait, 23),
-              asking ? std::string(kPrompt) + std::string(78 - kPrompt.size(), ' ')
-                     : std::string(78, ' '));
+    const std::string_view line = asking ? kPrompt : c.reading;
+    EXPECT_EQ(WindowRow(wait, 23), std::string(line) + std::string(78 - line.size(), ' '));
   }
 }
 
@@ -179,6 +183,13 @@ TEST(InputScreens, ScreenTwoAsItOpens) {
   DataRun run;
   ASSERT_EQ(run.Run({"Acme\r", Enters(9), "y"}), platform::kExitBreak);
   EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run.LastWait(), "input_screen_two"));
+}
+
+// While a figure is edited the prompt's line shows what it reads.
+TEST(InputScreens, AFigureBeingEditedShowsWhatItReads) {
+  DataRun run;
+  ASSERT_EQ(run.Run({Enters(5), "394328000000"}), platform::kExitBreak);
+  EXPECT_TRUE(quillmark::testing::MatchesGoldenScreen(run.LastWait(), "figure_reading"));
 }
 
 TEST(InputScreens, AFigureThatIsNotANumberIsNamedInThePromptsPlace) {
@@ -243,7 +254,7 @@ TEST(InputScreens, EscLosesNothingAndAChangeIsUnsaved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     analysis::ResetCompany();
-    if (c.companyBefore) analysis::CompanyRetrieved(saved);
+    if (c.companyBefore) analysis::CompanyRetrieved(saved, "saved.qmk");
     DataRun run;
     run.Run(c.keys, [&] { EnterDataCommand(c.start); });
     EXPECT_EQ(analysis::CompanyStored, c.storedAfter);
@@ -254,7 +265,7 @@ TEST(InputScreens, EscLosesNothingAndAChangeIsUnsaved) {
 
 // "y" to the edit question opens the fields with the company's texts.
 TEST(InputScreens, EditingShowsTheCompanysTexts) {
-  analysis::CompanyRetrieved(analysis::testing::WorkedExampleTexts());
+  analysis::CompanyRetrieved(analysis::testing::WorkedExampleTexts(), "example.qmk");
   DataRun run;
   ASSERT_EQ(run.Run({}, [] { EnterDataCommand(EntryStart::kCompany); }), platform::kExitBreak);
   EXPECT_EQ(WindowRow(run.LastWait(), 3).substr(0, 45),

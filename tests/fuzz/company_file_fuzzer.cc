@@ -2,8 +2,9 @@
 // one part of the program that reads what it did not make itself.
 //
 // The reader may only ever answer: a document it refuses comes back with an
-// account of the fault; one it accepts gives texts that fit their fields and
-// that the writer turns into a document the reader reads as the same texts.
+// account of the fault; one it accepts gives texts that fit their fields (the
+// name UTF-8 characters, the others printable ASCII) and that the writer
+// turns into a document the reader reads as the same texts.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "analysis/company_file.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -35,6 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!outcome.error.empty()) Fail("an accepted document came with a fault");
   for (int i = 0; i < kRecordTexts; ++i) {
     const auto& text = (*outcome.texts)[i];
+    if (kFileFields[i].utf8) {
+      // The name: UTF-8 characters, none of them a control character.
+      const auto characters = quillmark::base::DecodeUtf8(text);
+      if (!characters) Fail("an accepted name is not UTF-8");
+      if (characters->size() > kFileFields[i].maxLength) Fail("an accepted name is too long");
+      if (std::any_of(characters->begin(), characters->end(),
+                      quillmark::base::IsControlCharacter)) {
+        Fail("an accepted name holds a control character");
+      }
+      continue;
+    }
     if (text.size() > kFileFields[i].maxLength) Fail("an accepted text is too long");
     if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
       Fail("an accepted text is not printable");

@@ -161,22 +161,22 @@ TEST(CompanyFiles, AVeryLongListIsCut) {
       << rows[21];
 }
 
-TEST(AskQuestion, OnlyYIsYes) {
+TEST(AskQuestion, OnlyYIsYesAndEscIsBack) {
   struct Case {
     KeyStep key;
-    bool yes;
+    Answer answer;
   };
-  for (const Case& c : {Case{"y", true}, Case{"Y", true}, Case{"n", false}, Case{"\x1b", false},
-                        Case{kDown, false}}) {
+  for (const Case& c : {Case{"y", Answer::kYes}, Case{"Y", Answer::kYes}, Case{"n", Answer::kNo},
+                        Case{"\x1b", Answer::kBack}, Case{kDown, Answer::kNo}}) {
     Recorder backend;
     ::quillmark::testing::TypeScript(backend, {c.key});
-    bool yes = !c.yes;
+    Answer answer = Answer::kYes;
     testing::RunOn(backend, [&] {
       testing::StartUp();
-      yes = AskQuestion("Edit the current company? (y/n)");
+      answer = AskQuestion("Edit the current company? (y/n)");
       EXPECT_FALSE(platform::KeyWaiting());
     });
-    EXPECT_EQ(yes, c.yes);
+    EXPECT_EQ(answer, c.answer);
   }
 }
 

@@ -242,12 +242,14 @@ TEST_F(FileCommandsTest, SaveThenRetrieveGivesTheSameRecordAndTheSameReport) {
     EXPECT_EQ(RecordState::Now(), saved);
 
     // The report shown after retrieving is the report of the saved record:
-    // each figure's value stands on its row.
+    // each figure's value, or "n/a", stands on its row.
     const std::vector<std::string> rows =
         quillmark::testing::ScreenTextRows(retrieve.backend.waits().back().machine);
     for (const analysis::ReportFigure& place : analysis::kReportFigures) {
-      const std::string value =
-          analysis::FigureText(place.figure->compute(saved.record).value, place.width);
+      const analysis::FigureResult shown = analysis::ShownFigure(
+          *place.figure, saved.record, analysis::BlankFigureTexts(saved.texts));
+      const std::string value = shown.noValue ? std::string(analysis::kNotAvailableText)
+                                              : analysis::FigureText(shown.value, place.width);
       EXPECT_NE(rows[static_cast<std::size_t>(place.row)].find(value), std::string::npos)
           << place.figure->name;
     }
@@ -261,6 +263,17 @@ TEST_F(FileCommandsTest, RetrievedWorkedExampleShowsItsReportScreen) {
   const platform::Machine& shown = retrieve.backend.waits().back().machine;
   EXPECT_EQ(ReportRowsOf(shown), kWorkedExampleReport);
   EXPECT_TRUE(MatchesGoldenScreen(shown, "retrieved_report"));
+}
+
+// An imported bank: no price, no current assets, no inventory, no interest
+// expense; every figure made from one of them, or divided by a zero, reads
+// "n/a" in its place, and the name shows its accents in the PC's glyphs.
+TEST_F(FileCommandsTest, RetrievedBankShowsNotAvailableFigures) {
+  WriteWhole(Path("GLE-2023.qmk"),
+             ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companies/imported_bank.qmk"));
+  CommandRun retrieve(RetrieveFileCommand, Then(Name("GLE-2023.qmk"), {" "}));
+  ASSERT_TRUE(retrieve.LeftAllAsFound());
+  EXPECT_TRUE(MatchesGoldenScreen(retrieve.backend.waits().back().machine, "retrieved_bank"));
 }
 
 // Tab or Down opens the list of the folder named in the field (the working
@@ -414,21 +427,67 @@ TEST_F(FileCommandsTest, AnExistingFileIsReplacedOnlyAfterY) {
   CommandRun asked(SaveFileCommand, {"\r"});
   EXPECT_TRUE(MatchesGoldenScreen(asked.backend.waits().back().machine, "replace_question"));
 
-  for (const char* answer : {"n", "\r", "Q"}) {
-    CommandRun declined(SaveFileCommand, {"\r", answer});
+  // Any other answer, Esc too, goes back to the name field, holding the name.
+  for (const char* answer : {"n", "\r", "Q", "\x1b"}) {
+    CommandRun declined(SaveFileCommand, {"\r", answer, "\x1b"});
     EXPECT_TRUE(declined.LeftAllAsFound()) << answer;
+    EXPECT_TRUE(declined.LastShows("File name: exc.qmk")) << answer;
     EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old") << answer;
   }
-  CommandRun declinedByKey(SaveFileCommand, {"\r", kDown});
+  CommandRun declinedByKey(SaveFileCommand, {"\r", kDown, "\x1b"});
   EXPECT_TRUE(declinedByKey.LeftAllAsFound());
   EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old");
-
   for (const char* answer : {"y", "Y"}) {
     WriteWhole(Path("exc.qmk"), "old");
     CommandRun replaced(SaveFileCommand, {"\r", answer, " "});
     EXPECT_TRUE(replaced.LeftAllAsFound());
     EXPECT_EQ(ReadWhole(Path("exc.qmk")), analysis::CompanyFileText(kWorkedExample));
   }
+
+  // From the name field again, another name is saved to, and offered next.
+  analysis::CompanyTyped(kWorkedExample);
+  WriteWhole(Path("exc.qmk"), "old");
+  CommandRun elsewhere(SaveFileCommand, {"\r", "n", "other.qmk\r", " "});
+  EXPECT_TRUE(elsewhere.LeftAllAsFound());
+  EXPECT_EQ(ReadWhole(Path("other.qmk")), analysis::CompanyFileText(kWorkedExample));
+  EXPECT_EQ(ReadWhole(Path("exc.qmk")), "old");
+  CommandRun offered(SaveFileCommand, {"\x1b"});
+  EXPECT_TRUE(offered.LastShows("File name: other.qmk"));
+}
+
+// Each command offers the company's own file; Print File its stem, the
+// extension of its last part taken off, with "-report.txt".
+TEST_F(FileCommandsTest, TheCompanysFileIsOffered) {
+  struct Case {
+    const char* file;  // "" for a company never saved
+    const char* saved;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"AAPL-2023.qmk", "AAPL-2023.qmk", "AAPL-2023-report.txt"},
+      {"data.d/acme", "data.d/acme", "data.d/acme-report.txt"},
+      {"~/x.y.qmk", "~/x.y.qmk", "~/x.y-report.txt"},
+      {".qmk", ".qmk", ".qmk-report.txt"},
+      {"", "exc.qmk", "exc-report.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    analysis::ResetCompany();
+    analysis::CompanyRetrieved(kWorkedExample, c.file);
+    for (void (*command)() : {RetrieveFileCommand, SaveFileCommand}) {
+      CommandRun run(command, {"\x1b"});
+      EXPECT_TRUE(run.LastShows(std::string("File name: ") + c.saved + " "))
+          << Joined(run.LastRows());
+    }
+    CommandRun print(PrintFileCommand, {"\x1b"});
+    EXPECT_TRUE(print.LastShows(std::string("File name: ") + c.printed + " "))
+        << Joined(print.LastRows());
+  }
+  // A company typed into empty fields has no file yet.
+  analysis::CompanyRetrieved(kWorkedExample, "AAPL-2023.qmk");
+  analysis::CompanyTyped(kWorkedExample, analysis::TypedCompany::kNew);
+  CommandRun save(SaveFileCommand, {"\x1b"});
+  EXPECT_TRUE(save.LastShows("File name: exc.qmk "));
 }
 
 TEST_F(FileCommandsTest, SaveAndPrintBeforeAnyDataSaySoAndDoNothing) {

@@ -4,6 +4,7 @@
 // company files refused for a figure that is not a number.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,48 @@ TEST(FileCommandsInTerminal, TypingOverTheSuggestedName) {
     program.Keys("Escape");
     ASSERT_TRUE(program.Leaves("File name:"));
   }
+}
+
+// An imported file retrieved, edited and saved under its own name: Save File
+// offers the file, "n" to the replace question goes back to the name field,
+// and Print File offers the file's stem with "-report.txt".
+TEST(FileCommandsInTerminal, TheRetrievedFileIsOfferedUnderItsOwnName) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  WriteWhole(dir.File("GLE-2023.qmk"), Fixture("companies/imported_bank.qmk"));
+  ProgramPane program(dir.path());
+  ASSERT_TRUE(program.ToMainMenu());
+  ASSERT_TRUE(program.FileCommand("r", "company.qmk", "GLE-2023.qmk"));
+  ASSERT_TRUE(program.BackToMenu());
+  program.Keys("e");
+  ASSERT_TRUE(program.Shows("Edit the current company? (y/n)"));
+  program.Type("y");
+  ASSERT_TRUE(program.Shows("Input Screen One"));
+  program.Keys("Enter Enter Enter");
+  program.Type("61.5");
+  program.Keys("Escape");
+  ASSERT_TRUE(program.Shows("Input Screen Two"));
+  program.Keys("Escape");
+  ASSERT_TRUE(program.Shows("Main Menu"));
+
+  ASSERT_TRUE(program.FileCommand("s", "GLE-2023.qmk"));
+  ASSERT_TRUE(program.Shows("GLE-2023.qmk already exists."));
+  program.Type("n");
+  ASSERT_TRUE(program.Shows("File name: GLE-2023.qmk"));
+  program.Keys("Enter");
+  ASSERT_TRUE(program.Shows("GLE-2023.qmk already exists."));
+  program.Type("y");
+  ASSERT_TRUE(program.Shows("The company was saved to GLE-2023.qmk"));
+  ASSERT_TRUE(program.BackToMenu());
+  EXPECT_NE(ReadWhole(dir.File("GLE-2023.qmk")).find("\"StockPrice\": \"61.5\""),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("gle.qmk")));
+
+  ASSERT_TRUE(program.FileCommand("p", "GLE-2023-report.txt"));
+  ASSERT_TRUE(program.Shows("The report was printed to GLE-2023-report.txt"));
+  ASSERT_TRUE(program.BackToMenu());
+  program.Keys("q");
+  EXPECT_EQ(program.Exit(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -308,6 +309,33 @@ TEST(ResetProgram, GivesEveryModuleTheStateOfANewProcess) {
   EXPECT_EQ(std::tie(winkit::MenuArrowExit, winkit::MenuDirection, winkit::MenuChosen),
             std::make_tuple(false, 0, false));
   EXPECT_EQ(winkit::LastVideoMode(), 0);
+}
+
+// One company file as the only argument is the full-screen program's; a
+// command name is the command, and a file named like one is opened by a path.
+TEST(ProgramTest, OneCompanyFileIsOpenedRatherThanRun) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> file;
+  } cases[] = {
+      {{"acme.qmk"}, "acme.qmk"},
+      {{"./report"}, "./report"},
+      {{"data/AAPL-2023.qmk"}, "data/AAPL-2023.qmk"},
+      {{"report"}, std::nullopt},
+      {{"help"}, std::nullopt},
+      {{"acme"}, std::nullopt},
+      {{"-x.qmk"}, std::nullopt},
+      {{"--help"}, std::nullopt},
+      {{"a.qmk", "b.qmk"}, std::nullopt},
+      {{""}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("quillmark")};
+    for (const std::string& argument : c.arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    EXPECT_EQ(CompanyFileToOpen(static_cast<int>(argv.size()), argv.data()), c.file)
+        << c.arguments.front();
+  }
 }
 
 }  // namespace

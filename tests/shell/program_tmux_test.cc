@@ -344,5 +344,73 @@ TEST(ProgramInTerminal, TheEditQuestionAndEscAfterIt) {
   }
 }
 
+// One company file as the only argument: the program opens with its report,
+// without the splash and the title, every figure the command line leaves not
+// available "n/a"; a file that cannot be read is told, then the menu.
+TEST(ProgramInTerminal, OpensTheCompanyFileItIsGiven) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  WriteWhole(dir.File("GLE-2023.qmk"),
+             ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companies/imported_bank.qmk"));
+  ProgramPane program(dir.path(), "sh -c 'exec \"$0\" GLE-2023.qmk'");
+  ASSERT_TRUE(program.Shows("Press Any Key To Return To Main menu"));
+  EXPECT_TRUE(program.Shows(" Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale SA  "));
+  // No price, no current assets, no inventory, no interest expense.
+  for (const char* line :
+       {"Current Price                 n/a      Price to Earnings              n/a",
+        "Dividend Yield               n/a       Price to Dividend             n/a",
+        "Current Ratio                n/a       Return On Equity              3.57",
+        "Quick Ratio                  n/a       Avg Collection Period         n/a",
+        "Market Value                  n/a      Reinvestment Rate             1.63",
+        "Inventory Turnover           n/a       Times Interest Earned         n/a"}) {
+    EXPECT_TRUE(program.Shows(line));
+  }
+  ASSERT_TRUE(program.BackToMenu());
+  program.Keys("s");
+  EXPECT_TRUE(program.Shows("File name: GLE-2023.qmk"));
+  program.Keys("Escape");
+  ASSERT_TRUE(program.Leaves("File name:"));
+  program.Keys("q");
+  EXPECT_EQ(program.Exit(), 0);
+
+  // A file named like a command opens by a path; one that cannot be read
+  // is told, and the main menu follows.
+  WriteWhole(dir.File("report"),
+             ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companies/software_company.qmk"));
+  ProgramPane named(dir.path(), "sh -c 'exec \"$0\" ./report'");
+  ASSERT_TRUE(named.Shows("Softworks Inc"));
+  // No inventory is a value: the quick ratio is the current ratio.
+  EXPECT_TRUE(named.Shows("Quick Ratio                  2.00      Avg Collection Period"));
+  EXPECT_TRUE(named.Shows("Inventory Turnover           n/a "));
+  ASSERT_TRUE(named.BackToMenu());
+  named.Keys("q");
+  EXPECT_EQ(named.Exit(), 0);
+
+  ProgramPane missing(dir.path(), "sh -c 'exec \"$0\" missing.qmk'");
+  ASSERT_TRUE(missing.Shows("Could not retrieve missing.qmk"));
+  ASSERT_TRUE(missing.BackToMenu());
+  missing.Keys("q");
+  EXPECT_EQ(missing.Exit(), 0);
+}
+
+// Esc at the edit question goes back to the menu, not to an empty form.
+TEST(ProgramInTerminal, EscAtTheEditQuestionGoesBackToTheMenu) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  WriteWhole(dir.File("exc.qmk"),
+             ReadWhole(std::string(QUILLMARK_TEST_DATA) + "/companies/example.qmk"));
+  ProgramPane program(dir.path(), "sh -c 'exec \"$0\" exc.qmk'");
+  ASSERT_TRUE(program.Shows("Press Any Key To Return To Main menu"));
+  ASSERT_TRUE(program.BackToMenu());
+  program.Keys("e");
+  ASSERT_TRUE(program.Shows("Edit the current company? (y/n)"));
+  program.Keys("Escape");
+  ASSERT_TRUE(program.Leaves("Edit the current company?"));
+  EXPECT_TRUE(program.Shows("Main Menu"));
+  EXPECT_EQ(program.Screen().find("Input Screen One"), std::string::npos);
+  program.Keys("q");
+  EXPECT_EQ(program.Exit(), 0);
+}
+
 }  // namespace
 }  // namespace quillmark::testing

@@ -232,5 +232,35 @@ TEST(FiscalYears, RefusesAYearWithAValueTooLong) {
   }
 }
 
+// The filer's name keeps its UTF-8, cut to the field's 20 characters, never
+// inside one, and the blanks the cut leaves last dropped; a control
+// character becomes "?".
+TEST(FiscalYears, TheNameKeepsItsUtf8) {
+  std::string nineteen;  // nineteen e acute, then a blank and a letter
+  for (int i = 0; i < 19; ++i) nineteen += "\xC3\xA9";
+  const struct {
+    std::string entityName;  // as the document writes it, JSON escapes and all
+    std::string name;
+  } cases[] = {
+      {"Nestl\\u00e9 Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale",
+       "Nestl\xC3\xA9 Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9r"},
+      {"Tab\\tCo", "Tab?Co"},
+      {nineteen + " A", nineteen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entityName);
+    const std::string document = R"({"cik": 9, "entityName": ")" + c.entityName +
+                                 R"(", "facts": {"us-gaap": {"NetIncomeLoss": {"units":
+        {"USD": [{"start": "2020-01-01", "end": "2020-12-31", "val": 5, "accn": "a",
+        "form": "10-K", "filed": "2021-01-01"}]}}}}})";
+    CompanyFactsReader reader(kUsedTags);
+    const CompanyFactsOutcome read = reader.Read(document);
+    ASSERT_TRUE(read.facts) << read.error;
+    const YearSelection selection = SelectFiscalYears(*read.facts, {});
+    ASSERT_EQ(selection.years.size(), 1U);
+    EXPECT_EQ(selection.years[0].texts[0], c.name);
+  }
+}
+
 }  // namespace
 }  // namespace quillmark::sources

@@ -228,11 +228,18 @@ TEST(SpreadsheetTest, RefusesABadRowByLineColumnAndTextAndTakesTheOthers) {
   EXPECT_EQ(sheet.rows[2].fileStem, "row-7") << "a ticker that is no file name";
 }
 
-TEST(SpreadsheetTest, RefusesANameThatIsNotPrintableAscii) {
-  const Spreadsheet sheet = ReadSpreadsheet("CompanyName,Ticker\nSoci\xC3\xA9t\xC3\xA9,S\n");
+TEST(SpreadsheetTest, TakesAUtf8NameButNoOtherTextOutsideAscii) {
+  const Spreadsheet sheet =
+      ReadSpreadsheet("CompanyName,Ticker\nSoci\xC3\xA9t\xC3\xA9,S\nLatin\xE9,L\nA,\xC3\xA9\n" +
+                      std::string(20, 'x') + "\xC3\xA9,W\n");
+  ASSERT_EQ(sheet.rows.size(), 1U);
+  EXPECT_EQ(sheet.rows[0].texts[0], "Soci\xC3\xA9t\xC3\xA9");
   EXPECT_THAT(sheet.refusedRows,
-              ElementsAre("line 2, CompanyName: 'Soci'$'\\303\\251''t'$'\\303\\251' has a "
-                          "character that is not printable ASCII: U+00E9"));
+              ElementsAre("line 3, CompanyName: 'Latin'$'\\351' is not valid UTF-8",
+                          "line 4, Ticker: $'\\303\\251' has a character that is not printable "
+                          "ASCII: U+00E9",
+                          "line 5, CompanyName: '" + std::string(20, 'x') +
+                              "'$'\\303\\251' is longer than 20 characters"));
 }
 
 TEST(SpreadsheetTest, RefusesAFileThatIsNoSpreadsheetWhole) {

@@ -38,6 +38,8 @@ class ProgramPane {
   void Resize(int columns, int rows) { pane_.Resize(columns, rows); }
   // Whether the terminal shows its cursor.
   bool CursorShown() const { return pane_.Format("cursor_flag") == "1"; }
+  // Whether the program has rung the terminal's bell since it started.
+  bool BellRung() const { return pane_.Format("window_bell_flag") == "1"; }
   std::optional<int> Exit() { return pane_.WaitForExit(patience_); }
 
   // From the start, each start-up screen left with Space, to the main menu.
