@@ -53,6 +53,7 @@ class TrailingYear : public ::testing::Test {
     return SelectTrailingYear(facts_, selection.currency, *latest, choices);
   }
 
+ private:
   std::string text_;
   CompanyFactsReader reader_{kUsedTags};
   CompanyFacts facts_;
