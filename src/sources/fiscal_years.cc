@@ -344,9 +344,8 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
   return selection;
 }
 
-}  // namespace quillmark::sources
-
-namespace quillmark::sources {
+// ---- The reading of one period's fields, shared with the trailing twelve
+// months ----
 
 FieldValues PeriodValues(const CompanyFacts& facts, const std::string& currency, Day start, Day end,
                          std::string_view accn, const FactFilter& accept) {
