@@ -116,4 +116,23 @@ std::string CompanyIdentity(std::string_view cik, std::string_view ticker, std::
   return {};
 }
 
+std::string TrailingYearStem(std::string_view companyStem, CivilDate end) {
+  std::string stem(companyStem);
+  stem += kTrailingYearMark;
+  stem += IsoDate(end);
+  return stem;
+}
+
+bool IsTrailingYearFile(std::string_view path) {
+  constexpr std::string_view kExtension = ".qmk";
+  constexpr std::size_t kDateLength = 10;  // YYYY-MM-DD
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  if (!name.ends_with(kExtension)) return false;
+  const std::string_view stem = name.substr(0, name.size() - kExtension.size());
+  if (stem.size() <= kTrailingYearMark.size() + kDateLength) return false;
+  const std::string_view date = stem.substr(stem.size() - kDateLength);
+  return stem.substr(0, stem.size() - kDateLength).ends_with(kTrailingYearMark) &&
+         DayOfDate(date).has_value();
+}
+
 }  // namespace quillmark::analysis

@@ -42,4 +42,17 @@ std::string IsoDate(CivilDate date);
 // CIK, ticker or name is empty and matches none.
 std::string CompanyIdentity(std::string_view cik, std::string_view ticker, std::string_view name);
 
+// A file of a company's trailing twelve months is named by the company's
+// stem, this mark and the period's end as YYYY-MM-DD: "AAPL-TTM-2024-06-29".
+// The letters sort after the digits of the company's years ("AAPL-2023"), and
+// the name is what tells the file apart: its figures are a period of their
+// own, to be compared with no year.
+inline constexpr std::string_view kTrailingYearMark = "-TTM-";
+
+std::string TrailingYearStem(std::string_view companyStem, CivilDate end);
+
+// Whether the file at `path` is named as a trailing-twelve-months file: its
+// name, the folders left out, ends in the mark, a date and ".qmk".
+bool IsTrailingYearFile(std::string_view path);
+
 }  // namespace quillmark::analysis

@@ -34,6 +34,7 @@
 #include "sources/fiscal_years.h"
 #include "sources/market_data.h"
 #include "sources/spreadsheet.h"
+#include "sources/trailing_year.h"
 #include "sources/zip_archive.h"
 
 namespace quillmark::cli {
@@ -51,10 +52,11 @@ constexpr OptionSpec kJobsOption{"jobs", 'j', true};
 constexpr OptionSpec kQuietOption{"quiet", 'q', false};
 constexpr OptionSpec kVerboseOption{"verbose", 'v', false};
 constexpr OptionSpec kFromOption{"from", 'F', true};
-constexpr std::array kImportOptions = {kDirOption,     kYearOption,  kYearsOption,   kTickerOption,
-                                       kTickersOption, kPriceOption, kPricesOption,  kForceOption,
-                                       kJobsOption,    kQuietOption, kVerboseOption, kFromOption,
-                                       kHelpOption};
+constexpr OptionSpec kTrailingYearOption{"ttm", 'M', false};
+constexpr std::array kImportOptions = {
+    kDirOption,     kYearOption,   kYearsOption,        kTickerOption, kTickersOption,
+    kPriceOption,   kPricesOption, kForceOption,        kJobsOption,   kQuietOption,
+    kVerboseOption, kFromOption,   kTrailingYearOption, kHelpOption};
 constexpr std::string_view kImportOptionLines =
     "  FILE...             companyfacts documents (CIK##########.json), their zip\n"
     "                      archive (companyfacts.zip), or spreadsheets (CSV)\n"
@@ -71,6 +73,8 @@ constexpr std::string_view kImportOptionLines =
     "  -q, --quiet         no status line on a terminal\n"
     "  -v, --verbose       a line per file written, naming each field's tag\n"
     "  -F, --from KIND     companyfacts|csv, whatever FILE looks like\n"
+    "  -M, --ttm           also the trailing twelve months to the latest 10-Q\n"
+    "                      after the latest year (TICKER-TTM-YYYY-MM-DD.qmk)\n"
     "  -h, --help          show this text\n";
 
 }  // namespace
@@ -169,6 +173,7 @@ struct Settings {
   std::string dir = ".";
   bool force = false;
   bool verbose = false;
+  bool trailingYear = false;  // --ttm
   sources::YearChoices choices;
 };
 
@@ -200,6 +205,9 @@ class Importer {
     if (selection.currency != "USD") Complain(About(name, "money in " + selection.currency));
     for (const std::string& line : selection.skipped) Skip(About(name, line));
     for (const std::string& line : selection.refused) Refuse(About(name, line));
+    if (settings_.trailingYear && !selection.years.empty()) {
+      AddTrailingYear(name, *read.facts, selection);
+    }
     DocumentFiles files{std::move(selection.years), {}};
     const std::size_t count = files.years.size();
     if (count > maxPending_) return NameOneByOne(files);
@@ -218,6 +226,23 @@ class Importer {
     // Whichever reader finds no other naming files names those queued.
     std::unique_lock naming(namingMutex_, std::try_to_lock);
     if (naming) NameQueued();
+  }
+
+  // --ttm: the twelve months after the selection's latest year, as one more
+  // file of the company's, or with -v the piece that is missing.
+  void AddTrailingYear(const std::string& name, const sources::CompanyFacts& facts,
+                       sources::YearSelection& selection) {
+    sources::TrailingYearOutcome trailing = sources::SelectTrailingYear(
+        facts, selection.currency, selection.years.back(), settings_.choices);
+    if (trailing.refusal) return Refuse(About(name, *trailing.refusal));
+    if (!trailing.year) {
+      if (settings_.verbose)
+        Complain(About(name, "no trailing twelve months: " + trailing.missing));
+      return;
+    }
+    // The file's source is trailing.filings (the 10-Qs) beside the latest
+    // year's own report.
+    selection.years.push_back(std::move(*trailing.year));
   }
 
   // Names every file queued; the import's files are all in place when it
@@ -540,6 +565,7 @@ int ImportCommand(int argc, char* argv[]) {
   settings.dir = LastValue(parsed, kDirOption.shortName).value_or(".");
   settings.force = WasGiven(parsed, kForceOption.shortName);
   settings.verbose = WasGiven(parsed, kVerboseOption.shortName);
+  settings.trailingYear = WasGiven(parsed, kTrailingYearOption.shortName);
   sources::YearChoices& choices = settings.choices;
   if (const auto year = LastValue(parsed, kYearOption.shortName)) {
     const std::optional<int> value = NumberIn(*year, 1, 9999);

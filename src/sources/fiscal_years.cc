@@ -71,8 +71,6 @@ constexpr std::string_view kBalanceShares = "us-gaap:CommonStockSharesOutstandin
 constexpr std::string_view kLiabilitiesAndEquity = "us-gaap:LiabilitiesAndStockholdersEquity";
 constexpr std::string_view kEquity = "us-gaap:StockholdersEquity";
 
-constexpr int kShortestYear = 335, kLongestYear = 395;
-
 std::vector<std::string_view> UsedTags() {
   std::vector<std::string_view> tags = {kCoverShares, kBalanceShares, kLiabilitiesAndEquity};
   for (const FieldSpec& spec : kFieldSpecs)
@@ -121,7 +119,9 @@ std::string CikStem(std::uint64_t cik) {
 // The facts a selection reads, by tag, in the units their fields take.
 class FactIndex {
  public:
-  FactIndex(const CompanyFacts& facts, const std::string& currency) {
+  // Of the facts `accept` takes, when it is given.
+  FactIndex(const CompanyFacts& facts, const std::string& currency,
+            const FactFilter* accept = nullptr) {
     for (const TagFacts& tag : facts.tags) {
       const Measure measure = MeasureOf(tag.tag);
       const bool taken = measure == Measure::kShares     ? tag.unit == "shares"
@@ -129,7 +129,9 @@ class FactIndex {
                                                          : tag.unit == currency;
       if (!taken) continue;
       auto& list = byTag_[tag.tag];
-      for (const Fact& fact : tag.facts) list.push_back(&fact);
+      for (const Fact& fact : tag.facts) {
+        if (!accept || (*accept)(fact)) list.push_back(&fact);
+      }
     }
   }
 
@@ -224,38 +226,42 @@ std::string Shortened(const std::string& value) {
   return value.substr(0, kShown) + "... (" + std::to_string(value.size()) + " characters)";
 }
 
-struct FieldValue {
-  std::string text;
-  std::string tag;
-};
-
-std::optional<FieldValue> FirstTagValue(const FactIndex& index, const FieldSpec& spec,
-                                        const Period& period) {
+std::optional<TaggedValue> FirstTagValue(const FactIndex& index, const FieldSpec& spec,
+                                         const Period& period) {
   std::optional<Day> start;
   if (spec.timing == Timing::kPeriod) start = period.start;
   for (std::string_view tag : spec.tags) {
     if (const Fact* fact = index.Latest(tag, start, period.end))
-      return FieldValue{std::string(fact->value), std::string(tag)};
+      return TaggedValue{std::string(fact->value), std::string(tag)};
   }
   return std::nullopt;
 }
 
-std::optional<FieldValue> SharesValue(const FactIndex& index, const Period& period) {
+std::optional<TaggedValue> SharesValue(const FactIndex& index, const Period& period) {
   if (auto cover = CoverShares(index, period.accn))
-    return FieldValue{*cover, std::string(kCoverShares)};
+    return TaggedValue{*cover, std::string(kCoverShares)};
   if (const Fact* fact = index.Latest(kBalanceShares, std::nullopt, period.end)) {
-    return FieldValue{std::string(fact->value), std::string(kBalanceShares)};
+    return TaggedValue{std::string(fact->value), std::string(kBalanceShares)};
   }
   return std::nullopt;
 }
 
-std::optional<FieldValue> DebtFromTotal(const FactIndex& index, const Period& period) {
+std::optional<TaggedValue> DebtFromTotal(const FactIndex& index, const Period& period) {
   const Fact* total = index.Latest(kLiabilitiesAndEquity, std::nullopt, period.end);
   const Fact* equity = index.Latest(kEquity, std::nullopt, period.end);
   if (!total || !equity) return std::nullopt;
   const std::optional<std::string> debt = SubtractPlain(total->value, equity->value);
   if (!debt) return std::nullopt;
-  return FieldValue{*debt, std::string(kLiabilitiesAndEquity) + " less " + std::string(kEquity)};
+  return TaggedValue{*debt, std::string(kLiabilitiesAndEquity) + " less " + std::string(kEquity)};
+}
+
+// The fields of `period`, but the price.
+FieldValues ValuesOf(const FactIndex& index, const Period& period) {
+  FieldValues values;
+  for (const FieldSpec& spec : kFieldSpecs) values[spec.text] = FirstTagValue(index, spec, period);
+  values[kSharesText] = SharesValue(index, period);
+  if (!values[kDebtText]) values[kDebtText] = DebtFromTotal(index, period);
+  return values;
 }
 
 // The first fiscal year a company file is written for.
@@ -314,19 +320,9 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
       continue;
     }
 
-    FiscalYear fiscal{year, stemStart + std::to_string(year), {}, {}};
-    std::array<std::optional<FieldValue>, analysis::kRecordTexts> values;
-    for (const FieldSpec& spec : kFieldSpecs)
-      values[spec.text] = FirstTagValue(index, spec, period);
-    values[kSharesText] = SharesValue(index, period);
-    if (!values[kDebtText]) values[kDebtText] = DebtFromTotal(index, period);
-    if (choices.price) {
-      values[kPriceText] = FieldValue{*choices.price, "--price"};
-    } else if (choices.prices && !ticker.empty()) {
-      if (auto close = choices.prices->CloseOnOrBefore(ticker, period.end, kPriceDaysBefore)) {
-        values[kPriceText] = FieldValue{std::string(*close), "--prices"};
-      }
-    }
+    FiscalYear fiscal{year, stemStart + std::to_string(year), {}, {}, period.start, period.end};
+    FieldValues values = ValuesOf(index, period);
+    values[kPriceText] = PriceAt(choices, ticker, period.end);
     if (!values[kSalesText] && !values[kNetIncomeText] && !values[kAssetsText] &&
         !values[kEquityText]) {
       selection.skipped.push_back(YearName(year, period.end) +
@@ -337,31 +333,62 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
     fiscal.texts[kNameText] = NameText(facts.entityName);
     fiscal.texts[kTickerText] = ticker;
     fiscal.texts[kDateText] = DataDate(period.end);
-    std::optional<std::string> refusal;
-    for (int text = kPriceText; text < analysis::kRecordTexts && !refusal; ++text) {
-      if (!values[text]) continue;
-      const analysis::FileField& field = analysis::kFileFields[text];
-      const std::string& value = values[text]->text;
-      const std::optional<std::string> fitted =
-          IsPlainNumber(value)
-              ? FitToField(value, field.maxLength, text == kPriceText || text == kDividendText)
-              : std::nullopt;
-      if (!fitted) {
-        refusal = YearName(year, period.end) + " refused: " + std::string(field.name) + " " +
-                  Shortened(value) + " does not fit its field of " +
-                  std::to_string(field.maxLength) + " characters or the number range";
-        break;
-      }
-      fiscal.texts[text] = *fitted;
-      fiscal.taken.push_back({field.name, values[text]->tag});
-    }
-    if (refusal) {
+    if (const std::optional<std::string> refusal =
+            FitValues(values, YearName(year, period.end), fiscal)) {
       selection.refused.push_back(*refusal);
       continue;
     }
     selection.years.push_back(std::move(fiscal));
   }
   return selection;
+}
+
+// ---- The reading of one period's fields, shared with the trailing twelve
+// months ----
+
+FieldValues PeriodValues(const CompanyFacts& facts, const std::string& currency, Day start, Day end,
+                         std::string_view accn, const FactFilter& accept) {
+  const FactIndex index(facts, currency, &accept);
+  return ValuesOf(index, Period{start, end, 0, 0, accn});
+}
+
+std::optional<TaggedValue> PriceAt(const YearChoices& choices, const std::string& ticker, Day end) {
+  if (choices.price) return TaggedValue{*choices.price, "--price"};
+  if (choices.prices && !ticker.empty()) {
+    if (auto close = choices.prices->CloseOnOrBefore(ticker, end, kPriceDaysBefore)) {
+      return TaggedValue{std::string(*close), "--prices"};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string DataDateText(Day day) { return DataDate(day); }
+
+bool IsOverPeriod(int text) {
+  return std::any_of(kFieldSpecs.begin(), kFieldSpecs.end(), [text](const FieldSpec& spec) {
+    return spec.text == text && spec.timing == Timing::kPeriod;
+  });
+}
+
+std::optional<std::string> FitValues(const FieldValues& values, const std::string& periodName,
+                                     FiscalYear& fiscal) {
+  for (int text = kPriceText; text < analysis::kRecordTexts; ++text) {
+    if (!values[text]) continue;
+    const analysis::FileField& field = analysis::kFileFields[text];
+    const std::string& value = values[text]->text;
+    const std::optional<std::string> fitted =
+        IsPlainNumber(value)
+            ? FitToField(value, field.maxLength, text == kPriceText || text == kDividendText)
+            : std::nullopt;
+    if (!fitted) {
+      return periodName + " refused: " + std::string(field.name) + " " + Shortened(value) +
+             " does not fit its field of " + std::to_string(field.maxLength) +
+             " characters or the number range";
+    }
+    fiscal.texts[text] = *fitted;
+    fiscal.taken.push_back({field.name, values[text]->tag});
+  }
+  return std::nullopt;
 }
 
 }  // namespace quillmark::sources

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct YearChoices {
   int lastYear = 9999;
 };
 
+// A fiscal year's period is this many days long, at least and at most.
+inline constexpr int kShortestYear = 335, kLongestYear = 395;
+
 // A price is the last close at most this many days before the year's end.
 inline constexpr int kPriceDaysBefore = 10;
 
@@ -58,6 +62,7 @@ struct FiscalYear {
   std::string fileStem;  // "TICKER-YYYY", or "CIK##########-YYYY" without a ticker
   analysis::RecordTexts texts;
   std::vector<TakenTag> taken;  // the fields with a value, in record order
+  Day start = 0, end = 0;       // the period the figures are for
 };
 
 struct YearSelection {
@@ -69,5 +74,43 @@ struct YearSelection {
 };
 
 YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& choices);
+
+// ---- The reading of one period's fields, which the trailing twelve months
+// (sources/trailing_year.h) share with the years ----
+
+// A field's value, as the fact gives it, and the tag it came from or how it
+// was made.
+struct TaggedValue {
+  std::string text;
+  std::string tag;
+};
+// By the index of RecordTexts; nothing where no fact gives a value.
+using FieldValues = std::array<std::optional<TaggedValue>, analysis::kRecordTexts>;
+// The facts a reading takes.
+using FactFilter = std::function<bool(const Fact&)>;
+
+// The fields as a year's are read, from the facts in `currency` that
+// `accept` takes: the income statement over `start` to `end`, the balance
+// sheet at `end`, the shares from the cover of the filing `accn` (else the
+// balance sheet's at `end`). No price.
+FieldValues PeriodValues(const CompanyFacts& facts, const std::string& currency, Day start, Day end,
+                         std::string_view accn, const FactFilter& accept);
+
+// The price of a period ending `end`: --price, else the close --prices has
+// for `ticker` at most kPriceDaysBefore days before.
+std::optional<TaggedValue> PriceAt(const YearChoices& choices, const std::string& ticker, Day end);
+
+// Whether the field at `text` (an index of RecordTexts) is a figure over a
+// period, else one at an instant.
+bool IsOverPeriod(int text);
+
+// `day` as a data date: MM/DD/YY.
+std::string DataDateText(Day day);
+
+// `values` from the price on fitted into `fiscal.texts`, each with its tag
+// in `fiscal.taken`; the line refusing the period, named `periodName`, when
+// one does not fit its field.
+std::optional<std::string> FitValues(const FieldValues& values, const std::string& periodName,
+                                     FiscalYear& fiscal);
 
 }  // namespace quillmark::sources

@@ -69,5 +69,24 @@ TEST(CompanyIdentityTest, CikThenTickerThenName) {
   EXPECT_EQ(CompanyIdentity(" ", " ", " "), "");
 }
 
+TEST(TrailingYearFileTest, NamedToSortAfterTheCompanysYears) {
+  const std::string stem = TrailingYearStem("AAPL", {2024, 6, 29});
+  EXPECT_EQ(stem, "AAPL-TTM-2024-06-29");
+  EXPECT_LT(std::string("AAPL-2099.qmk"), stem + ".qmk");
+  EXPECT_LT(std::string("CIK0000320193-2024.qmk"),
+            TrailingYearStem("CIK0000320193", {2024, 6, 29}) + ".qmk");
+  const struct {
+    const char* path;
+    bool trailing;
+  } kCases[] = {
+      {"AAPL-TTM-2024-06-29.qmk", true},  {"data/2024/BRK-B-TTM-2024-06-29.qmk", true},
+      {"AAPL-2023.qmk", false},           {"AAPL-TTM-2024-02-30.qmk", false},
+      {"-TTM-2024-06-29.qmk", false},     {"AAPL-TTM-2024-06-29.json", false},
+      {"AAPL-TTM-2024-6-29.qmk", false},  {"AAPL-TTM-2024-06-29.qmk/x.qmk", false},
+      {"AAPL_TTM-2024-06-29.qmk", false}, {"", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsTrailingYearFile(c.path), c.trailing) << c.path;
+}
+
 }  // namespace
 }  // namespace quillmark::analysis

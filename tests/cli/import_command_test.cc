@@ -76,6 +76,44 @@ TEST(ImportCommand, WritesOneFilePerCompanyAndYear) {
   EXPECT_EQ(again.out, "7 companies: 0 written, 10 unchanged, 1 skipped, 0 refused\n");
 }
 
+TEST(ImportCommand, TtmAddsTheTwelveMonthsToTheLatest10Q) {
+  const ScratchDirectory dir;
+  const std::string document = kFixtures + "trailing_year.json";
+  const Outcome years = Quillmark({"import", "-d", dir.path(), "-t", "QTR", document});
+  ASSERT_EQ(years.exitCode, 0) << years.err;
+  EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"QTR-2023.qmk"});
+  const Outcome run = Quillmark({"import", "-d", dir.path(), "--ttm", "-t", "QTR", document});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("1 written, 1 unchanged"), std::string::npos) << run.out;
+  // After the company's years, as a listing sorts it.
+  EXPECT_EQ(Files(dir.path()),
+            (std::vector<std::string>{"QTR-2023.qmk", "QTR-TTM-2024-09-30.qmk"}));
+  const analysis::CompanyFileOutcome ttm =
+      analysis::ReadCompanyFile(dir.File("QTR-TTM-2024-09-30.qmk"));
+  ASSERT_TRUE(ttm.texts) << ttm.error;
+  // The sums worked by hand in tests/sources/trailing_year_test.cc.
+  EXPECT_EQ((*ttm.texts)[2], "09/30/24");
+  EXPECT_EQ((*ttm.texts)[6], "12845678901234569");  // sales
+  EXPECT_EQ((*ttm.texts)[7], "455000");             // net income
+  EXPECT_EQ((*ttm.texts)[4], "0.990");              // dividend
+  EXPECT_EQ((*ttm.texts)[5], "1010000");            // shares of the 10-Q's cover
+}
+
+TEST(ImportCommand, TtmWritesNoFileForAMissingQuarterAndVerboseSaysWhy) {
+  const ScratchDirectory dir;
+  const std::string document = kFixtures + "trailing_year_missing.json";
+  const Outcome quiet = Quillmark({"import", "-d", dir.path(), "--ttm", document});
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"CIK0000001011-2023.qmk"});
+  const Outcome verbose = Quillmark({"import", "-d", dir.path(), "--ttm", "-v", document});
+  EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
+  EXPECT_EQ(verbose.err, "quillmark: " + document +
+                             ": no trailing twelve months: no 10-Q of the same quarter a year "
+                             "before (a year to date from 01/01/23)\n");
+  EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"CIK0000001011-2023.qmk"});
+}
+
 TEST(ImportCommand, ItsFilesReportAsTheTypedTextsDo) {
   const ScratchDirectory dir;
   const Outcome run = Quillmark({"import", "-d", dir.path(), "--ticker", "TAG", "--price", "42.5",

@@ -1,6 +1,6 @@
 // Fuzz target: an arbitrary document given to the companyfacts reader, as a
-// member of the SEC's bulk archive comes to it, and the fiscal years chosen
-// from what it keeps.
+// member of the SEC's bulk archive comes to it, and the fiscal years and the
+// trailing twelve months chosen from what it keeps.
 //
 // Every scanner the processor has must make the same outline of it, and
 // the reader may only ever answer: a document it refuses comes back with a
@@ -16,6 +16,7 @@
 #include "sources/companyfacts.h"
 #include "sources/document_outline.h"
 #include "sources/fiscal_years.h"
+#include "sources/trailing_year.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  static_cast<void>(SelectFiscalYears(*read.facts, {}));
+  const quillmark::sources::YearSelection selection = SelectFiscalYears(*read.facts, {});
+  if (!selection.years.empty()) {
+    const quillmark::sources::TrailingYearOutcome trailing =
+        SelectTrailingYear(*read.facts, selection.currency, selection.years.back(), {});
+    if (!trailing.year && !trailing.refusal && trailing.missing.empty()) {
+      Fail("no trailing twelve months, and no reason");
+    }
+  }
   return 0;
 }
