@@ -6,7 +6,7 @@
 
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
-#include "analysis/report.h"
+#include "analysis/report_layout.h"
 #include "base/blanks.h"
 #include "base/utf8.h"
 #include "base/whole_number.h"

@@ -9,7 +9,7 @@
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
-#include "analysis/report.h"
+#include "entry/report_screen.h"
 #include "entry/field_editor.h"
 #include "base/blanks.h"
 #include "platform/console.h"
@@ -251,7 +251,7 @@ void RunInputScreens(EntryStart start) {
   analysis::CompanyTyped(EntryText, start == EntryStart::kCompany ? analysis::TypedCompany::kEdited
                                                                   : analysis::TypedCompany::kNew);
   if (!EntryCancelled) {
-    analysis::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
+    ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
   }
 }
 

@@ -10,7 +10,7 @@
 #include "analysis/company.h"
 #include "analysis/company_file.h"
 #include "analysis/printed_report.h"
-#include "analysis/report.h"
+#include "entry/report_screen.h"
 #include "base/blanks.h"
 #include "platform/console.h"
 #include "platform/cursor_shape.h"
@@ -243,7 +243,7 @@ void RetrieveCompanyFile(const std::string& name) {
   }
   analysis::CompanyRetrieved(*file.texts, name);
   InReportWindow([] {
-    analysis::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
+    entry::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
   });
 }
 

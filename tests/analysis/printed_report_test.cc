@@ -13,7 +13,7 @@
 
 #include "analysis/figure_text.h"
 #include "analysis/record_texts.h"
-#include "analysis/report.h"
+#include "analysis/report_layout.h"
 
 namespace quillmark::analysis {
 namespace {

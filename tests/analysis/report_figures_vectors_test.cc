@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/company.h"
-#include "analysis/report.h"
+#include "analysis/report_layout.h"
 #include "base/real.h"
 
 namespace quillmark::analysis {

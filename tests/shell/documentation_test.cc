@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/company_file.h"
-#include "analysis/report.h"
+#include "analysis/report_layout.h"
 #include "support/scratch_files.h"
 
 namespace quillmark::shell {

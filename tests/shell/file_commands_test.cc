@@ -14,7 +14,7 @@
 #include "analysis/company_file.h"
 #include "analysis/figure_table.h"
 #include "analysis/record_texts.h"
-#include "analysis/report.h"
+#include "analysis/report_layout.h"
 #include "platform/console.h"
 #include "shell/program.h"
 #include "shell_run.h"

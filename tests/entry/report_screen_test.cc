@@ -1,4 +1,4 @@
-#include "analysis/report.h"
+#include "entry/report_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "analysis/record_texts.h"
+#include "analysis/report_layout.h"
 #include "platform/console.h"
 #include "support/headless_run.h"
 #include "support/worked_example.h"
 
-namespace quillmark::analysis {
+namespace quillmark::entry {
 namespace {
 
-using testing::UniformTexts;
-using testing::WithFigures;
-using testing::WorkedExampleTexts;
+using namespace analysis;  // the record, its figures and their places are what is drawn
+
+using analysis::testing::UniformTexts;
+using analysis::testing::WithFigures;
+using analysis::testing::WorkedExampleTexts;
 
 // The console window the report is drawn in: the inside of a framed window
 // over the whole screen, as the Enter Data command opens it.
@@ -367,4 +370,4 @@ INSTANTIATE_TEST_SUITE_P(Records, ReportPage, ::testing::ValuesIn(PageCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace quillmark::analysis
+}  // namespace quillmark::entry
