@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "analysis/figure_table.h"
+#include "base/temporary_files.h"
 #include "cli/compare_command.h"
 #include "cli/figures_command.h"
 #include "cli/import_command.h"
 #include "cli/options.h"
 #include "cli/report_command.h"
-#include "base/temporary_files.h"
 
 namespace quillmark::cli {
 namespace {

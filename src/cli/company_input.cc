@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "cli/options.h"
 #include "base/quoted_name.h"
+#include "cli/options.h"
 
 namespace quillmark::cli {
 namespace {

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/bar_chart.h"
 #include "base/real.h"
+#include "cli/bar_chart.h"
 
 namespace quillmark::cli {
 

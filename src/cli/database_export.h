@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "base/user_files.h"
 #include "cli/company_input.h"
 #include "cli/exported_values.h"
-#include "base/user_files.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -99,8 +99,7 @@ namespace {
 // a view of the text itself when it is in the exported form, else of
 // `number`, which holds the form made of it.
 void SetInputValue(const CompanyInput& company, int text, ExportValue& value, std::string& number) {
-  const std::string_view typed =
-      base::TrimBlanks(company.texts[static_cast<std::size_t>(text)]);
+  const std::string_view typed = base::TrimBlanks(company.texts[static_cast<std::size_t>(text)]);
   if (typed.empty()) {
     value.kind = Kind::kNotAvailable;
     return;

@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "analysis/figure_table.h"
-#include "cli/company_input.h"
 #include "base/real.h"
+#include "cli/company_input.h"
 
 namespace quillmark::cli {
 

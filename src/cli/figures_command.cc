@@ -7,8 +7,8 @@
 
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
-#include "cli/paged_text.h"
 #include "base/blanks.h"
+#include "cli/paged_text.h"
 
 namespace quillmark::cli {
 namespace {

@@ -546,8 +546,7 @@ auto ReadTable(const std::string& path, Outcome (*read)(std::string_view), bool&
   Outcome table = read(*file.contents);
   if (!table.table) Complain(base::QuotedName(path) + ": " + table.error);
   if constexpr (requires { table.badRows; }) {
-    for (const std::string& line : table.badRows)
-      Complain(base::QuotedName(path) + ": " + line);
+    for (const std::string& line : table.badRows) Complain(base::QuotedName(path) + ": " + line);
     rowsLeftOut = rowsLeftOut || !table.badRows.empty();
   }
   return std::move(table.table);

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "analysis/figure_table.h"
-#include "cli/output.h"
 #include "base/quoted_name.h"
+#include "cli/output.h"
 
 namespace quillmark::cli {
 
@@ -142,9 +142,7 @@ std::string NearestNamesHint(std::string_view name, bool figuresOnly) {
   return hint + "?)";
 }
 
-std::string Quoted(std::string_view word) {
-  return base::QuotedName(word, base::Quoting::kAlways);
-}
+std::string Quoted(std::string_view word) { return base::QuotedName(word, base::Quoting::kAlways); }
 
 void Complain(std::string_view line) {
   std::string text = "quillmark: ";

@@ -12,13 +12,13 @@
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
 #include "analysis/printed_report.h"
+#include "base/quoted_name.h"
 #include "cli/company_input.h"
 #include "cli/database_export.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report_stream.h"
 #include "cli/screening.h"
-#include "base/quoted_name.h"
 
 namespace quillmark::cli {
 namespace {

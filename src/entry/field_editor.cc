@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/console.h"
 #include "base/cp437.h"
-#include "platform/machine.h"
 #include "base/utf8.h"
+#include "platform/console.h"
+#include "platform/machine.h"
 #include "winkit/field_look.h"
+#include "winkit/palette.h"
 
 namespace quillmark::entry {
 
@@ -166,8 +167,8 @@ std::string EditField(int pageDownBase, int column, int row, int width, int fore
       editor.done = true;
     }
   } while (!editor.done);
-  platform::SetForeground(7);
-  platform::SetBackground(0);
+  platform::SetForeground(winkit::kLightGrey);
+  platform::SetBackground(winkit::kBlack);
   return Text(editor.text, rules.utf8);
 }
 

@@ -9,11 +9,11 @@
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
-#include "entry/report_screen.h"
-#include "entry/field_editor.h"
 #include "base/blanks.h"
-#include "platform/console.h"
 #include "base/utf8.h"
+#include "entry/field_editor.h"
+#include "entry/report_screen.h"
+#include "platform/console.h"
 #include "winkit/field_look.h"
 #include "winkit/screen.h"
 #include "winkit/window_stack.h"
@@ -101,8 +101,7 @@ void PaintScreen(const InputScreen& screen) {
     platform::SetBackground(kLabelBackground);
     platform::WriteText(Label(screen.firstEntryText + static_cast<int>(i)));
     winkit::PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
-                       kFieldBackground,
-                       base::ScreenText(EntryText[screen.firstEntryText + i]));
+                       kFieldBackground, base::ScreenText(EntryText[screen.firstEntryText + i]));
   }
 }
 
@@ -136,8 +135,8 @@ void ClearPromptLine() { WriteAtPrompt(std::string(kMessageWidth, ' ')); }
 // the field's colours kept.
 void ShowReading(int entryText, const std::string& text) {
   const std::uint8_t fieldAttr = platform::TextAttr();
-  platform::SetForeground(7);
-  platform::SetBackground(0);
+  platform::SetForeground(winkit::kLightGrey);
+  platform::SetBackground(winkit::kBlack);
   ClearPromptLine();
   if (const auto fault = analysis::FindNumberFault(text)) {
     WriteAtPrompt(analysis::NumberFaultMessage(Label(entryText), text, *fault, kMessageWidth));
@@ -222,8 +221,9 @@ void RunFieldLoop(const InputScreen& screen) {
 }  // namespace
 
 void EnterDataCommand(EntryStart start) {
-  winkit::OpenWindow(winkit::kWholeScreen,
-                     {.fillAttr = winkit::ColorAttr(15, 0), .borderAttr = 0x0F, .borderStyle = 1});
+  winkit::OpenWindow(winkit::kWholeScreen, {.fillAttr = winkit::kWhiteOnBlack,
+                                            .borderAttr = winkit::kWhiteOnBlack,
+                                            .borderStyle = winkit::kSingleBorder});
   RunInputScreens(start);
   winkit::CloseWindow();
 }

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "analysis/company_file.h"
+#include "base/utf8.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "base/utf8.h"
 #include "shell/shell_style.h"
 #include "winkit/field_look.h"
 #include "winkit/window_stack.h"
@@ -21,8 +21,8 @@ constexpr std::size_t kLineMax = kDialogWidth - 4;
 
 constexpr std::uint8_t kInfoAttr = kWhiteOnBlue;
 constexpr std::uint8_t kInfoBorderAttr = kYellowOnBlue;
-constexpr std::uint8_t kFaultAttr = 0x4F;        // white on red
-constexpr std::uint8_t kFaultBorderAttr = 0x4E;  // yellow on red
+constexpr std::uint8_t kFaultAttr = winkit::kWhiteOnRed;
+constexpr std::uint8_t kFaultBorderAttr = winkit::kYellowOnRed;
 
 constexpr int kQuestionTop = 11;
 constexpr int kQuestionHeight = 5;
@@ -42,7 +42,7 @@ std::uint8_t ShowDialog(std::string_view title, const std::vector<std::string>& 
   const int height = static_cast<int>(lines.size()) + 4;
   winkit::OpenWindow(
       {.top = kDialogTop, .left = kDialogLeft, .height = height, .width = kDialogWidth},
-      {.fillAttr = attr, .borderAttr = borderAttr, .borderStyle = 1});
+      {.fillAttr = attr, .borderAttr = borderAttr, .borderStyle = winkit::kSingleBorder});
   winkit::WindowTitle(2, borderAttr, title);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     winkit::WriteInWindow(2 + static_cast<int>(i), 2, Fit(lines[i], kLineMax));
@@ -86,7 +86,9 @@ Answer AskQuestion(std::string_view question) {
                       .left = (platform::kScreenColumns - width) / 2 + 1,
                       .height = kQuestionHeight,
                       .width = width},
-                     {.fillAttr = kWhiteOnBlue, .borderAttr = kYellowOnBlue, .borderStyle = 1});
+                     {.fillAttr = kWhiteOnBlue,
+                      .borderAttr = kYellowOnBlue,
+                      .borderStyle = winkit::kSingleBorder});
   winkit::WriteInWindow(2, 2, question);
   const std::uint8_t key = platform::GetWholeKey().character;
   winkit::CloseWindow();
@@ -108,7 +110,7 @@ constexpr int kHeadingRow = 1;
 constexpr int kFirstFileRow = 2;
 constexpr int kFileRows = 17;
 constexpr int kStatusRow = kFirstFileRow + kFileRows;
-constexpr std::uint8_t kHighlightAttr = 0x70;  // black on light grey
+constexpr std::uint8_t kHighlightAttr = winkit::kBlackOnGrey;
 
 constexpr std::string_view kCompanySuffix = ".qmk";
 
@@ -229,8 +231,9 @@ class FileList {
 
 std::optional<std::string> ChooseCompanyFile(const std::string& folder) {
   FileList list(folder);
-  winkit::OpenWindow(kListBox,
-                     {.fillAttr = kWhiteOnBlue, .borderAttr = kYellowOnBlue, .borderStyle = 1});
+  winkit::OpenWindow(kListBox, {.fillAttr = kWhiteOnBlue,
+                                .borderAttr = kYellowOnBlue,
+                                .borderStyle = winkit::kSingleBorder});
   winkit::WindowTitle(2, kYellowOnBlue, " Company Files ");
   winkit::WriteDirect(kListBox.top + kHeadingRow, kListBox.left + kNameColumn, "File",
                       kYellowOnBlue);

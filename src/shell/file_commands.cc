@@ -10,12 +10,12 @@
 #include "analysis/company.h"
 #include "analysis/company_file.h"
 #include "analysis/printed_report.h"
-#include "entry/report_screen.h"
 #include "base/blanks.h"
-#include "platform/console.h"
-#include "platform/cursor_shape.h"
 #include "base/quoted_name.h"
 #include "base/user_files.h"
+#include "entry/report_screen.h"
+#include "platform/console.h"
+#include "platform/cursor_shape.h"
 #include "shell/dialogs.h"
 #include "shell/name_field.h"
 #include "shell/shell_style.h"
@@ -95,7 +95,9 @@ void ChooseIntoField(std::string_view title, NameFieldText& name) {
 std::optional<std::string> AskFileName(std::string_view title, const std::string& offered,
                                        ListOffer list) {
   winkit::OpenWindow({.top = kDialogTop, .left = kDialogLeft, .height = 5, .width = kDialogWidth},
-                     {.fillAttr = kWhiteOnBlue, .borderAttr = kYellowOnBlue, .borderStyle = 1});
+                     {.fillAttr = kWhiteOnBlue,
+                      .borderAttr = kYellowOnBlue,
+                      .borderStyle = winkit::kSingleBorder});
   winkit::WindowTitle(2, kYellowOnBlue, title);
   winkit::CenterInWindow(4, list == ListOffer::kOffered
                                 ? " Enter: accept   Tab: list   Ctrl+Del: clear   Esc: cancel "
@@ -147,8 +149,7 @@ std::optional<std::string> WriteUserFile(std::string_view title, std::string_vie
     const auto path = PathFor(title, verb, *name);
     if (!path) return std::nullopt;
     const std::string text = contents();
-    base::WriteOutcome outcome =
-        base::WriteFileAtomically(*path, text, base::IfExists::kKeep);
+    base::WriteOutcome outcome = base::WriteFileAtomically(*path, text, base::IfExists::kKeep);
     bool replacing = true;
     while (outcome.result == Result::kExists && replacing) {
       replacing = AskYes(title, {ShownName(*name) + " already exists.", "Replace it? (y/n)"});
@@ -201,10 +202,11 @@ std::string OfferedFor(std::string_view fileSuffix, std::string_view suffix,
 // Runs `draw` in a full-screen window like Enter Data's, on the black page
 // the report is drawn on after the input screens, then closes the window.
 void InReportWindow(const std::function<void()>& draw) {
-  winkit::OpenWindow(winkit::kWholeScreen,
-                     {.fillAttr = 0x0F, .borderAttr = 0x0F, .borderStyle = 1});
-  platform::SetForeground(7);
-  platform::SetBackground(0);
+  winkit::OpenWindow(winkit::kWholeScreen, {.fillAttr = winkit::kWhiteOnBlack,
+                                            .borderAttr = winkit::kWhiteOnBlack,
+                                            .borderStyle = winkit::kSingleBorder});
+  platform::SetForeground(winkit::kLightGrey);
+  platform::SetBackground(winkit::kBlack);
   draw();
   winkit::CloseWindow();
 }

@@ -54,9 +54,9 @@ void ShowPage(std::string_view title, std::span<const PageLine> lines) {
 }  // namespace
 
 void ShowOpeningNotice() {
-  winkit::OpenWindow(winkit::kWholeScreen, {.fillAttr = winkit::ColorAttr(15, 1),
+  winkit::OpenWindow(winkit::kWholeScreen, {.fillAttr = kWhiteOnBlue,
                                             .borderAttr = kWhiteOnBlue,
-                                            .borderStyle = 1,
+                                            .borderStyle = winkit::kSingleBorder,
                                             .effect = winkit::kOpeningEffect});
   ShowPage(" Quillmark Version 2.0 ", kNoticeLines);
   // The screen under the notice was the cleared screen of the start-up; the
@@ -65,9 +65,9 @@ void ShowOpeningNotice() {
 }
 
 void ShowHelpScreen() {
-  winkit::OpenWindow(
-      winkit::kWholeScreen,
-      {.fillAttr = kWhiteOnBlue, .borderAttr = winkit::ColorAttr(14, 1), .borderStyle = 1});
+  winkit::OpenWindow(winkit::kWholeScreen, {.fillAttr = kWhiteOnBlue,
+                                            .borderAttr = kYellowOnBlue,
+                                            .borderStyle = winkit::kSingleBorder});
   ShowPage(" Quillmark V2.0 Help Screen ", kHelpLines);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "winkit/field_look.h"
+#include "winkit/palette.h"
 
 namespace quillmark::shell {
 namespace {
@@ -114,8 +115,8 @@ NameFieldEnd EditNameField(int column, int row, int width, int foreground, int b
     }
   }
   winkit::HideCursor();
-  platform::SetForeground(7);
-  platform::SetBackground(0);
+  platform::SetForeground(winkit::kLightGrey);
+  platform::SetBackground(winkit::kBlack);
   name = {std::move(editor.text), editor.suggested};
   return *editor.ending;
 }

@@ -20,8 +20,6 @@
 namespace quillmark::shell {
 namespace {
 
-constexpr int kMarkerLeftOfText = 3;
-
 constexpr std::string_view kUnsavedQuestion = "The company has not been saved. Quit anyway? (y/n)";
 constexpr std::string_view kEditQuestion = "Edit the current company? (y/n)";
 
@@ -63,7 +61,7 @@ void ConfigureMainMenu() {
   MainMenu.BarAttr = kWhiteOnBlue;
   MainMenu.HotAttr = kYellowOnBlue;
   MainMenu.HotLetters = true;
-  MainMenu.BarStyle = kMarkerLeftOfText;
+  MainMenu.BarStyle = winkit::kBarMarker;
 }
 
 }  // namespace
@@ -141,17 +139,18 @@ void RunProgramWithFile(const std::string& name) {
 }
 
 void DrawMainScreen() {
-  winkit::FillCells(winkit::kWholeScreen, ' ', winkit::ColorAttr(0, 0));
+  winkit::FillCells(winkit::kWholeScreen, ' ', winkit::ColorAttr(winkit::kBlack, winkit::kBlack));
   QuitRequested = false;
-  winkit::FrameBox({.top = 2, .left = 20, .height = 4, .width = 35},
-                   {.fillAttr = kWhiteOnBlue, .borderAttr = kWhiteOnBlue, .borderStyle = 1});
+  winkit::FrameBox(
+      {.top = 2, .left = 20, .height = 4, .width = 35},
+      {.fillAttr = kWhiteOnBlue, .borderAttr = kWhiteOnBlue, .borderStyle = winkit::kSingleBorder});
   winkit::WriteCentered(3, 2, 75, "Quillmark 2.0", kWhiteOnBlue);
   winkit::WriteCentered(4, 2, 75, "Main Menu ", kWhiteOnBlue);
   winkit::OpenWindow({.top = 9, .left = 28, .height = 9, .width = 20},
                      {.fillAttr = kWhiteOnBlue,
                       .borderAttr = kWhiteOnBlue,
-                      .borderStyle = 1,
-                      .shadowAttr = winkit::ColorAttr(1, 1)});
+                      .borderStyle = winkit::kSingleBorder,
+                      .shadowAttr = winkit::ColorAttr(winkit::kBlue, winkit::kBlue)});
   MainMenu.CurrentItem = 0;
 }
 

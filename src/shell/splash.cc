@@ -46,9 +46,10 @@ void WaitKeyOrCount(std::int16_t limit) {
 }
 
 void ShowSplash() {
-  winkit::OpenWindow(
-      {.top = 5, .left = 20, .height = 11, .width = 40},
-      {.fillAttr = winkit::ColorAttr(15, 1), .borderAttr = platform::TextAttr(), .borderStyle = 1});
+  winkit::OpenWindow({.top = 5, .left = 20, .height = 11, .width = 40},
+                     {.fillAttr = winkit::kWhiteOnBlue,
+                      .borderAttr = platform::TextAttr(),
+                      .borderStyle = winkit::kSingleBorder});
   winkit::CenterInWindow(2, "Quillmark Version 2.0");
   winkit::CenterInWindow(3, AdapterLine());
   winkit::CenterInWindow(6, kCreditLines[0]);

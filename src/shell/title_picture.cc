@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "shell/splash.h"
+#include "winkit/palette.h"
 
 namespace quillmark::shell {
 namespace {
@@ -46,9 +47,9 @@ constexpr std::array<std::string_view, kScreenRows> kTitleArt = {
     "                                                                                ",
 };
 
-constexpr std::uint8_t kBlankAttr = 0x07;
-constexpr std::uint8_t kLetteringAttr = 0x01;  // blue on black
-constexpr std::uint8_t kTextAttr = 0x04;       // red on black
+constexpr std::uint8_t kBlankAttr = winkit::kGreyOnBlack;
+constexpr std::uint8_t kLetteringAttr = winkit::ColorAttr(winkit::kBlue, winkit::kBlack);
+constexpr std::uint8_t kTextAttr = winkit::ColorAttr(winkit::kRed, winkit::kBlack);
 
 constexpr bool IsLetteringRow(int row) {
   return (row >= 2 && row <= 8) || (row >= 10 && row <= 15);

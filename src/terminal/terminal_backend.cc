@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/program_end.h"
 #include "base/quoted_name.h"
 #include "base/temporary_files.h"
+#include "platform/program_end.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_renderer.h"
 

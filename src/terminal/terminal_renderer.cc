@@ -12,12 +12,12 @@ namespace quillmark::terminal {
 
 using base::AsciiFallback;
 using base::Cp437ToUnicode;
-using platform::kPageBytes;
-using platform::kScreenColumns;
-using platform::kScreenRows;
 using base::LineDrawing;
 using base::LineGlyph;
 using base::Utf8;
+using platform::kPageBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 namespace {
 
 // The letter of each line-drawing glyph in the VT100's line-drawing set,

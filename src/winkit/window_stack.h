@@ -30,7 +30,7 @@ struct WindowDescriptor {
   int Height = 25;
   int Left = 1;
   int Width = 80;
-  std::uint8_t WindowAttr = 0x07;
+  std::uint8_t WindowAttr = kGreyOnBlack;
   int BorderStyle = kBlankBorder;
   int ShadowKind = 0;
   std::uint8_t SavedCursorX = 1;

@@ -11,12 +11,12 @@
 
 #include "analysis/company.h"
 #include "analysis/record_texts.h"
+#include "base/real.h"
 #include "entry/entry_keys.h"
 #include "entry/field_editor.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "base/real.h"
 #include "support/headless_run.h"
 #include "winkit/frames.h"
 #include "winkit/window_stack.h"
@@ -24,8 +24,8 @@
 namespace quillmark::entry {
 namespace {
 
-using platform::Machine;
 using base::Real;
+using platform::Machine;
 using testing::CellAttr;
 using testing::CellsHaveAttr;
 using testing::CellText;

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/console.h"
 #include "base/cp437.h"
+#include "platform/console.h"
 #include "platform/pacing.h"
 #include "platform/program_end.h"
 #include "support/headless_run.h"
@@ -94,8 +94,7 @@ TEST_F(FramesTest, EveryBorderStyleFramesWithItsOwnCharacters) {
     for (int row = 0; row < 3; ++row) {
       std::string text;
       for (int col = 30; col < 34; ++col) {
-        text +=
-            base::Cp437ToUtf8(std::string(1, static_cast<char>(ScreenCell(10 + row, col).ch)));
+        text += base::Cp437ToUtf8(std::string(1, static_cast<char>(ScreenCell(10 + row, col).ch)));
       }
       EXPECT_EQ(text, pictures[style][row]) << "style " << style << ", row " << row;
     }
