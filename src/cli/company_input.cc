@@ -44,19 +44,24 @@ std::string InputName(const std::string& name) {
   return name == kStandardInputName ? "standard input" : platform::QuotedName(name);
 }
 
-bool ForEachCompany(std::span<char* const> names,
-                    const std::function<void(const CompanyInput&)>& use) {
-  bool allRead = true;
-  for (const std::string name : names) {
+InputOutcome ForEachCompany(const CompanyFiles& files,
+                            const std::function<void(const CompanyInput&)>& use) {
+  InputOutcome outcome;
+  const bool namesFine = ForEachCompanyName(files, [&](const std::string& name, NameEvent event) {
+    if (event == NameEvent::kExcluded) {
+      outcome.excludedNamed = true;
+      return;
+    }
     const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
     if (!file.texts) {
       Complain(InputName(name) + ": " + file.error);
-      allRead = false;
-      continue;
+      outcome.allRead = false;
+      return;
     }
     use({name, *file.texts, file.record});
-  }
-  return allRead;
+  });
+  outcome.allRead = outcome.allRead && namesFine;
+  return outcome;
 }
 
 }  // namespace quillmark::cli

@@ -1,0 +1,216 @@
+#include "cli/company_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "cli/company_input.h"
+
+namespace quillmark::cli {
+namespace {
+
+constexpr std::string_view kCompanySuffix = ".qmk";
+// No longer name opens a file (PATH_MAX counts the NUL at its end).
+constexpr std::size_t kLongestName = PATH_MAX - 1;
+
+using NameUse = std::function<void(const std::string& name, NameEvent event)>;
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+bool SameFile(const std::optional<FileIdentity>& excluded, FileIdentity file) {
+  return excluded && excluded->device == file.device && excluded->inode == file.inode;
+}
+
+// Gives `name`, a file, as it is: excluded when it is the excluded file.
+void GiveFile(const CompanyFiles& files, const std::string& name,
+              std::optional<FileIdentity> identity, const NameUse& use) {
+  if (files.excluded && !identity) {
+    struct stat status {};
+    if (name != kStandardInputName && ::stat(name.c_str(), &status) == 0) {
+      identity = FileIdentity{status.st_dev, status.st_ino};
+    }
+  }
+  use(name,
+      identity && SameFile(files.excluded, *identity) ? NameEvent::kExcluded : NameEvent::kFile);
+}
+
+struct FolderEntry {
+  std::string name;
+  bool isFolder;
+  std::optional<FileIdentity> identity;  // known without a look of its own
+};
+
+// Reads the folder `path` (its company files, and its folders when
+// `recursive`) into `entries`, sorted by name; the reason when it cannot.
+std::optional<std::string> ReadFolder(const std::string& path, bool recursive,
+                                      std::vector<FolderEntry>& entries) {
+  DIR* const folder = ::opendir(path.c_str());
+  if (folder == nullptr) return std::strerror(errno);
+  struct stat folderStatus {};
+  const bool knowDevice = ::fstat(::dirfd(folder), &folderStatus) == 0;
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat status {};
+      if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+      }
+    }
+    if (type == DT_DIR) {
+      if (recursive) entries.push_back({std::string(name), true, std::nullopt});
+    } else if (name.ends_with(kCompanySuffix) && type != DT_DIR) {
+      std::optional<FileIdentity> identity;
+      if (type == DT_REG && knowDevice) identity = FileIdentity{folderStatus.st_dev, entry->d_ino};
+      entries.push_back({std::string(name), false, identity});
+    }
+    errno = 0;
+  }
+  const int readError = errno;
+  ::closedir(folder);
+  if (readError != 0) return std::strerror(readError);
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return std::nullopt;
+}
+
+// Gives the company files of the folder `path`, and of the folders below it
+// when recursive; how many. False in `fine` when one could not be read.
+std::size_t GiveFolder(const CompanyFiles& files, const std::string& path, bool& fine,
+                       const NameUse& use) {
+  std::vector<FolderEntry> entries;
+  if (const auto error = ReadFolder(path, files.recursive, entries)) {
+    Complain(InputName(path) + ": " + *error);
+    fine = false;
+    return 0;
+  }
+  std::size_t given = 0;
+  for (FolderEntry& entry : entries) {
+    const std::string name = InFolder(path, entry.name);
+    if (entry.isFolder) {
+      given += GiveFolder(files, name, fine, use);
+    } else {
+      GiveFile(files, name, entry.identity, use);
+      ++given;
+    }
+  }
+  return given;
+}
+
+// Gives `name`: a folder's company files, or the file it names.
+void GiveName(const CompanyFiles& files, const std::string& name, bool& fine, const NameUse& use) {
+  struct stat status {};
+  if (name == kStandardInputName || ::stat(name.c_str(), &status) != 0 ||
+      !S_ISDIR(status.st_mode)) {
+    GiveFile(files, name, std::nullopt, use);
+    return;
+  }
+  bool folderRead = true;
+  if (GiveFolder(files, name, folderRead, use) == 0 && folderRead) {
+    Complain(InputName(name) + ": no company files (*.qmk) in this folder");
+    folderRead = false;
+  }
+  fine = fine && folderRead;
+}
+
+// Reads the names of the list, one after another, as they are used.
+void GiveListed(const CompanyFiles& files, bool& fine, const NameUse& use) {
+  const std::string& list = *files.list;
+  const bool standardInput = list == kStandardInputName;
+  const int descriptor = standardInput ? STDIN_FILENO : ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+  const auto fail = [&](std::string_view why) {
+    Complain("cannot read " + InputName(list) + ": " + std::string(why));
+    fine = false;
+  };
+  if (descriptor < 0) return fail(std::strerror(errno));
+  const char separator = files.nullSeparated ? '\0' : '\n';
+  std::array<char, 65536> buffer{};
+  std::string name;
+  bool tooLong = false;
+  const auto endName = [&] {
+    if (tooLong) {
+      Complain(InputName(list) + ": a name longer than " + std::to_string(kLongestName) +
+               " bytes: " + InputName(name.substr(0, 40) + "..."));
+      fine = false;
+    } else if (name.find('\0') != std::string::npos) {
+      Complain(InputName(list) +
+               ": a name holds a NUL byte (-0 reads NUL-separated names): " + InputName(name));
+      fine = false;
+    } else if (!name.empty()) {
+      GiveName(files, name, fine, use);
+    }
+    name.clear();
+    tooLong = false;
+  };
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      fail(std::strerror(errno));
+      break;
+    }
+    if (got == 0) {
+      endName();  // the last name need not end with a separator
+      break;
+    }
+    const std::string_view part(buffer.data(), static_cast<std::size_t>(got));
+    for (std::size_t at = 0; at < part.size();) {
+      const std::size_t end = std::min(part.find(separator, at), part.size());
+      const std::string_view piece = part.substr(at, end - at);
+      if (!tooLong) {
+        if (name.size() + piece.size() > kLongestName) {
+          tooLong = true;
+          name.append(piece.substr(0, kLongestName - name.size()));
+        } else {
+          name.append(piece);
+        }
+      }
+      if (end == part.size()) break;
+      endName();
+      at = end + 1;
+    }
+  }
+  if (!standardInput) ::close(descriptor);
+}
+
+}  // namespace
+
+CompanyFilesReading ReadCompanyFiles(const ParsedOptions& parsed) {
+  CompanyFiles files;
+  files.operands = parsed.operands;
+  files.recursive = WasGiven(parsed, kRecursiveOption.shortName);
+  files.list = LastValue(parsed, kFilesFromOption.shortName);
+  files.nullSeparated = WasGiven(parsed, kNullOption.shortName);
+  if (files.list && files.list->empty())
+    return {std::nullopt, "option '--files-from' needs a file name"};
+  if (files.operands.empty() && !files.list) return {std::nullopt, "no company file named"};
+  const bool operandReadsInput =
+      std::any_of(files.operands.begin(), files.operands.end(),
+                  [](const char* name) { return std::string_view(name) == kStandardInputName; });
+  if (files.list == kStandardInputName && operandReadsInput) {
+    return {std::nullopt, "standard input cannot be both the list of names and a company file"};
+  }
+  return {std::move(files), {}};
+}
+
+bool ForEachCompanyName(const CompanyFiles& files, const NameUse& use) {
+  bool fine = true;
+  for (const std::string name : files.operands) GiveName(files, name, fine, use);
+  if (files.list) GiveListed(files, fine, use);
+  return fine;
+}
+
+}  // namespace quillmark::cli
