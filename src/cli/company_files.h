@@ -5,7 +5,7 @@
 //   in ".qmk", in name order (byte by byte); with --recursive each folder
 //   below it too, in the same order among the files, without following a
 //   link to a folder (so no folder is read twice round a loop);
-// - --files-from LIST reads names from the file LIST ("-" for standard
+// - --files-from FILE reads names from FILE ("-" for standard
 //   input), one a line, or NUL-separated with --null as "find -print0"
 //   gives them (the conventions of tar and rsync); an empty name is none,
 //   and a name from a list may be a folder as an operand may;
@@ -35,8 +35,8 @@ inline constexpr std::string_view kCompanyFilesOptionLines =
     "  FILE...               company files (.qmk), or folders of them; - reads\n"
     "                        standard input\n"
     "  -R, --recursive       read the folders below a folder too\n"
-    "  -T, --files-from LIST read names from LIST (- standard input), one a line\n"
-    "  -0, --null            the names in LIST end with a NUL, not a line end\n";
+    "  -T, --files-from FILE read the names in FILE (- standard input), one a line\n"
+    "  -0, --null            the names in FILE end with a NUL, not a line end\n";
 
 // A file as the system knows it, whatever name it goes by.
 struct FileIdentity {
@@ -47,7 +47,7 @@ struct FileIdentity {
 struct CompanyFiles {
   std::span<char* const> operands;
   bool recursive = false;
-  std::optional<std::string> list;  // the --files-from LIST
+  std::optional<std::string> list;  // the --files-from FILE
   bool nullSeparated = false;
   // A file not to read (the file a command writes), told to the caller.
   std::optional<FileIdentity> excluded;
