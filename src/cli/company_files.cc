@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -24,41 +26,66 @@ constexpr std::size_t kLongestName = PATH_MAX - 1;
 
 using NameUse = std::function<void(const std::string& name, NameEvent event)>;
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+std::string InFolder(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (!path.ends_with('/')) path += '/';
+  path += name;
+  return path;
 }
 
-bool SameFile(const std::optional<FileIdentity>& excluded, FileIdentity file) {
+bool SameFile(const std::optional<FileIdentity>& excluded, const FileIdentity& file) {
   return excluded && excluded->device == file.device && excluded->inode == file.inode;
 }
 
-// Gives `name`, a file, as it is: excluded when it is the excluded file.
-void GiveFile(const CompanyFiles& files, const std::string& name,
-              std::optional<FileIdentity> identity, const NameUse& use) {
-  if (files.excluded && !identity) {
-    struct stat status {};
-    if (name != kStandardInputName && ::stat(name.c_str(), &status) == 0) {
-      identity = FileIdentity{status.st_dev, status.st_ino};
-    }
-  }
-  use(name,
-      identity && SameFile(files.excluded, *identity) ? NameEvent::kExcluded : NameEvent::kFile);
+// Gives `name`, a file named as it is: excluded when it is the excluded file.
+void GiveFile(const CompanyFiles& files, const std::string& name, const NameUse& use) {
+  struct stat status {};
+  const bool excluded = files.excluded && name != kStandardInputName &&
+                        ::stat(name.c_str(), &status) == 0 &&
+                        SameFile(files.excluded, {status.st_dev, status.st_ino});
+  use(name, excluded ? NameEvent::kExcluded : NameEvent::kFile);
 }
 
-struct FolderEntry {
-  std::string name;
-  bool isFolder;
-  std::optional<FileIdentity> identity;  // known without a look of its own
+// The entries of a folder to give, packed: each a kind, its name and a NUL
+// in one string, a few bytes more than the name, so that a folder of very
+// many files costs hardly more than its names.
+class FolderEntries {
+ public:
+  enum class Kind : char { kFile = 'f', kExcluded = 'x', kFolder = 'd' };
+
+  // False when the names are more than an offset reaches.
+  bool Add(Kind kind, std::string_view name) {
+    if (packed_.size() + name.size() + 2 > std::numeric_limits<std::uint32_t>::max()) return false;
+    starts_.push_back(static_cast<std::uint32_t>(packed_.size()));
+    packed_ += static_cast<char>(kind);
+    packed_ += name;
+    packed_ += '\0';
+    return true;
+  }
+  void Sort() {
+    std::sort(starts_.begin(), starts_.end(), [this](std::uint32_t a, std::uint32_t b) {
+      return std::strcmp(packed_.c_str() + a + 1, packed_.c_str() + b + 1) < 0;
+    });
+  }
+  std::size_t size() const { return starts_.size(); }
+  Kind KindAt(std::size_t i) const { return static_cast<Kind>(packed_[starts_[i]]); }
+  const char* NameAt(std::size_t i) const { return packed_.c_str() + starts_[i] + 1; }
+
+ private:
+  std::string packed_;
+  std::vector<std::uint32_t> starts_;
 };
 
 // Reads the folder `path` (its company files, and its folders when
-// `recursive`) into `entries`, sorted by name; the reason when it cannot.
-std::optional<std::string> ReadFolder(const std::string& path, bool recursive,
-                                      std::vector<FolderEntry>& entries) {
+// `recursive`) into `entries`, sorted by name, telling the excluded file
+// apart by the identity the folder gives it; the reason when it cannot.
+std::optional<std::string> ReadFolder(const std::string& path, const CompanyFiles& files,
+                                      FolderEntries& entries) {
   DIR* const folder = ::opendir(path.c_str());
   if (folder == nullptr) return std::strerror(errno);
   struct stat folderStatus {};
   const bool knowDevice = ::fstat(::dirfd(folder), &folderStatus) == 0;
+  bool fits = true;
   errno = 0;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string_view name = entry->d_name;
@@ -67,23 +94,31 @@ std::optional<std::string> ReadFolder(const std::string& path, bool recursive,
     if (type == DT_UNKNOWN) {
       struct stat status {};
       if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+        type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_LNK;
       }
     }
     if (type == DT_DIR) {
-      if (recursive) entries.push_back({std::string(name), true, std::nullopt});
-    } else if (name.ends_with(kCompanySuffix) && type != DT_DIR) {
+      if (files.recursive) fits = fits && entries.Add(FolderEntries::Kind::kFolder, name);
+    } else if (name.ends_with(kCompanySuffix)) {
       std::optional<FileIdentity> identity;
-      if (type == DT_REG && knowDevice) identity = FileIdentity{folderStatus.st_dev, entry->d_ino};
-      entries.push_back({std::string(name), false, identity});
+      struct stat status {};
+      if (type == DT_REG && knowDevice) {
+        identity = FileIdentity{folderStatus.st_dev, entry->d_ino};
+      } else if (files.excluded && ::fstatat(::dirfd(folder), entry->d_name, &status, 0) == 0) {
+        identity = FileIdentity{status.st_dev, status.st_ino};  // what a link leads to
+      }
+      const bool excluded = identity && SameFile(files.excluded, *identity);
+      fits =
+          fits &&
+          entries.Add(excluded ? FolderEntries::Kind::kExcluded : FolderEntries::Kind::kFile, name);
     }
     errno = 0;
   }
   const int readError = errno;
   ::closedir(folder);
   if (readError != 0) return std::strerror(readError);
-  std::sort(entries.begin(), entries.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  if (!fits) return "too many names";
+  entries.Sort();
   return std::nullopt;
 }
 
@@ -91,20 +126,24 @@ std::optional<std::string> ReadFolder(const std::string& path, bool recursive,
 // when recursive; how many. False in `fine` when one could not be read.
 std::size_t GiveFolder(const CompanyFiles& files, const std::string& path, bool& fine,
                        const NameUse& use) {
-  std::vector<FolderEntry> entries;
-  if (const auto error = ReadFolder(path, files.recursive, entries)) {
+  FolderEntries entries;
+  if (const auto error = ReadFolder(path, files, entries)) {
     Complain(InputName(path) + ": " + *error);
     fine = false;
     return 0;
   }
   std::size_t given = 0;
-  for (FolderEntry& entry : entries) {
-    const std::string name = InFolder(path, entry.name);
-    if (entry.isFolder) {
-      given += GiveFolder(files, name, fine, use);
-    } else {
-      GiveFile(files, name, entry.identity, use);
-      ++given;
+  std::string name;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    name = InFolder(path, entries.NameAt(i));
+    switch (entries.KindAt(i)) {
+      case FolderEntries::Kind::kFolder: given += GiveFolder(files, name, fine, use); break;
+      case FolderEntries::Kind::kFile:
+      case FolderEntries::Kind::kExcluded:
+        use(name, entries.KindAt(i) == FolderEntries::Kind::kFile ? NameEvent::kFile
+                                                                  : NameEvent::kExcluded);
+        ++given;
+        break;
     }
   }
   return given;
@@ -115,7 +154,7 @@ void GiveName(const CompanyFiles& files, const std::string& name, bool& fine, co
   struct stat status {};
   if (name == kStandardInputName || ::stat(name.c_str(), &status) != 0 ||
       !S_ISDIR(status.st_mode)) {
-    GiveFile(files, name, std::nullopt, use);
+    GiveFile(files, name, use);
     return;
   }
   bool folderRead = true;

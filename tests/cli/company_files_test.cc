@@ -1,6 +1,7 @@
 // Folders and lists of company files, as report and compare take them: the
 // built program run against a scratch folder of small company files.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -115,12 +116,19 @@ TEST_F(Archive, WhatCannotBeReadIsToldByNameAndTheRestIsReported) {
   EXPECT_NE(nul.err.find("a name holds a NUL byte"), std::string::npos) << nul.err;
 }
 
+// The output, as the folder names it or through a link in it to elsewhere.
 TEST_F(Archive, TheOutputInTheFolderIsNeverReadNorReplaced) {
-  const Outcome run = Quillmark({"report", "-f", "csv", "-o", Path("b.qmk"), dir.path()});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "quillmark: cannot write " + Path("b.qmk") +
-                         ": it is one of the company files to report\n");
-  EXPECT_EQ(ReadWhole(Path("b.qmk")), kCompany);
+  ScratchDirectory elsewhere;
+  WriteWhole(elsewhere.File("kept.qmk"), kCompany);
+  ASSERT_EQ(::symlink(elsewhere.File("kept.qmk").c_str(), Path("link.qmk").c_str()), 0);
+  for (const std::string& output : {Path("b.qmk"), elsewhere.File("kept.qmk")}) {
+    SCOPED_TRACE(output);
+    const Outcome run = Quillmark({"report", "-f", "csv", "-o", output, dir.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "quillmark: cannot write " + output + ": it is one of the company files to report\n");
+    EXPECT_EQ(ReadWhole(output), kCompany);
+  }
 }
 
 TEST_F(Archive, StandardInputIsEitherTheListOrAFile) {
