@@ -43,24 +43,24 @@ class Archive : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"b.qmk", "a b.qmk", "a\nz.qmk", "sub/c.qmk", "sub/deeper/d.qmk"}) {
-      ::mkdir(dir.File("sub").c_str(), 0755);
-      ::mkdir(dir.File("sub/deeper").c_str(), 0755);
-      WriteWhole(dir.File(name), kCompany);
+      ::mkdir(dir_.File("sub").c_str(), 0755);
+      ::mkdir(dir_.File("sub/deeper").c_str(), 0755);
+      WriteWhole(dir_.File(name), kCompany);
     }
-    WriteWhole(dir.File("notes.txt"), "not a company file");
+    WriteWhole(dir_.File("notes.txt"), "not a company file");
   }
-  std::string Path(const std::string& name) const { return dir.File(name); }
-  ScratchDirectory dir;
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+  ScratchDirectory dir_;
 };
 
 TEST_F(Archive, AFolderIsItsCompanyFilesInNameOrderAndRecursiveDescends) {
-  const Outcome flat = Quillmark({"report", "-f", "csv", dir.path()});
+  const Outcome flat = Quillmark({"report", "-f", "csv", dir_.path()});
   EXPECT_EQ(flat.exitCode, 0) << flat.err;
   EXPECT_EQ(FileColumn(flat.out),
             Path("a\nz.qmk") + "|" + Path("a b.qmk") + "|" + Path("b.qmk") + "|");
-  const Outcome deep = Quillmark({"compare", "-w", "200", "--recursive", dir.path() + "/"});
+  const Outcome deep = Quillmark({"compare", "-w", "200", "--recursive", dir_.path() + "/"});
   EXPECT_EQ(deep.exitCode, 0) << deep.err;
-  const Outcome deepCsv = Quillmark({"report", "-f", "csv", "-R", dir.path() + "/"});
+  const Outcome deepCsv = Quillmark({"report", "-f", "csv", "-R", dir_.path() + "/"});
   EXPECT_EQ(FileColumn(deepCsv.out), Path("a\nz.qmk") + "|" + Path("a b.qmk") + "|" +
                                          Path("b.qmk") + "|" + Path("sub/c.qmk") + "|" +
                                          Path("sub/deeper/d.qmk") + "|");
@@ -95,7 +95,7 @@ TEST_F(Archive, AListOfNamesOneALineOrNulSeparated) {
 }
 
 TEST_F(Archive, WhatCannotBeReadIsToldByNameAndTheRestIsReported) {
-  ::mkdir(dir.File("empty").c_str(), 0755);
+  ::mkdir(dir_.File("empty").c_str(), 0755);
   const Outcome run = Quillmark({"report", "-f", "csv", Path("empty"), Path("no such.qmk"),
                                  Path("b.qmk"), "--files-from", Path("no list")});
   EXPECT_EQ(run.exitCode, 1);
@@ -123,7 +123,7 @@ TEST_F(Archive, TheOutputInTheFolderIsNeverReadNorReplaced) {
   ASSERT_EQ(::symlink(elsewhere.File("kept.qmk").c_str(), Path("link.qmk").c_str()), 0);
   for (const std::string& output : {Path("b.qmk"), elsewhere.File("kept.qmk")}) {
     SCOPED_TRACE(output);
-    const Outcome run = Quillmark({"report", "-f", "csv", "-o", output, dir.path()});
+    const Outcome run = Quillmark({"report", "-f", "csv", "-o", output, dir_.path()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "quillmark: cannot write " + output + ": it is one of the company files to report\n");
