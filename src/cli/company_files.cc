@@ -24,8 +24,6 @@ constexpr std::string_view kCompanySuffix = ".qmk";
 // No longer name opens a file (PATH_MAX counts the NUL at its end).
 constexpr std::size_t kLongestName = PATH_MAX - 1;
 
-using NameUse = std::function<void(const std::string& name, NameEvent event)>;
-
 std::string InFolder(const std::string& folder, std::string_view name) {
   std::string path = folder;
   if (!path.ends_with('/')) path += '/';
@@ -37,13 +35,21 @@ bool SameFile(const std::optional<FileIdentity>& excluded, const FileIdentity& f
   return excluded && excluded->device == file.device && excluded->inode == file.inode;
 }
 
-// Gives `name`, a file named as it is: excluded when it is the excluded file.
-void GiveFile(const CompanyFiles& files, const std::string& name, const NameUse& use) {
+// Gives `name`, a file named as it is, excluded when it is the excluded
+// file; what `use` says of it.
+std::optional<std::string> GiveFile(const CompanyFiles& files, const std::string& name,
+                                    const NameUse& use) {
   struct stat status {};
   const bool excluded = files.excluded && name != kStandardInputName &&
                         ::stat(name.c_str(), &status) == 0 &&
                         SameFile(files.excluded, {status.st_dev, status.st_ino});
-  use(name, excluded ? NameEvent::kExcluded : NameEvent::kFile);
+  return use(name, excluded ? NameEvent::kExcluded : NameEvent::kFile);
+}
+
+// Tells that `name` could not be read, and why.
+void Unread(const std::string& name, const std::string& reason, bool& fine) {
+  Complain(InputName(name) + ": " + reason);
+  fine = false;
 }
 
 // The entries of a folder to give, packed: each a kind, its name and a NUL
@@ -140,8 +146,11 @@ std::size_t GiveFolder(const CompanyFiles& files, const std::string& path, bool&
       case FolderEntries::Kind::kFolder: given += GiveFolder(files, name, fine, use); break;
       case FolderEntries::Kind::kFile:
       case FolderEntries::Kind::kExcluded:
-        use(name, entries.KindAt(i) == FolderEntries::Kind::kFile ? NameEvent::kFile
-                                                                  : NameEvent::kExcluded);
+        if (const auto reason =
+                use(name, entries.KindAt(i) == FolderEntries::Kind::kFile ? NameEvent::kFile
+                                                                          : NameEvent::kExcluded)) {
+          Unread(name, *reason, fine);
+        }
         ++given;
         break;
     }
@@ -149,18 +158,20 @@ std::size_t GiveFolder(const CompanyFiles& files, const std::string& path, bool&
   return given;
 }
 
-// Gives `name`: a folder's company files, or the file it names.
+// Gives `name`: the file it names, or a folder's company files. A name is
+// tried as a file first, so that a file costs no look of its own.
 void GiveName(const CompanyFiles& files, const std::string& name, bool& fine, const NameUse& use) {
+  const std::optional<std::string> reason = GiveFile(files, name, use);
+  if (!reason) return;
   struct stat status {};
   if (name == kStandardInputName || ::stat(name.c_str(), &status) != 0 ||
       !S_ISDIR(status.st_mode)) {
-    GiveFile(files, name, use);
+    Unread(name, *reason, fine);
     return;
   }
   bool folderRead = true;
   if (GiveFolder(files, name, folderRead, use) == 0 && folderRead) {
-    Complain(InputName(name) + ": no company files (*.qmk) in this folder");
-    folderRead = false;
+    Unread(name, "no company files (*.qmk) in this folder", folderRead);
   }
   fine = fine && folderRead;
 }

@@ -67,11 +67,16 @@ enum class NameEvent {
   kExcluded,  // the excluded file: not to be read
 };
 
-// Hands `use` each name `files` gives, in order. A folder that cannot be
-// read, one that holds no company file, a list that cannot be read and a name
-// in a list too long to be one are each told in one line on standard error,
-// naming it, and the others are still given. True when nothing was told.
-bool ForEachCompanyName(const CompanyFiles& files,
-                        const std::function<void(const std::string& name, NameEvent event)>& use);
+// Reads one name given: nothing when it was read or refused (and told), the
+// reason when it could not be read at all, which for a folder is no fault:
+// the folder's files are given instead.
+using NameUse = std::function<std::optional<std::string>(const std::string& name, NameEvent event)>;
+
+// Hands `use` each name `files` gives, in order. A name that cannot be read
+// and is no folder, a folder that cannot be read, one that holds no company
+// file, a list that cannot be read and a name in a list too long to be one
+// are each told in one line on standard error, naming it, and the others are
+// still given. True when nothing was told.
+bool ForEachCompanyName(const CompanyFiles& files, const NameUse& use);
 
 }  // namespace quillmark::cli

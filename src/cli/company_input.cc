@@ -47,20 +47,17 @@ std::string InputName(const std::string& name) {
 InputOutcome ForEachCompany(const CompanyFiles& files,
                             const std::function<void(const CompanyInput&)>& use) {
   InputOutcome outcome;
-  const bool namesFine = ForEachCompanyName(files, [&](const std::string& name, NameEvent event) {
-    if (event == NameEvent::kExcluded) {
-      outcome.excludedNamed = true;
-      return;
-    }
-    const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
-    if (!file.texts) {
-      Complain(InputName(name) + ": " + file.error);
-      outcome.allRead = false;
-      return;
-    }
-    use({name, *file.texts, file.record});
-  });
-  outcome.allRead = outcome.allRead && namesFine;
+  outcome.allRead = ForEachCompanyName(
+      files, [&](const std::string& name, NameEvent event) -> std::optional<std::string> {
+        if (event == NameEvent::kExcluded) {
+          outcome.excludedNamed = true;
+          return std::nullopt;
+        }
+        const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
+        if (!file.texts) return file.error;
+        use({name, *file.texts, file.record});
+        return std::nullopt;
+      });
   return outcome;
 }
 
