@@ -244,8 +244,9 @@ CompanyFilesReading ReadCompanyFiles(const ParsedOptions& parsed) {
   files.recursive = WasGiven(parsed, kRecursiveOption.shortName);
   files.list = LastValue(parsed, kFilesFromOption.shortName);
   files.nullSeparated = WasGiven(parsed, kNullOption.shortName);
-  if (files.list && files.list->empty())
+  if (files.list && files.list->empty()) {
     return {std::nullopt, "option '--files-from' needs a file name"};
+  }
   if (files.operands.empty() && !files.list) return {std::nullopt, "no company file named"};
   const bool operandReadsInput =
       std::any_of(files.operands.begin(), files.operands.end(),
