@@ -10,6 +10,10 @@
 // 20% or more, debt to equity under 50%, best return first), whose rate
 // should be report's own, and -o into a file for CSV and JSON, whose peak
 // memory should again be the same for a tenth of the files and for all.
+// Last the files as a folder operand and as a --files-from list: their rate
+// should be the command line's, and their memory flat less the folder's
+// names, which are held to be sorted (five bytes a name beyond its own);
+// and the folder into one SQLite database, its rows counted by sqlite3.
 //
 //   report_bench QUILLMARK [--files N]     (100000 files by default)
 #include <fcntl.h>
@@ -177,6 +181,30 @@ int main(int argc, char** argv) {
     output.tenthOwnKiB = forATenth.peakKiB - ArgumentKiB(toATenth);
     output.status = std::max(forAll.status, forATenth.status);
   }
+  // The same files as a folder and as a list; a folder of a tenth of them
+  // (links to the first tenth) for the memory.
+  fs::create_directory("tenth");
+  for (std::size_t i = 0; i < std::max<std::size_t>(1, count / 10); ++i) {
+    fs::create_hard_link(files[i], "tenth/" + files[i]);
+  }
+  {
+    std::FILE* list = std::fopen("list", "w");
+    for (const std::string& file : files) std::fprintf(list, "%s\n", file.c_str());
+    std::fclose(list);
+  }
+  const Measured folder = Best(launcher, {quillmark, "report", "--format", "csv", "."});
+  const Measured folderTenth = Best(launcher, {quillmark, "report", "--format", "csv", "tenth"});
+  const Measured listed =
+      Best(launcher, {quillmark, "report", "--format", "csv", "--files-from", "list"});
+  const Measured database =
+      Best(launcher, {quillmark, "report", "--format", "sqlite", "-o", "all.db", "."});
+  std::string rows = "?";
+  if (std::FILE* pipe = ::popen("sqlite3 all.db 'SELECT count(*) FROM companies' 2>&1", "r")) {
+    char text[64] = {};
+    if (std::fgets(text, sizeof text, pipe) != nullptr)
+      rows = std::string(text, std::strcspn(text, "\n"));
+    ::pclose(pipe);
+  }
   fs::current_path("/");
   fs::remove_all(dir);
   // Peak memory less the command line, which the kernel copies in and which
@@ -219,7 +247,37 @@ int main(int argc, char** argv) {
       static_cast<double>((sorted.peakKiB - ArgumentKiB(sortAll)) -
                           (sortedTenth.peakKiB - ArgumentKiB(sortATenth))) *
           1024 / (n - n / 10));
-  bool allExited = ours.status == 0 && jq.status == 0 && screened.status == 0 && sorted.status == 0;
+  // The folder's names as it holds them: each with its kind, a NUL and an
+  // offset (FolderEntries in cli/company_files.cc).
+  const auto namesKiB = [&files](std::size_t n) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < n; ++i) bytes += files[i].size() + 2 + 4;
+    return static_cast<long>(bytes / 1024);
+  };
+  const long folderOwnKiB = folder.peakKiB - namesKiB(count);
+  const long folderTenthOwnKiB =
+      folderTenth.peakKiB - namesKiB(std::max<std::size_t>(1, count / 10));
+  const double folderRate = n / folder.cpuSeconds, listedRate = n / listed.cpuSeconds;
+  std::printf(
+      "  report --format csv FOLDER     %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n"
+      "    %.2f of the command line's rate; peak memory %ld KiB, %ld KiB without the names"
+      " (a tenth of the files: %ld KiB, %ld KiB), flat memory %s\n",
+      folder.cpuSeconds, folder.seconds, folderRate, folder.status, folderRate / ourRate,
+      folder.peakKiB, folderOwnKiB, folderTenth.peakKiB, folderTenthOwnKiB,
+      folderOwnKiB <= folderTenthOwnKiB + 512 ? "met" : "MISSED");
+  std::printf(
+      "  report --format csv -T LIST    %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n"
+      "    %.2f of the command line's rate; peak memory %ld KiB (the command line's, less its"
+      " names: %ld KiB), flat memory %s\n",
+      listed.cpuSeconds, listed.seconds, listedRate, listed.status, listedRate / ourRate,
+      listed.peakKiB, ownKiB, listed.peakKiB <= ownKiB + 512 ? "met" : "MISSED");
+  std::printf(
+      "  report --format sqlite -o all.db FOLDER  %7.3f s CPU %7.3f s wall  exit %d,"
+      " %s rows (of %zu)\n",
+      database.cpuSeconds, database.seconds, database.status, rows.c_str(), count);
+  bool allExited = ours.status == 0 && jq.status == 0 && screened.status == 0 &&
+                   sorted.status == 0 && folder.status == 0 && folderTenth.status == 0 &&
+                   listed.status == 0 && database.status == 0 && rows == std::to_string(count);
   for (const FileOutput& output : fileOutputs) {
     std::printf(
         "  report --format %-4s -o FILE   peak memory %ld KiB without the command line"

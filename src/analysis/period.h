@@ -24,6 +24,10 @@ struct CivilDate {
 std::optional<Day> DayOfDate(std::string_view date);
 CivilDate DateOfDay(Day day);
 
+// The names exports give a file's period end and its year.
+inline constexpr std::string_view kPeriodEndName = "period_end";
+inline constexpr std::string_view kFiscalYearName = "fiscal_year";
+
 // Two-digit years stand for 1969 to 2068, as POSIX reads them: 69 to 99 are
 // the 1900s, 00 to 68 the 2000s.
 inline constexpr int kTwoDigitYearPivot = 69;

@@ -44,22 +44,21 @@ std::string InputName(const std::string& name) {
   return name == kStandardInputName ? "standard input" : base::QuotedName(name);
 }
 
-bool ForEachCompany(std::span<char* const> names,
-                    const std::function<void(const CompanyInput&)>& use,
-                    std::vector<std::string>* told) {
-  bool allRead = true;
-  for (const std::string name : names) {
-    const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
-    if (!file.texts) {
-      std::string line = InputName(name) + ": " + file.error;
-      Complain(line);
-      if (told != nullptr) told->push_back(std::move(line));
-      allRead = false;
-      continue;
-    }
-    use({name, *file.texts, file.record});
-  }
-  return allRead;
+InputOutcome ForEachCompany(const CompanyFiles& files,
+                            const std::function<void(const CompanyInput&)>& use) {
+  InputOutcome outcome;
+  outcome.allRead = ForEachCompanyName(
+      files, [&](const std::string& name, NameEvent event) -> std::optional<std::string> {
+        if (event == NameEvent::kExcluded) {
+          outcome.excludedNamed = true;
+          return std::nullopt;
+        }
+        const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
+        if (!file.texts) return file.error;
+        use({name, *file.texts, file.record});
+        return std::nullopt;
+      });
+  return outcome;
 }
 
 }  // namespace quillmark::cli

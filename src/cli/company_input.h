@@ -6,13 +6,13 @@
 #pragma once
 
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
+#include "cli/company_files.h"
 
 namespace quillmark::cli {
 
@@ -33,12 +33,17 @@ struct CompanyInput {
   const analysis::CompanyRecord& record;  // made from the texts
 };
 
-// Reads each of `names` in order and hands `use` what it read, one company at
-// a time. A file that cannot be read or is refused is told in one line on
-// standard error, naming it and the reason, and the others are still read;
-// `told`, if given, keeps those lines too. True when every file was read.
-bool ForEachCompany(std::span<char* const> names,
-                    const std::function<void(const CompanyInput&)>& use,
-                    std::vector<std::string>* told = nullptr);
+struct InputOutcome {
+  bool allRead = true;         // every name given was read
+  bool excludedNamed = false;  // the excluded file was among them, and not read
+};
+
+// Reads each company file `files` names, in order (ForEachCompanyName), and
+// hands `use` what it read, one company at a time. A file that cannot be read
+// or is refused is told in one line on standard error, naming it and the
+// reason (and kept in `files.told`, when given), and the others are still
+// read.
+InputOutcome ForEachCompany(const CompanyFiles& files,
+                            const std::function<void(const CompanyInput&)>& use);
 
 }  // namespace quillmark::cli

@@ -32,8 +32,9 @@ using analysis::FigureResult;
 constexpr OptionSpec kFiguresOption{"figures", 'F', true};
 constexpr OptionSpec kWidthOption{"width", 'w', true};
 constexpr OptionSpec kColorOption{"color", 'C', true};
-constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kWhereOption,
-                                        kSortOption,    kTopOption,   kHelpOption};
+constexpr std::array kCompareOptions = {
+    kFiguresOption, kWidthOption, kColorOption, kRecursiveOption, kFilesFromOption,
+    kNullOption,    kWhereOption, kSortOption,  kTopOption,       kHelpOption};
 constexpr std::string_view kCompareOptionLines =
     "  -F, --figures LIST  only these figures, in this order: names or short names,\n"
     "                      comma-separated ('quillmark figures' lists them)\n"
@@ -46,7 +47,9 @@ constexpr std::string_view kCompareOptionLines =
 const CommandHelp kCompareHelp = {"compare",
                                   "compare [--figures LIST] [-w N] [-C WHEN] [SCREEN] FILE.qmk...",
                                   "The files' figures side by side, with their median and a chart",
-                                  kCompareOptionLines, kScreenOptionLines};
+                                  kCompareOptionLines,
+                                  kScreenOptionLines,
+                                  kCompanyFilesOptionLines};
 
 namespace {
 
@@ -134,7 +137,8 @@ int CompareCommand(int argc, char* argv[]) {
   }
   Reading<Screen> screen = ReadScreen(parsed);
   if (!screen.value) return UsageErrorLine(screen.error);
-  if (parsed.operands.empty()) return CompareUsageError("compare: no company file named");
+  CompanyFilesReading files = ReadCompanyFiles(parsed);
+  if (!files.files) return CompareUsageError("compare: " + files.error);
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
@@ -149,13 +153,11 @@ int CompareCommand(int argc, char* argv[]) {
   });
   bool anyRead = false;
   std::vector<std::string> refusals;  // told again after a pager, which hides them
-  const bool allRead = ForEachCompany(
-      parsed.operands,
-      [&](const CompanyInput& company) {
-        anyRead = true;
-        screened.Add(company);
-      },
-      &refusals);
+  files.files->told = &refusals;
+  const bool allRead = ForEachCompany(*files.files, [&](const CompanyInput& company) {
+                         anyRead = true;
+                         screened.Add(company);
+                       }).allRead;
   if (!anyRead) return kExitFailure;
   screened.Finish();
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);

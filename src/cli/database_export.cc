@@ -14,10 +14,18 @@ std::string CreateTable() {
   for (int column = 0; column < kExportColumns; ++column) {
     if (column > 0) statement += ", ";
     statement += ExportColumnName(column);  // snake_case: never quoted
-    statement += IsNumberColumn(column) ? " REAL" : " TEXT";
+    statement += column == kFiscalYearColumn ? " INTEGER"
+                 : IsNumberColumn(column)    ? " REAL"
+                                             : " TEXT";
   }
   return statement + ")";
 }
+
+// Made once the rows are in, which costs less than keeping them up to date
+// row by row.
+constexpr const char* kCreateIndexes =
+    "CREATE INDEX companies_by_ticker ON companies (ticker, period_end);"
+    "CREATE INDEX companies_by_period ON companies (period_end)";
 
 std::string InsertRow() {
   std::string statement = "INSERT INTO companies VALUES (";
@@ -90,6 +98,12 @@ void DatabaseExport::Add(const CompanyInput& company) {
                                    static_cast<int>(value.text.size()), SQLITE_STATIC);
         break;
       case ExportValue::Kind::kNumber: {
+        if (column == kFiscalYearColumn) {
+          int year = 0;
+          std::from_chars(value.text.data(), value.text.data() + value.text.size(), year);
+          result = sqlite3_bind_int(insert_, column + 1, year);
+          break;
+        }
         double number = 0;
         std::from_chars(value.text.data(), value.text.data() + value.text.size(), number);
         result = sqlite3_bind_double(insert_, column + 1, number);
@@ -107,7 +121,7 @@ std::optional<std::string> DatabaseExport::Finish() {
   if (error_) return error_;
   sqlite3_finalize(insert_);
   insert_ = nullptr;
-  if (!Execute("COMMIT")) return error_;
+  if (!Execute(kCreateIndexes) || !Execute("COMMIT")) return error_;
   if (sqlite3_close(database_) != SQLITE_OK) {
     Fail();
     return error_;

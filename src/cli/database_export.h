@@ -1,9 +1,12 @@
 // DatabaseExport: companies written into an SQLite database.
 //
 // The database has one table, "companies", with a column per exported value
-// (ExportColumnName, in that order): TEXT for the file, the name, the ticker
-// and the date, REAL for every input figure and figure, NULL where a value
-// is not available or beyond the number range. A number is the value of the
+// (ExportColumnName, in that order): TEXT for the file, the name, the ticker,
+// the date and the period end (YYYY-MM-DD), INTEGER for the fiscal year, REAL
+// for every input figure and figure, NULL where a value is not available or
+// beyond the number range. Two indexes serve the questions of a company's
+// years and of a period: companies_by_ticker on (ticker, period_end) and
+// companies_by_period on (period_end). A number is the value of the
 // text an export shows, so a query selects what a user reads. The database
 // is written complete into the careful writer's temporary file and only then
 // put in place, replacing the file named; any failure, or abandoning it,

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "analysis/figure_text.h"
+#include "analysis/period.h"
 #include "base/blanks.h"
 
 namespace quillmark::cli {
@@ -15,6 +16,9 @@ using analysis::kFirstFigureText;
 using analysis::NamedValue;
 using analysis::Real;
 using Kind = ExportValue::Kind;
+
+using analysis::kFiscalYearName;
+using analysis::kPeriodEndName;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -123,17 +127,51 @@ void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis:
   value.text = analysis::FigureText(result.value, text);
 }
 
+// The period end and the fiscal year of `dataDate` into `periodEnd` and
+// `fiscalYear`, made in `periodText` and `yearText`.
+void SetPeriodValues(std::string_view dataDate, ExportValue& periodEnd, ExportValue& fiscalYear,
+                     std::string& periodText, std::string& yearText) {
+  const std::optional<analysis::CivilDate> end = analysis::PeriodEndOf(dataDate);
+  if (!end) {
+    periodEnd.kind = fiscalYear.kind = Kind::kNotAvailable;
+    return;
+  }
+  periodText = analysis::IsoDate(*end);
+  yearText = std::to_string(end->year);
+  periodEnd = {Kind::kText, periodText};
+  fiscalYear = {Kind::kNumber, yearText};
+}
+
 }  // namespace
 
 std::string_view ExportColumnName(int column) {
   if (column < kFirstExportedText) return "file";
-  if (column < kFirstExportedFigure) {
+  if (column < kPeriodEndColumn) {
     return analysis::kRecordFields[static_cast<std::size_t>(column - kFirstExportedText)].name;
   }
+  if (column == kPeriodEndColumn) return kPeriodEndName;
+  if (column == kFiscalYearColumn) return kFiscalYearName;
   return kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)].name;
 }
 
-bool IsNumberColumn(int column) { return column >= kFirstExportedText + kFirstFigureText; }
+bool IsNumberColumn(int column) {
+  return column >= kFirstExportedText + kFirstFigureText && column != kPeriodEndColumn;
+}
+
+std::optional<int> FindExportColumn(std::string_view name) {
+  if (const std::optional<NamedValue> named = analysis::FindNamed(name)) {
+    return named->kind == NamedValue::Kind::kFigure ? kFirstExportedFigure + named->index
+                                                    : kFirstExportedText + named->index;
+  }
+  const auto is = [name](std::string_view columnName) {
+    return std::equal(
+        name.begin(), name.end(), columnName.begin(), columnName.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  };
+  if (is(kPeriodEndName)) return kPeriodEndColumn;
+  if (is(kFiscalYearName)) return kFiscalYearColumn;
+  return std::nullopt;
+}
 
 void FillExportRow(const CompanyInput& company, ExportRow& row) {
   std::array<ExportValue, kExportColumns>& values = row.values_;
@@ -142,6 +180,8 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
   values[kFirstExportedText] = {Kind::kText, record.CompanyName};
   values[kFirstExportedText + 1] = {Kind::kText, record.Ticker};
   values[kFirstExportedText + 2] = {Kind::kText, record.DataDate};
+  SetPeriodValues(record.DataDate, values[kPeriodEndColumn], values[kFiscalYearColumn],
+                  row.periodEnd_, row.fiscalYear_);
   for (int text = kFirstFigureText; text < analysis::kRecordTexts; ++text) {
     SetInputValue(company, text, values[static_cast<std::size_t>(kFirstExportedText) + text],
                   row.numbers_[static_cast<std::size_t>(text - kFirstFigureText)]);
@@ -152,15 +192,21 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
   }
 }
 
-std::optional<Real> ShownValue(NamedValue named, const CompanyInput& company,
-                               analysis::TextSet blanks) {
+std::optional<Real> ShownValue(int column, const CompanyInput& company, analysis::TextSet blanks) {
+  if (column == kPeriodEndColumn || column == kFiscalYearColumn) {
+    const std::optional<analysis::CivilDate> end = analysis::PeriodEndOf(company.record.DataDate);
+    if (!end) return std::nullopt;
+    if (column == kFiscalYearColumn) return Real::FromInteger(end->year);
+    return Real::FromInteger(*analysis::DayOfDate(analysis::IsoDate(*end)));
+  }
   ExportValue value;
   std::string number;
   base::FixedTextBuffer text;
-  if (named.kind == NamedValue::Kind::kFigure) {
-    SetFigureValue(company, kFigures[static_cast<std::size_t>(named.index)], blanks, value, text);
-  } else if (named.index >= kFirstFigureText) {
-    SetInputValue(company, named.index, value, number);
+  if (column >= kFirstExportedFigure) {
+    SetFigureValue(company, kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)],
+                   blanks, value, text);
+  } else if (IsNumberColumn(column)) {
+    SetInputValue(company, column - kFirstExportedText, value, number);
   }
   if (value.kind != Kind::kNumber) return std::nullopt;
   return base::ParseReal(value.text).value;

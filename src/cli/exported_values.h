@@ -2,7 +2,11 @@
 //
 // An export (CSV, JSON, a database) has one column per value, in this
 // order: "file" (the name as given), the three texts and the sixteen input
-// figures under their public names, then the 26 figures under theirs. An
+// figures under their public names, "period_end" and "fiscal_year", then
+// the 26 figures under theirs. The period end is the data date read as a
+// date (analysis/period.h), "YYYY-MM-DD" so that it sorts as the dates do,
+// and the fiscal year its year; both are not available when the data date
+// is no date. An
 // input figure is the number as typed, in the form every reader takes
 // (ExportedNumber); a blank input is not available. A figure is its text
 // with two decimals, as the report shows it; one computed from a blank
@@ -23,15 +27,23 @@
 
 namespace quillmark::cli {
 
-// The columns: "file", the nineteen texts, the 26 figures.
+// The columns: "file", the nineteen texts, the period end and the fiscal
+// year, the 26 figures.
 inline constexpr int kFirstExportedText = 1;
-inline constexpr int kFirstExportedFigure = kFirstExportedText + analysis::kRecordTexts;
+inline constexpr int kPeriodEndColumn = kFirstExportedText + analysis::kRecordTexts;
+inline constexpr int kFiscalYearColumn = kPeriodEndColumn + 1;
+inline constexpr int kFirstExportedFigure = kFiscalYearColumn + 1;
 inline constexpr int kExportColumns = kFirstExportedFigure + analysis::kReportFigureCount;
 
 // The public name of `column`, 0 <= column < kExportColumns.
 std::string_view ExportColumnName(int column);
-// Whether `column` holds a number (an input or a figure) rather than a text.
+// Whether `column` holds a number (an input, the fiscal year or a figure)
+// rather than a text.
 bool IsNumberColumn(int column);
+// The column `name` names: a figure's public or short name, a text's public
+// name (analysis::FindNamed), "period_end" or "fiscal_year", without regard
+// to case.
+std::optional<int> FindExportColumn(std::string_view name);
 
 struct ExportValue {
   enum class Kind { kText, kNumber, kOverflow, kNotAvailable };
@@ -62,6 +74,7 @@ class ExportRow {
   // The input figures not typed in the exported form, as exported.
   std::array<std::string, analysis::kFigureCount> numbers_;
   std::array<base::FixedTextBuffer, analysis::kReportFigureCount> figures_;
+  std::string periodEnd_, fiscalYear_;
 };
 
 // A figure text ParseReal accepts, without its edge blanks, as a number
@@ -73,10 +86,11 @@ std::string ExportedNumber(std::string_view typed);
 // Fills `row` with the values of `company`.
 void FillExportRow(const CompanyInput& company, ExportRow& row);
 
-// The value `named` shows for `company`, whose blank figure texts are
-// `blanks`: the exported number's value, nothing when it is not available,
-// beyond the number range or a text (a name, a ticker, a date).
-std::optional<analysis::Real> ShownValue(analysis::NamedValue named, const CompanyInput& company,
+// The value `column` shows for `company`, whose blank figure texts are
+// `blanks`: the exported number's value, the period end's day
+// (analysis::DayOfDate), nothing when it is not available, beyond the number
+// range or a text (a name, a ticker, the data date as typed).
+std::optional<analysis::Real> ShownValue(int column, const CompanyInput& company,
                                          analysis::TextSet blanks);
 
 }  // namespace quillmark::cli

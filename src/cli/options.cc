@@ -87,6 +87,10 @@ std::string HelpText(const CommandHelp& help) {
   text += help.summary;
   text += ".\n\n";
   text += help.options;
+  if (!help.fileOptions.empty()) {
+    text += '\n';
+    text += help.fileOptions;
+  }
   if (!help.moreOptions.empty()) {
     text += '\n';
     text += help.moreOptions;

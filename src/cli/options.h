@@ -30,6 +30,7 @@ struct CommandHelp {
   std::string_view summary;           // what it does, in one line
   std::string_view options;           // one line per option, each ending with a line end
   std::string_view moreOptions = {};  // a group of options other commands share, after a blank line
+  std::string_view fileOptions = {};  // the company files' operands and options, before that group
 };
 
 // The command's usage, synopsis, summary and options, as help prints it.

@@ -23,21 +23,24 @@
 namespace quillmark::cli {
 namespace {
 
-constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kWhereOption,
-                                       kSortOption,   kTopOption,    kHelpOption};
+constexpr std::array kReportOptions = {kFormatOption,    kOutputOption, kRecursiveOption,
+                                       kFilesFromOption, kNullOption,   kWhereOption,
+                                       kSortOption,      kTopOption,    kHelpOption};
 constexpr std::string_view kReportOptionLines =
-    "  FILE.qmk...          company files; - reads standard input\n"
-    "  -f, --format FORMAT  text|csv|json|sqlite (default text: the printed report)\n"
-    "  -o, --output FILE    write to FILE (- standard output), replaced atomically;\n"
-    "                       sqlite needs a FILE\n"
-    "  -h, --help           show this text\n";
+    "  -f, --format FORMAT   text|csv|json|sqlite (default text: the printed report)\n"
+    "  -o, --output FILE     write to FILE (- standard output), replaced atomically;\n"
+    "                        sqlite needs a FILE\n"
+    "  -h, --help            show this text\n";
 
 }  // namespace
 
 const CommandHelp kReportHelp = {
-    "report", "report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
-    "The 26 figures of each company file: text, CSV, JSON or a database", kReportOptionLines,
-    kScreenOptionLines};
+    "report",
+    "report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
+    "The 26 figures of each company file: text, CSV, JSON or a database",
+    kReportOptionLines,
+    kScreenOptionLines,
+    kCompanyFilesOptionLines};
 
 namespace {
 
@@ -62,16 +65,12 @@ class TextReports {
   ReportStream stream_;
 };
 
-// Whether the file at `output` is one of the company files `names` names:
-// replacing it with the reports would lose that company.
-bool IsAnInput(const std::string& output, std::span<char* const> names) {
+// The file at `output`, if there is one: replacing it with the reports
+// would lose a company that it holds, so it is never read as one.
+std::optional<FileIdentity> ExistingFile(const std::string& output) {
   struct stat target {};
-  if (::stat(output.c_str(), &target) != 0) return false;
-  return std::any_of(names.begin(), names.end(), [&target](const char* name) {
-    struct stat input {};
-    return std::string_view(name) != kStandardInputName && ::stat(name, &input) == 0 &&
-           input.st_dev == target.st_dev && input.st_ino == target.st_ino;
-  });
+  if (::stat(output.c_str(), &target) != 0) return std::nullopt;
+  return FileIdentity{target.st_dev, target.st_ino};
 }
 
 // Hands the screened companies to `reports`; the exit code.
@@ -79,8 +78,7 @@ bool IsAnInput(const std::string& output, std::span<char* const> names) {
 // gets, when `wholeWhenEmpty`, a document of no company all the same (JSON's
 // [], CSV's header), one a script can still read.
 template <typename Reports>
-int WriteReports(Reports& reports, Screen screen, std::span<char* const> names,
-                 bool wholeWhenEmpty) {
+int WriteReports(Reports& reports, Screen screen, const CompanyFiles& files, bool wholeWhenEmpty) {
   const auto cannotWrite = [&reports](const std::string& error) {
     Complain("cannot write " + reports.Name() + ": " + error);
     return kExitFailure;
@@ -89,17 +87,24 @@ int WriteReports(Reports& reports, Screen screen, std::span<char* const> names,
   CompanyScreen screened(std::move(screen),
                          [&reports](const CompanyInput& company) { reports.Add(company); });
   bool anyRead = false;
-  const bool allRead = ForEachCompany(names, [&](const CompanyInput& company) {
+  const InputOutcome read = ForEachCompany(files, [&](const CompanyInput& company) {
     anyRead = true;
     screened.Add(company);
   });
+  if (read.excludedNamed) {
+    Complain("cannot write " + reports.Name() + ": it is one of the company files to report");
+    reports.Abandon();
+    return kExitFailure;
+  }
+  // Nothing to report: a file named with -o stays as it was, and standard
+  // output still gets a whole document.
   if (!anyRead && !wholeWhenEmpty) {
     reports.Abandon();
     return kExitFailure;
   }
   screened.Finish();
   if (const auto error = reports.Finish()) return cannotWrite(*error);
-  return allRead ? kExitSuccess : kExitFailure;
+  return read.allRead ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
@@ -117,7 +122,8 @@ int ReportCommand(int argc, char* argv[]) {
   }
   Reading<Screen> screen = ReadScreen(parsed);
   if (!screen.value) return UsageErrorLine(screen.error);
-  if (parsed.operands.empty()) return ReportUsageError("report: no company file named");
+  CompanyFilesReading files = ReadCompanyFiles(parsed);
+  if (!files.files) return ReportUsageError("report: " + files.error);
   const std::string outputPath = LastValue(parsed, kOutputOption.shortName).value_or("");
   if (WasGiven(parsed, kOutputOption.shortName) && outputPath.empty()) {
     return ReportUsageError("option '-o' needs a file name");
@@ -126,20 +132,17 @@ int ReportCommand(int argc, char* argv[]) {
     return ReportUsageError("--format sqlite needs -o FILE, a database file");
   }
 
-  if (!outputPath.empty() && outputPath != kStandardOutputName &&
-      IsAnInput(outputPath, parsed.operands)) {
-    Complain("cannot write " + base::QuotedName(outputPath) +
-             ": it is one of the company files to report");
-    return kExitFailure;
+  if (!outputPath.empty() && outputPath != kStandardOutputName) {
+    files.files->excluded = ExistingFile(outputPath);
   }
 
   if (database) {
     DatabaseExport reports(outputPath);
-    return WriteReports(reports, std::move(*screen.value), parsed.operands, false);
+    return WriteReports(reports, std::move(*screen.value), *files.files, false);
   }
   TextReports reports(*format, outputPath);
   const bool toStandardOutput = outputPath.empty() || outputPath == kStandardOutputName;
-  return WriteReports(reports, std::move(*screen.value), parsed.operands, toStandardOutput);
+  return WriteReports(reports, std::move(*screen.value), *files.files, toStandardOutput);
 }
 
 }  // namespace quillmark::cli

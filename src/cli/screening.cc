@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "analysis/period.h"
 #include "base/blanks.h"
 #include "base/whole_number.h"
 #include "cli/exported_values.h"
@@ -13,7 +14,6 @@
 namespace quillmark::cli {
 namespace {
 
-using analysis::NamedValue;
 using analysis::Real;
 
 constexpr std::string_view kOperatorCharacters = "<>=!";
@@ -37,16 +37,17 @@ constexpr std::string_view kBlanks = " \t";
 
 std::string_view Trimmed(std::string_view text) { return base::TrimBlanks(text, kBlanks); }
 
-// The named value a NAME stands for, when it is one that holds a number.
-Reading<NamedValue> ReadName(std::string_view name) {
-  const std::optional<NamedValue> named = analysis::FindNamed(name);
-  if (!named) {
+// The export column a NAME stands for, when it is one that sorts: a number
+// or the period end.
+Reading<int> ReadName(std::string_view name) {
+  const std::optional<int> column = FindExportColumn(name);
+  if (!column) {
     return {std::nullopt, "unknown name " + Quoted(name) + NearestNamesHint(name, false)};
   }
-  if (named->kind == NamedValue::Kind::kText && named->index < analysis::kFirstFigureText) {
+  if (!IsNumberColumn(*column) && *column != kPeriodEndColumn) {
     return {std::nullopt, Quoted(name) + " is a text, not a number"};
   }
-  return {named, {}};
+  return {column, {}};
 }
 
 // A company's name and texts in one string, each after its length: a
@@ -83,7 +84,7 @@ Reading<Condition> ReadCondition(std::string_view text) {
       std::min(trimmed.find_first_of(kOperatorCharacters), trimmed.find_first_of(kBlanks));
   const std::string_view name = trimmed.substr(0, nameEnd);
   if (name.empty()) return {std::nullopt, culprit + "no name before the operator"};
-  const Reading<NamedValue> named = ReadName(name);
+  const Reading<int> named = ReadName(name);
   if (!named.value) return {std::nullopt, culprit + named.error};
 
   const std::string_view rest = Trimmed(trimmed.substr(name.size()));
@@ -101,6 +102,11 @@ Reading<Condition> ReadCondition(std::string_view text) {
 
   const std::string_view number = Trimmed(rest.substr(op.size()));
   if (number.empty()) return {std::nullopt, culprit + "no number after " + Quoted(op)};
+  if (*named.value == kPeriodEndColumn) {
+    const std::optional<analysis::Day> day = analysis::DayOfDate(number);
+    if (!day) return {std::nullopt, culprit + Quoted(number) + " is not a date (YYYY-MM-DD)"};
+    return {Condition{*named.value, known->comparison, Real::FromInteger(*day)}, {}};
+  }
   const base::ParseResult parsed = base::ParseReal(number);
   if (parsed.position != 0) return {std::nullopt, culprit + Quoted(number) + " is not a number"};
   return {Condition{*named.value, known->comparison, parsed.value}, {}};
@@ -108,7 +114,7 @@ Reading<Condition> ReadCondition(std::string_view text) {
 
 Reading<SortOrder> ReadSortOrder(std::string_view text) {
   const bool descending = text.starts_with('-');
-  const Reading<NamedValue> named = ReadName(Trimmed(descending ? text.substr(1) : text));
+  const Reading<int> named = ReadName(Trimmed(descending ? text.substr(1) : text));
   if (!named.value) return {std::nullopt, "--sort " + Quoted(text) + ": " + named.error};
   return {SortOrder{*named.value, descending}, {}};
 }
@@ -184,14 +190,14 @@ void CompanyScreen::Add(const CompanyInput& company) {
   const bool readsValues = !screen_.conditions.empty() || screen_.sort;
   const analysis::TextSet blanks = readsValues ? analysis::BlankFigureTexts(company.texts) : 0;
   for (const Condition& condition : screen_.conditions) {
-    if (!Holds(condition, ShownValue(condition.value, company, blanks))) return;
+    if (!Holds(condition, ShownValue(condition.column, company, blanks))) return;
   }
   ++passed_;
   if (!screen_.sort) {
     use_(company);
     return;
   }
-  kept_.push_back({ShownValue(screen_.sort->value, company, blanks), passed_,
+  kept_.push_back({ShownValue(screen_.sort->column, company, blanks), passed_,
                    PackedFields(company.name, company.texts)});
   // Beyond twice the count the worse half goes, so keeping costs a bounded
   // amount of memory and, spread over the companies, little time.

@@ -1,9 +1,10 @@
 // Screening: which companies a command shows, and in what order.
 //
 // A condition is "NAME OP NUMBER", blanks allowed around the parts: NAME any
-// figure's public or short name or an input figure's public name (without
-// regard to case), OP one of < <= > >= = !=, NUMBER a number as a figure
-// text is typed. A value compares as the outputs show it (ShownValue: a
+// figure's public or short name, an input figure's public name, fiscal_year
+// or period_end (without regard to case), OP one of < <= > >= = !=, NUMBER a
+// number as a figure text is typed, or for period_end a date as YYYY-MM-DD.
+// A value compares as the outputs show it (ShownValue: a
 // figure's two-decimal text), so what passes is what a user reads; a value
 // that is not available fails every comparison. A sort order is NAME
 // (ascending) or -NAME (descending), the values not available last, equal
@@ -33,13 +34,13 @@ namespace quillmark::cli {
 enum class Comparison { kLess, kLessOrEqual, kGreater, kGreaterOrEqual, kEqual, kNotEqual };
 
 struct Condition {
-  analysis::NamedValue value;
+  int column;  // the export column compared (exported_values.h)
   Comparison comparison;
   analysis::Real number;
 };
 
 struct SortOrder {
-  analysis::NamedValue value;
+  int column;  // the export column sorted by
   bool descending = false;
 };
 
@@ -76,7 +77,8 @@ inline constexpr OptionSpec kTopOption{"top", 'n', true};
 inline constexpr std::string_view kScreenOptionLines =
     "SCREEN chooses and orders the companies (NAME: a figure, short or input name):\n"
     "  -W, --where EXPR    only those where NAME OP NUMBER holds, OP one of\n"
-    "                      < <= > >= = !=; repeated, all must hold\n"
+    "                      < <= > >= = !=; repeated, all must hold; NAME also\n"
+    "                      fiscal_year, or period_end with a YYYY-MM-DD date\n"
     "  -s, --sort [-]NAME  ascending by NAME, descending with -; not available last\n"
     "  -n, --top N         only the first N\n";
 

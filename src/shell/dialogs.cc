@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -28,6 +29,7 @@ constexpr int kQuestionTop = 11;
 constexpr int kQuestionHeight = 5;
 
 bool IsYes(std::uint8_t key) { return key == 'y' || key == 'Y'; }
+bool IsPrintable(std::uint8_t key) { return key >= ' ' && key < 127; }
 
 // `text` cut to `width` characters, the cut shown.
 std::string Fit(std::string text, std::size_t width) {
@@ -103,7 +105,8 @@ namespace {
 constexpr winkit::Rect kListBox{.top = 3, .left = 3, .height = 21, .width = 76};
 constexpr int kNameColumn = 2, kNameWidth = 26;
 constexpr int kCompanyColumn = 29, kCompanyWidth = 20;
-constexpr int kDateColumn = 50, kDateWidth = 8;
+constexpr int kTickerColumn = 50, kTickerWidth = 6;
+constexpr int kDateColumn = 57, kDateWidth = 8;
 constexpr int kInterior = kListBox.width - 2;
 constexpr int kFaultWidth = kInterior - kCompanyColumn;  // to the frame less one cell
 constexpr int kHeadingRow = 1;
@@ -149,14 +152,16 @@ Listing ListFolder(const std::string& folder) {
   return listing;
 }
 
-// Reads the file once: its company name and data date in their columns, or
-// why it cannot be read.
+// Reads the file once: its company name, ticker and data date in their
+// columns, or why it cannot be read.
 const std::string& Describe(const std::string& folder, ListedFile& file) {
   if (!file.description) {
     const std::string path = folder.empty() ? file.name : folder + "/" + file.name;
     const analysis::CompanyFileOutcome read = analysis::ReadCompanyFile(path);
     if (read.texts) {
       std::string columns = Fit(base::ScreenText((*read.texts)[0]), kCompanyWidth);
+      columns.resize(kTickerColumn - kCompanyColumn, ' ');
+      columns += Fit((*read.texts)[1], kTickerWidth);
       columns.resize(kDateColumn - kCompanyColumn, ' ');
       file.description = columns + Fit((*read.texts)[2], kDateWidth);
     } else {
@@ -186,6 +191,7 @@ class FileList {
     } else {
       status = "File " + std::to_string(chosen_ + 1) + " of " + std::to_string(Count());
       if (listing_.cut) status += ", the first names found: the folder holds more";
+      if (!typed_.empty()) status += "   Find: " + typed_;
     }
     std::string line = Fit(" " + status, kInterior);
     line.resize(kInterior, ' ');  // over all of a longer status before it
@@ -193,15 +199,52 @@ class FileList {
   }
 
   // Moves the highlight by `step` rows, or to the first or last, keeping it
-  // in view.
+  // in view; what was typed to find a name is forgotten.
   void Move(int step) {
-    chosen_ = std::clamp(chosen_ + step, 0, std::max(Count() - 1, 0));
-    if (chosen_ < firstShown_) firstShown_ = chosen_;
-    if (chosen_ >= firstShown_ + kFileRows) firstShown_ = chosen_ - kFileRows + 1;
+    typed_.clear();
+    Highlight(chosen_ + step);
+  }
+
+  // Adds `c` to what is typed to find a name and highlights the first name
+  // that starts with it, without regard to case; a character that would leave
+  // no such name is not added.
+  void TypeAhead(char c) {
+    const std::optional<int> found = FirstStartingWith(typed_ + c);
+    if (!found) return;
+    typed_ += c;
+    Highlight(*found);
+  }
+  // Takes back the last character typed, and highlights the first name that
+  // starts with what is left.
+  void TypeBack() {
+    if (typed_.empty()) return;
+    typed_.pop_back();
+    if (const std::optional<int> found = FirstStartingWith(typed_); found && !typed_.empty()) {
+      Highlight(*found);
+    }
   }
 
  private:
   int Count() const { return static_cast<int>(listing_.files.size()); }
+
+  void Highlight(int index) {
+    chosen_ = std::clamp(index, 0, std::max(Count() - 1, 0));
+    if (chosen_ < firstShown_) firstShown_ = chosen_;
+    if (chosen_ >= firstShown_ + kFileRows) firstShown_ = chosen_ - kFileRows + 1;
+  }
+
+  std::optional<int> FirstStartingWith(std::string_view start) const {
+    const auto startsWith = [start](const ListedFile& file) {
+      return file.name.size() >= start.size() &&
+             std::equal(start.begin(), start.end(), file.name.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+             });
+    };
+    const auto found = std::find_if(listing_.files.begin(), listing_.files.end(), startsWith);
+    if (found == listing_.files.end()) return std::nullopt;
+    return static_cast<int>(found - listing_.files.begin());
+  }
 
   static void WriteAt(int row, int column, const std::string& text, std::uint8_t attr) {
     winkit::WriteDirect(kListBox.top + row, kListBox.left + column, text, attr);
@@ -225,6 +268,7 @@ class FileList {
   Listing listing_;
   int chosen_ = 0;
   int firstShown_ = 0;
+  std::string typed_;  // typed to find a name
 };
 
 }  // namespace
@@ -238,6 +282,8 @@ std::optional<std::string> ChooseCompanyFile(const std::string& folder) {
   winkit::WriteDirect(kListBox.top + kHeadingRow, kListBox.left + kNameColumn, "File",
                       kYellowOnBlue);
   winkit::WriteDirect(kListBox.top + kHeadingRow, kListBox.left + kCompanyColumn, "Company",
+                      kYellowOnBlue);
+  winkit::WriteDirect(kListBox.top + kHeadingRow, kListBox.left + kTickerColumn, "Ticker",
                       kYellowOnBlue);
   winkit::WriteDirect(kListBox.top + kHeadingRow, kListBox.left + kDateColumn, "Date",
                       kYellowOnBlue);
@@ -254,6 +300,7 @@ std::optional<std::string> ChooseCompanyFile(const std::string& folder) {
         done = true;
         break;
       case platform::key::kEsc: done = true; break;
+      case platform::key::kBackspace: list.TypeBack(); break;
       case 0:
         switch (key.scanCode) {
           case platform::scan::kUp: list.Move(-1); break;
@@ -265,7 +312,9 @@ std::optional<std::string> ChooseCompanyFile(const std::string& folder) {
           default: break;
         }
         break;
-      default: break;
+      default:
+        if (IsPrintable(key.character)) list.TypeAhead(static_cast<char>(key.character));
+        break;
     }
   }
   winkit::CloseWindow();

@@ -44,18 +44,23 @@ enum class Answer { kYes, kNo, kBack };
 // REQUIRES: question is at most 76 characters.
 Answer AskQuestion(std::string_view question);
 
-// At most this many names of a folder are listed, so that a folder of very
-// many files is listed at once; the list then says that it is cut.
-inline constexpr std::size_t kMostListedFiles = 10000;
+// At most this many names of a folder are listed, so that a folder of ever
+// more files (a hostile one) costs a bounded memory; the list then says that
+// it is cut. Names are cheap: a folder of a million lists at once.
+inline constexpr std::size_t kMostListedFiles = 1000000;
 
 // The company files of `folder` (the working directory when empty): the
 // entries whose names end in ".qmk", sorted by name, in a window that fills
-// most of the screen. Each row shows a file's name, then its company name and
-// data date as the company file reader reads them, or why the file cannot be
-// read; a file is read when its row first comes into view, so a long list
-// costs no more than the rows looked at. Up and Down move the highlight,
-// PgUp and PgDn by a window's rows, Home and End to the first and the last.
-// Enter gives the highlighted name, Esc nothing; every other key is ignored.
+// most of the screen. Each row shows a file's name, then its company name,
+// ticker and data date as the company file reader reads them, or why the
+// file cannot be read; a file is read when its row first comes into view, so
+// a long list costs no more than the rows looked at. Up and Down move the
+// highlight, PgUp and PgDn by a window's rows, Home and End to the first and
+// the last. Typing finds a name: each printable character typed highlights
+// the first name that starts with what is typed, without regard to case (a
+// character that no name continues with is not taken), and Backspace takes
+// the last one back; moving forgets what was typed. Enter gives the
+// highlighted name, Esc nothing; every other key is ignored.
 // An empty folder, or one that cannot be read, says so, and Enter or Esc
 // leaves it.
 std::optional<std::string> ChooseCompanyFile(const std::string& folder);

@@ -12,6 +12,7 @@
 #include "analysis/company_file.h"
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
+#include "analysis/period.h"
 #include "base/blanks.h"
 #include "base/character_names.h"
 #include "base/utf8.h"
@@ -121,12 +122,19 @@ std::optional<int> FieldOfColumn(std::string_view name) {
   return std::nullopt;
 }
 
+// Whether a column is a report's period end or fiscal year.
+bool IsPeriodColumn(std::string_view name) {
+  const std::string compared = ComparedName(name);
+  return compared == ComparedName(analysis::kPeriodEndName) ||
+         compared == ComparedName(analysis::kFiscalYearName);
+}
+
 // Whether a column that names no field is one a report of the figures has
-// (the file, a figure by its public or short name): the figures are made
-// from the fields, so such a column is passed over without a word.
+// (the file, the period, a figure by its public or short name): they are
+// made from the fields, so such a column is passed over without a word.
 bool IsReportColumn(std::string_view name) {
   const std::string compared = ComparedName(name);
-  if (compared == kReportFileColumn) return true;
+  if (compared == kReportFileColumn || IsPeriodColumn(name)) return true;
   return std::any_of(analysis::kFigures.begin(), analysis::kFigures.end(),
                      [&compared](const analysis::Figure& figure) {
                        return ComparedName(figure.name) == compared ||
@@ -317,7 +325,10 @@ class RowReader {
     std::set<std::string> ignored;
     std::array<std::optional<std::size_t>, analysis::kRecordTexts> columnOfField;
     for (std::size_t column = 0; column < header_.size(); ++column) {
-      const std::optional<int> field = FieldOfColumn(header_[column]);
+      // A report's period columns are made from its data date; one named so
+      // is no other name for the date.
+      const std::optional<int> field =
+          IsPeriodColumn(header_[column]) ? std::nullopt : FieldOfColumn(header_[column]);
       fieldOfColumn_.push_back(field);
       if (field) {
         if (auto& first = columnOfField[*field]) {

@@ -294,7 +294,6 @@ TEST(ReportCommand, ABadFileIsToldAndTheOthersAreStillReported) {
   } cases[] = {
       {Company("truncated.qmk"), Company("truncated.qmk"), "not valid JSON (error at byte 89)"},
       {Company("missing.qmk"), Company("missing.qmk"), "No such file or directory"},
-      {kData + "/companies", kData + "/companies", "is a directory"},
       {Company(hostile),
        "'" + Company("") + "'$'\\033''[2J'$'\\033'']0;x'$'\\a\\n''quillmark: all files read'",
        "No such file or directory"},

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,12 +62,14 @@ TEST(DatabaseExport, OneTableOfTheExportedValuesThatAScreeningQueryReads) {
   std::vector<std::string> columns;
   columns.reserve(cli::kExportColumns);
   for (int column = 0; column < cli::kExportColumns; ++column) {
-    columns.push_back(std::string(cli::ExportColumnName(column)) + "|" +
-                      (cli::IsNumberColumn(column) ? "REAL" : "TEXT"));
+    const char* type = column == cli::kFiscalYearColumn ? "INTEGER"
+                       : cli::IsNumberColumn(column)    ? "REAL"
+                                                        : "TEXT";
+    columns.push_back(std::string(cli::ExportColumnName(column)) + "|" + type);
   }
   EXPECT_EQ(Query(database, "SELECT name, type FROM pragma_table_info('companies')"), columns);
-  EXPECT_EQ(Query(database, "SELECT name FROM sqlite_schema"),
-            std::vector<std::string>{"companies"});
+  EXPECT_EQ(Query(database, "SELECT name FROM sqlite_schema ORDER BY name"),
+            (std::vector<std::string>{"companies", "companies_by_period", "companies_by_ticker"}));
 
   // Price to earnings 10 to 25, return on equity 10% or more, debt to
   // equity at most 50%, best return first.
@@ -142,6 +145,56 @@ TEST(DatabaseExport, ItsNameIsQuoted) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "quillmark: cannot write '" + dir.File("no'$'\\033''[2J/such.db") +
                          "': No such file or directory\n");
+}
+
+// What the sqlite3 program prints for `query` of `database`.
+std::string Sqlite3(const std::string& database, const std::string& query) {
+  const std::string command = "sqlite3 '" + database + "' \"" + query + "\"";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      out.append(buffer, got);
+    }
+    EXPECT_EQ(::pclose(pipe), 0) << command;
+  }
+  return out;
+}
+
+// A company's years sort as dates whatever century a two-digit year stands
+// for, a period selects them through its index, and a data date that is no
+// date has no period end and no fiscal year.
+TEST(DatabaseExport, TheSqlite3ProgramQueriesByPeriod) {
+  ScratchDirectory dir;
+  const std::string company = ReadWhole(kData + "delta-1996.qmk");
+  const std::string typed = "\"DataDate\": \"12/31/96\"";
+  ASSERT_NE(company.find(typed), std::string::npos);
+  std::vector<std::string> arguments = {"report", "-f", "sqlite", "-o", dir.File("all.db")};
+  for (const char* date : {"12/31/68", "1/1/69", "09/30/23", "12/31/99", "FY 2000"}) {
+    std::string file = company;
+    file.replace(file.find(typed), typed.size(), std::string("\"DataDate\": \"") + date + "\"");
+    const std::string name = dir.File(std::to_string(arguments.size()) + ".qmk");
+    WriteWhole(name, file);
+    arguments.push_back(name);
+  }
+  const Outcome run = Quillmark(arguments);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string database = dir.File("all.db");
+  EXPECT_EQ(Sqlite3(database,
+                    "SELECT data_date, period_end, fiscal_year, typeof(fiscal_year) FROM companies"
+                    " WHERE ticker = 'DLT' ORDER BY period_end"),
+            "FY 2000|||null\n"
+            "1/1/69|1969-01-01|1969|integer\n"
+            "12/31/99|1999-12-31|1999|integer\n"
+            "09/30/23|2023-09-30|2023|integer\n"
+            "12/31/68|2068-12-31|2068|integer\n");
+  EXPECT_EQ(Sqlite3(database,
+                    "SELECT count(*) FROM companies WHERE period_end BETWEEN '1999-01-01' AND "
+                    "'2023-12-31' AND fiscal_year >= 2000"),
+            "1\n");
+  const std::string plan = Sqlite3(
+      database, "EXPLAIN QUERY PLAN SELECT * FROM companies WHERE period_end >= '2000-01-01'");
+  EXPECT_NE(plan.find("USING INDEX companies_by_period"), std::string::npos) << plan;
 }
 
 }  // namespace

@@ -58,5 +58,55 @@ TEST(FillExportRow, GivesEachInputFigureItsExportedNumber) {
   }
 }
 
+// The period end is the data date as a date that sorts, two-digit years on
+// each side of the pivot; a text that is no date leaves both columns empty,
+// also in a row that held a date before, and the data date stays as typed.
+TEST(FillExportRow, GivesThePeriodEndAndTheFiscalYearOfTheDataDate) {
+  const struct {
+    const char* dataDate;
+    const char* periodEnd;  // nullptr: not available
+    const char* fiscalYear;
+  } cases[] = {
+      {"12/31/68", "2068-12-31", "2068"},
+      {"1/1/69", "1969-01-01", "1969"},
+      {"9/30/23", "2023-09-30", "2023"},
+      {" 2/29/96", "1996-02-29", "1996"},
+      {"FY 1996", nullptr, nullptr},
+      {"02/30/96", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  analysis::RecordTexts texts;
+  texts.fill("1");
+  const std::string name = "c.qmk";
+  ExportRow row;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dataDate);
+    texts[0] = "Before Ltd";
+    texts[2] = "06/30/90";
+    const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
+    FillExportRow({name, texts, before}, row);
+    texts[2] = c.dataDate;
+    const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
+    const CompanyInput company{name, texts, record};
+    FillExportRow(company, row);
+    EXPECT_EQ(row[kFirstExportedText + 2].text, record.DataDate);
+    const ExportValue& periodEnd = row[kPeriodEndColumn];
+    const ExportValue& fiscalYear = row[kFiscalYearColumn];
+    EXPECT_EQ(ExportColumnName(kPeriodEndColumn), "period_end");
+    EXPECT_EQ(ExportColumnName(kFiscalYearColumn), "fiscal_year");
+    if (c.periodEnd == nullptr) {
+      EXPECT_EQ(periodEnd.kind, ExportValue::Kind::kNotAvailable);
+      EXPECT_EQ(fiscalYear.kind, ExportValue::Kind::kNotAvailable);
+      EXPECT_FALSE(ShownValue(kFiscalYearColumn, company, 0));
+      continue;
+    }
+    EXPECT_EQ(periodEnd.kind, ExportValue::Kind::kText);
+    EXPECT_EQ(periodEnd.text, c.periodEnd);
+    EXPECT_EQ(fiscalYear.kind, ExportValue::Kind::kNumber);
+    EXPECT_EQ(fiscalYear.text, c.fiscalYear);
+    EXPECT_EQ(ShownValue(kFiscalYearColumn, company, 0), base::ParseReal(c.fiscalYear).value);
+  }
+}
+
 }  // namespace
 }  // namespace quillmark::cli

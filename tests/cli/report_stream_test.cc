@@ -65,6 +65,8 @@ Exports Export() {
 std::vector<std::string> PublicNames() {
   std::vector<std::string> names = {"file"};
   for (const analysis::RecordField& field : analysis::kRecordFields) names.emplace_back(field.name);
+  names.emplace_back("period_end");
+  names.emplace_back("fiscal_year");
   for (const analysis::Figure& figure : analysis::kFigures) names.emplace_back(figure.name);
   return names;
 }
@@ -72,7 +74,7 @@ std::vector<std::string> PublicNames() {
 // A company's value in the JSON: an input at the top, a figure in "figures".
 const nlohmann::ordered_json& JsonValue(const nlohmann::ordered_json& company, std::size_t column,
                                         const std::string& name) {
-  const std::size_t figures = 1 + analysis::kRecordTexts;
+  const std::size_t figures = 1 + analysis::kRecordTexts + 2;
   return column < figures ? company.at(name) : company.at("figures").at(name);
 }
 
@@ -122,10 +124,12 @@ TEST(ReportExports, AFigureMadeFromABlankInputIsNotAvailable) {
       // No inventory: what is made from it; no dividend: what divides by it
       // (its yield and payout ratio are a true 0.00).
       {1, {"inventory", "quick_ratio", "inventory_turnover", "price_to_dividend"}},
-      // No stock price: every figure made from it.
+      // No stock price: every figure made from it; a data date that is no
+      // date: no period end.
       {2,
-       {"stock_price", "current_price", "price_to_earnings", "price_to_sales", "dividend_yield",
-        "price_to_dividend", "earnings_yield", "price_to_book_value", "market_value"}},
+       {"period_end", "fiscal_year", "stock_price", "current_price", "price_to_earnings",
+        "price_to_sales", "dividend_yield", "price_to_dividend", "earnings_yield",
+        "price_to_book_value", "market_value"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(kFiles[c.company]);

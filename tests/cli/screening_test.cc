@@ -11,26 +11,25 @@
 #include <gtest/gtest.h>
 
 #include "analysis/company.h"
+#include "cli/exported_values.h"
 #include "support/command_run.h"
 
 namespace quillmark::cli {
 namespace {
 
-using analysis::NamedValue;
 using analysis::Real;
-using Kind = NamedValue::Kind;
 
 Real Number(std::string_view text) { return base::ParseReal(text).value; }
 
-constexpr NamedValue kPe{Kind::kFigure, 1};
-constexpr NamedValue kRoe{Kind::kFigure, 15};
-constexpr NamedValue kDe{Kind::kFigure, 25};
-constexpr NamedValue kStockPrice{Kind::kText, 3};
+constexpr int kPe = kFirstExportedFigure + 1;
+constexpr int kRoe = kFirstExportedFigure + 15;
+constexpr int kDe = kFirstExportedFigure + 25;
+constexpr int kStockPrice = kFirstExportedText + 3;
 
 TEST(ReadCondition, ReadsNameOperatorAndNumberWithBlanksAroundThem) {
   const struct {
     const char* text;
-    NamedValue value;
+    int column;
     Comparison comparison;
     const char* number;
   } cases[] = {
@@ -42,13 +41,15 @@ TEST(ReadCondition, ReadsNameOperatorAndNumberWithBlanksAroundThem) {
       {"stock_price != -3", kStockPrice, Comparison::kNotEqual, "-3"},
       {"Return_On_Equity = 1E1", kRoe, Comparison::kEqual, "10"},
       {"pe<-.5", kPe, Comparison::kLess, "-0.5"},
+      {"Fiscal_Year >= 2020", kFiscalYearColumn, Comparison::kGreaterOrEqual, "2020"},
+      // A period end compares as its day: 1970-01-02 is day 1.
+      {"period_end < 1970-01-02", kPeriodEndColumn, Comparison::kLess, "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const Reading<Condition> read = ReadCondition(c.text);
     ASSERT_TRUE(read.value) << read.error;
-    EXPECT_EQ(read.value->value.kind, c.value.kind);
-    EXPECT_EQ(read.value->value.index, c.value.index);
+    EXPECT_EQ(read.value->column, c.column);
     EXPECT_EQ(read.value->comparison, c.comparison);
     EXPECT_EQ(read.value->number, Number(c.number));
   }
@@ -67,6 +68,9 @@ TEST(ReadCondition, AnErrorNamesItsCulpritAndWhatWouldDo) {
        "return_on_equity (roe)?)"},
       {"xyzzy > 3", "--where 'xyzzy > 3': unknown name 'xyzzy'"},
       {"ticker = 3", "--where 'ticker = 3': 'ticker' is a text, not a number"},
+      {"data_date > 3", "--where 'data_date > 3': 'data_date' is a text, not a number"},
+      {"period_end > 12/31/22",
+       "--where 'period_end > 12/31/22': '12/31/22' is not a date (YYYY-MM-DD)"},
       {"pe => 25", "--where 'pe => 25': unknown operator '=>' (<, <=, >, >=, = or !=)"},
       {"pe == 25", "--where 'pe == 25': unknown operator '==' (<, <=, >, >=, = or !=)"},
       {"pe ~ 25", "--where 'pe ~ 25': unknown operator '~' (<, <=, >, >=, = or !=)"},
@@ -90,11 +94,12 @@ TEST(ReadCondition, AnErrorNamesItsCulpritAndWhatWouldDo) {
 TEST(ReadSortOrder, ANameAscendingOrAfterAMinusDescending) {
   const Reading<SortOrder> ascending = ReadSortOrder("pb");
   ASSERT_TRUE(ascending.value);
-  EXPECT_EQ(ascending.value->value.index, 7);
+  EXPECT_EQ(ascending.value->column, kFirstExportedFigure + 7);
   EXPECT_FALSE(ascending.value->descending);
   const Reading<SortOrder> descending = ReadSortOrder("-ROE");
   ASSERT_TRUE(descending.value);
-  EXPECT_EQ(descending.value->value.index, kRoe.index);
+  EXPECT_EQ(descending.value->column, kRoe);
+  EXPECT_EQ(ReadSortOrder("period_end").value->column, kPeriodEndColumn);
   EXPECT_TRUE(descending.value->descending);
   EXPECT_EQ(ReadSortOrder("-roee").error,
             "--sort '-roee': unknown name 'roee' (did you mean return_on_equity (roe) or "

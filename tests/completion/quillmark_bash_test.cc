@@ -69,7 +69,10 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
       {{d}, {d + "acme.qmk", d + "older"}},  // a company file to open
       {{"-"}, {"--help", "--version"}},
       {{"help", ""}, {"compare", "figures", "help", "import", "report"}},
-      {{"report", "--"}, {"--format", "--help", "--output", "--sort", "--top", "--where"}},
+      {{"report", "--"},
+       {"--files-from", "--format", "--help", "--null", "--output", "--recursive", "--sort",
+        "--top", "--where"}},
+      {{"compare", "--files-from", d + "n"}, {d + "notes.txt"}},
       {{"report", "--format", ""}, {"csv", "json", "sqlite", "text"}},
       {{"report", "-f", "j"}, {"json"}},
       {{"report", "--format", "=", "c"}, {"csv"}},  // --format=c

@@ -146,19 +146,65 @@ TEST(CompanyFiles, AFolderThatCannotBeReadSaysWhy) {
       << rows[21];
 }
 
-// A folder of more company files than are listed lists that many, and says
-// that there are more.
-TEST(CompanyFiles, AVeryLongListIsCut) {
+// Every name of a folder is listed, sorted, however many there are: more
+// than the 10000 once listed, the last of them after the others.
+TEST(CompanyFiles, AFolderOfMoreThanTenThousandFilesListsThemAll) {
   ScratchDirectory dir;
-  for (std::size_t i = 0; i <= kMostListedFiles; ++i) {
-    WriteWhole(dir.File(std::to_string(i) + ".qmk"), "");
-  }
+  constexpr int kFiles = 10001;
+  for (int i = 0; i < kFiles; ++i)
+    WriteWhole(dir.File("n" + std::to_string(100000 + i) + ".qmk"), "");
   ListRun run(dir.path(), {kEnd, "\r"});
-  ASSERT_TRUE(run.chosen.has_value());
+  EXPECT_EQ(run.chosen, "n" + std::to_string(100000 + kFiles - 1) + ".qmk");
   const std::vector<std::string> rows = ::quillmark::testing::ScreenTextRows(run.LastWait());
-  EXPECT_NE(rows[21].find("File 10000 of 10000, the first names found: the folder holds more"),
-            std::string::npos)
-      << rows[21];
+  EXPECT_NE(rows[21].find("File 10001 of 10001 "), std::string::npos) << rows[21];
+  EXPECT_EQ(rows[21].find("holds more"), std::string::npos) << rows[21];
+}
+
+// Moving down past the last row in view scrolls the list by one, so that the
+// highlight is always on a row shown.
+TEST(CompanyFiles, MovingPastTheLastRowKeepsTheHighlightInView) {
+  ScratchDirectory dir;
+  for (int i = 10; i < 40; ++i) WriteWhole(dir.File("f" + std::to_string(i) + ".qmk"), kExample);
+  std::vector<KeyStep> keys(18, kDown);  // 17 rows are in view
+  keys.emplace_back("\x1b");
+  ListRun run(dir.path(), keys);
+  const std::vector<std::string> rows = ::quillmark::testing::ScreenTextRows(run.LastWait());
+  EXPECT_NE(rows[4].find("f12.qmk"), std::string::npos) << rows[4];
+  EXPECT_NE(rows[20].find("f28.qmk"), std::string::npos) << rows[20];
+  EXPECT_NE(rows[21].find("File 19 of 30"), std::string::npos) << rows[21];
+  // The highlight, black on light grey, is on the last row in view.
+  const platform::Machine& machine = run.LastWait();
+  EXPECT_EQ(machine.VisiblePage().Cell(21, 5)[1], 0x70);
+  EXPECT_EQ(machine.VisiblePage().Cell(20, 5)[1], 0x1F);
+}
+
+// Typing a name's start highlights the first name that starts so, without
+// regard to case; Backspace takes back a character; a character no name
+// continues with is not taken; moving forgets what was typed.
+TEST_F(CompanyFolder, TypingFindsTheFirstNameThatStartsSo) {
+  WriteWhole(dir_.File("Zebra.qmk"), kExample);
+  WriteWhole(dir_.File("zulu.qmk"), kExample);
+  struct Case {
+    std::vector<KeyStep> keys;
+    std::optional<std::string> chosen;
+    const char* status;  // the status line's start after the keys before the last
+  };
+  const Case cases[] = {
+      {{"z", "\r"}, "Zebra.qmk", "File 1 of 6   Find: z"},
+      {{"z", "u", "\r"}, "zulu.qmk", "File 6 of 6   Find: zu"},
+      {{"ZE", "d", "\r"}, "zed.qmk", "File 5 of 6   Find: ZEd"},
+      {{"zu", "\b", "\r"}, "Zebra.qmk", "File 1 of 6   Find: z"},
+      {{"abq", "\r"}, "abc.qmk", "File 3 of 6   Find: ab"},
+      {{"zu", kUp, "\r"}, "zed.qmk", "File 5 of 6 "},
+      {{"b", "\b", "\b", "\r"}, "bad.qmk", "File 4 of 6 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    ListRun run(dir_.path(), c.keys);
+    EXPECT_EQ(run.chosen, c.chosen);
+    const std::vector<std::string> rows = ::quillmark::testing::ScreenTextRows(run.LastWait());
+    EXPECT_NE(rows[21].find(std::string("│ ") + c.status), std::string::npos) << rows[21];
+  }
 }
 
 TEST(AskQuestion, OnlyYIsYesAndEscIsBack) {

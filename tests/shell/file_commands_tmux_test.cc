@@ -139,7 +139,7 @@ TEST(FileCommandsInTerminal, TheListOfCompanyFiles) {
   };
   std::vector<std::string> many;
   for (int i = 10; i < 50; ++i) many.push_back("f" + std::to_string(i) + ".qmk");
-  const std::string example = "Example Corporation  12/31/89";
+  const std::string example = "Example Corporation  EXC    12/31/89";
   const Case cases[] = {
       {"several files, sorted, one unreadable, Enter chooses",
        {"zed.qmk", "abc.qmk"},
@@ -168,6 +168,14 @@ TEST(FileCommandsInTerminal, TheListOfCompanyFiles) {
        {{"Tab", {"There are no company files (*.qmk) in this folder."}},
         {"Enter", {"File name: company.qmk "}}},
        "company.qmk"},
+      {"typing finds a name, Backspace takes a character back",
+       {"alpha.qmk", "beta.qmk", "bravo.qmk"},
+       {},
+       {{"Tab", {"File 1 of 3"}},
+        {"b r", {"File 3 of 3   Find: br"}},
+        {"BSpace", {"File 2 of 3   Find: b"}},
+        {"Enter", {"File name: beta.qmk "}}},
+       "beta.qmk"},
       {"Esc leaves the name as it was",
        {"abc.qmk"},
        {},
@@ -192,6 +200,29 @@ TEST(FileCommandsInTerminal, TheListOfCompanyFiles) {
     EXPECT_NE(program.Screen().find("File name: " + c.fieldAfter + " "), std::string::npos);
     EXPECT_EQ(program.Screen().find("notes.txt"), std::string::npos);
   }
+}
+
+// A folder of more files than the list once held (10000) is listed whole,
+// and typing a name's start finds a file among them; the rows' files are
+// read as they come into view.
+TEST(FileCommandsInTerminal, TypingFindsAFileInAFolderOfManyThousands) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  for (int i = 0; i < 10001; ++i)
+    WriteWhole(dir.File("a" + std::to_string(100000 + i) + ".qmk"), "");
+  WriteWhole(dir.File("exc-2023.qmk"), Fixture("companies/example.qmk"));
+  ProgramPane program(dir.path());
+  ASSERT_TRUE(program.ToMainMenu());
+  program.Keys("r");
+  ASSERT_TRUE(program.Shows("File name: company.qmk"));
+  program.Keys("Tab");
+  ASSERT_TRUE(program.Shows("File 1 of 10002"));
+  program.Keys("e x");
+  ASSERT_TRUE(program.Shows("File 10002 of 10002   Find: ex"));
+  ASSERT_TRUE(program.Shows("exc-2023.qmk               Example Corporation  EXC    12/31/89"));
+  program.Keys("Enter");
+  ASSERT_TRUE(program.Leaves("Company Files"));
+  EXPECT_NE(program.Screen().find("File name: exc-2023.qmk "), std::string::npos);
 }
 
 // The suggested name: the first character typed replaces it; after an
