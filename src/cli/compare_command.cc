@@ -19,7 +19,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/paged_text.h"
-#include "cli/screening.h"
+#include "cli/company_filter.h"
 #include "cli/short_number.h"
 #include "cli/terminal_output.h"
 
@@ -48,7 +48,7 @@ const CommandHelp kCompareHelp = {"compare",
                                   "compare [--figures LIST] [-w N] [-C WHEN] [SCREEN] FILE.qmk...",
                                   "The files' figures side by side, with their median and a chart",
                                   kCompareOptionLines,
-                                  kScreenOptionLines,
+                                  kFilterOptionLines,
                                   kCompanyFilesOptionLines};
 
 namespace {
@@ -135,15 +135,15 @@ int CompareCommand(int argc, char* argv[]) {
     return CompareUsageError("unknown colour choice " + Quoted(colourText) +
                              " (auto, always or never)");
   }
-  Reading<Screen> screen = ReadScreen(parsed);
-  if (!screen.value) return UsageErrorLine(screen.error);
+  Reading<Filter> filter = ReadFilter(parsed);
+  if (!filter.value) return UsageErrorLine(filter.error);
   CompanyFilesReading files = ReadCompanyFiles(parsed);
   if (!files.files) return CompareUsageError("compare: " + files.error);
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
   for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
-  CompanyScreen screened(std::move(*screen.value), [&](const CompanyInput& company) {
+  CompanyFilter filtered(std::move(*filter.value), [&](const CompanyInput& company) {
     columns.push_back(ColumnOf(company.record, company.name));
     const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -156,10 +156,10 @@ int CompareCommand(int argc, char* argv[]) {
   files.files->told = &refusals;
   const bool allRead = ForEachCompany(*files.files, [&](const CompanyInput& company) {
                          anyRead = true;
-                         screened.Add(company);
+                         filtered.Add(company);
                        }).allRead;
   if (!anyRead) return kExitFailure;
-  screened.Finish();
+  filtered.Finish();
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
 
   const std::optional<TerminalSize> terminal = OutputTerminal();

@@ -18,7 +18,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report_stream.h"
-#include "cli/screening.h"
+#include "cli/company_filter.h"
 
 namespace quillmark::cli {
 namespace {
@@ -39,7 +39,7 @@ const CommandHelp kReportHelp = {
     "report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
     "The 26 figures of each company file: text, CSV, JSON or a database",
     kReportOptionLines,
-    kScreenOptionLines,
+    kFilterOptionLines,
     kCompanyFilesOptionLines};
 
 namespace {
@@ -73,23 +73,23 @@ std::optional<FileIdentity> ExistingFile(const std::string& output) {
   return FileIdentity{target.st_dev, target.st_ino};
 }
 
-// Hands the screened companies to `reports`; the exit code.
+// Hands the filtered companies to `reports`; the exit code.
 // Nothing to report leaves a file named with -o as it was; standard output
 // gets, when `wholeWhenEmpty`, a document of no company all the same (JSON's
 // [], CSV's header), one a script can still read.
 template <typename Reports>
-int WriteReports(Reports& reports, Screen screen, const CompanyFiles& files, bool wholeWhenEmpty) {
+int WriteReports(Reports& reports, Filter filter, const CompanyFiles& files, bool wholeWhenEmpty) {
   const auto cannotWrite = [&reports](const std::string& error) {
     Complain("cannot write " + reports.Name() + ": " + error);
     return kExitFailure;
   };
   if (reports.Error()) return cannotWrite(*reports.Error());
-  CompanyScreen screened(std::move(screen),
+  CompanyFilter filtered(std::move(filter),
                          [&reports](const CompanyInput& company) { reports.Add(company); });
   bool anyRead = false;
   const InputOutcome read = ForEachCompany(files, [&](const CompanyInput& company) {
     anyRead = true;
-    screened.Add(company);
+    filtered.Add(company);
   });
   if (read.excludedNamed) {
     Complain("cannot write " + reports.Name() + ": it is one of the company files to report");
@@ -102,7 +102,7 @@ int WriteReports(Reports& reports, Screen screen, const CompanyFiles& files, boo
     reports.Abandon();
     return kExitFailure;
   }
-  screened.Finish();
+  filtered.Finish();
   if (const auto error = reports.Finish()) return cannotWrite(*error);
   return read.allRead ? kExitSuccess : kExitFailure;
 }
@@ -120,8 +120,8 @@ int ReportCommand(int argc, char* argv[]) {
     return ReportUsageError("unknown format " + Quoted(formatName) +
                             " (text, csv, json or sqlite)");
   }
-  Reading<Screen> screen = ReadScreen(parsed);
-  if (!screen.value) return UsageErrorLine(screen.error);
+  Reading<Filter> filter = ReadFilter(parsed);
+  if (!filter.value) return UsageErrorLine(filter.error);
   CompanyFilesReading files = ReadCompanyFiles(parsed);
   if (!files.files) return ReportUsageError("report: " + files.error);
   const std::string outputPath = LastValue(parsed, kOutputOption.shortName).value_or("");
@@ -138,11 +138,11 @@ int ReportCommand(int argc, char* argv[]) {
 
   if (database) {
     DatabaseExport reports(outputPath);
-    return WriteReports(reports, std::move(*screen.value), *files.files, false);
+    return WriteReports(reports, std::move(*filter.value), *files.files, false);
   }
   TextReports reports(*format, outputPath);
   const bool toStandardOutput = outputPath.empty() || outputPath == kStandardOutputName;
-  return WriteReports(reports, std::move(*screen.value), *files.files, toStandardOutput);
+  return WriteReports(reports, std::move(*filter.value), *files.files, toStandardOutput);
 }
 
 }  // namespace quillmark::cli

@@ -4,7 +4,7 @@
 //   quillmark report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...
 //
 // FORMAT is text, csv, json or sqlite (which needs -o); SCREEN is
-// --where, --sort and --top (cli/screening.h). Each file is read, reported
+// --where, --sort and --top (cli/company_filter.h). Each file is read, reported
 // and dropped in the order given, so memory does not grow with the number of
 // files; a --sort keeps each company's texts until the end, a --top N at
 // most a few times N of them. A file that cannot be read or is

@@ -1,4 +1,4 @@
-#include "cli/screening.h"
+#include "cli/company_filter.h"
 
 #include <algorithm>
 #include <array>
@@ -147,66 +147,66 @@ bool GoesBefore(const SortOrder& order, std::optional<Real> a, std::optional<Rea
   return order.descending ? *a > *b : *a < *b;
 }
 
-Reading<Screen> ReadScreen(const ParsedOptions& parsed) {
-  Screen screen;
+Reading<Filter> ReadFilter(const ParsedOptions& parsed) {
+  Filter filter;
   for (const ParsedOptions::Given& given : parsed.given) {
     if (given.shortName != kWhereOption.shortName) continue;
     Reading<Condition> condition = ReadCondition(given.value);
     if (!condition.value) return {std::nullopt, std::move(condition.error)};
-    screen.conditions.push_back(*condition.value);
+    filter.conditions.push_back(*condition.value);
   }
   if (const auto sort = LastValue(parsed, kSortOption.shortName)) {
     Reading<SortOrder> order = ReadSortOrder(*sort);
     if (!order.value) return {std::nullopt, std::move(order.error)};
-    screen.sort = order.value;
+    filter.sort = order.value;
   }
   if (const auto top = LastValue(parsed, kTopOption.shortName)) {
     Reading<std::size_t> count = ReadTop(*top);
     if (!count.value) return {std::nullopt, std::move(count.error)};
-    screen.top = count.value;
+    filter.top = count.value;
   }
-  return {std::move(screen), {}};
+  return {std::move(filter), {}};
 }
 
-CompanyScreen::CompanyScreen(Screen screen, Use use)
-    : screen_(std::move(screen)), use_(std::move(use)) {}
+CompanyFilter::CompanyFilter(Filter filter, Use use)
+    : filter_(std::move(filter)), use_(std::move(use)) {}
 
-bool CompanyScreen::KeptBefore(const Kept& a, const Kept& b) const {
-  if (GoesBefore(*screen_.sort, a.key, b.key)) return true;
-  if (GoesBefore(*screen_.sort, b.key, a.key)) return false;
+bool CompanyFilter::KeptBefore(const Kept& a, const Kept& b) const {
+  if (GoesBefore(*filter_.sort, a.key, b.key)) return true;
+  if (GoesBefore(*filter_.sort, b.key, a.key)) return false;
   return a.order < b.order;
 }
 
-void CompanyScreen::KeepBest(std::size_t count) {
+void CompanyFilter::KeepBest(std::size_t count) {
   if (kept_.size() <= count) return;
   std::nth_element(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(count), kept_.end(),
                    [this](const Kept& a, const Kept& b) { return KeptBefore(a, b); });
   kept_.resize(count);
 }
 
-void CompanyScreen::Add(const CompanyInput& company) {
-  if (!screen_.sort && screen_.top && passed_ == *screen_.top) return;
-  // Only a screen that reads values needs the blank texts: most reports have none.
-  const bool readsValues = !screen_.conditions.empty() || screen_.sort;
+void CompanyFilter::Add(const CompanyInput& company) {
+  if (!filter_.sort && filter_.top && passed_ == *filter_.top) return;
+  // Only a filter that reads values needs the blank texts: most reports have none.
+  const bool readsValues = !filter_.conditions.empty() || filter_.sort;
   const analysis::TextSet blanks = readsValues ? analysis::BlankFigureTexts(company.texts) : 0;
-  for (const Condition& condition : screen_.conditions) {
+  for (const Condition& condition : filter_.conditions) {
     if (!Holds(condition, ShownValue(condition.column, company, blanks))) return;
   }
   ++passed_;
-  if (!screen_.sort) {
+  if (!filter_.sort) {
     use_(company);
     return;
   }
-  kept_.push_back({ShownValue(screen_.sort->column, company, blanks), passed_,
+  kept_.push_back({ShownValue(filter_.sort->column, company, blanks), passed_,
                    PackedFields(company.name, company.texts)});
   // Beyond twice the count the worse half goes, so keeping costs a bounded
   // amount of memory and, spread over the companies, little time.
-  if (screen_.top && kept_.size() / 2 >= *screen_.top) KeepBest(*screen_.top);
+  if (filter_.top && kept_.size() / 2 >= *filter_.top) KeepBest(*filter_.top);
 }
 
-void CompanyScreen::Finish() {
-  if (!screen_.sort) return;
-  if (screen_.top) KeepBest(*screen_.top);
+void CompanyFilter::Finish() {
+  if (!filter_.sort) return;
+  if (filter_.top) KeepBest(*filter_.top);
   std::sort(kept_.begin(), kept_.end(),
             [this](const Kept& a, const Kept& b) { return KeptBefore(a, b); });
   std::string name;

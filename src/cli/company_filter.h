@@ -10,7 +10,7 @@
 // (ascending) or -NAME (descending), the values not available last, equal
 // values in the order given. A top count keeps the first N that pass.
 //
-// CompanyScreen applies a screen to companies as they are read: without a
+// CompanyFilter applies a filter to companies as they are read: without a
 // sort each company that passes is handed on at once, and nothing is kept;
 // with one, only the companies' names and texts are kept, packed into one
 // string each (at most about twice the top count of them when there is
@@ -44,7 +44,7 @@ struct SortOrder {
   bool descending = false;
 };
 
-struct Screen {
+struct Filter {
   std::vector<Condition> conditions;  // all must hold
   std::optional<SortOrder> sort;
   std::optional<std::size_t> top;
@@ -69,12 +69,12 @@ bool Holds(const Condition& condition, std::optional<analysis::Real> shown);
 bool GoesBefore(const SortOrder& order, std::optional<analysis::Real> a,
                 std::optional<analysis::Real> b);
 
-// The options that screen, for the commands that take them, and their lines
+// The options that filter, for the commands that take them, and their lines
 // in those commands' help.
 inline constexpr OptionSpec kWhereOption{"where", 'W', true};
 inline constexpr OptionSpec kSortOption{"sort", 's', true};
 inline constexpr OptionSpec kTopOption{"top", 'n', true};
-inline constexpr std::string_view kScreenOptionLines =
+inline constexpr std::string_view kFilterOptionLines =
     "SCREEN chooses and orders the companies (NAME: a figure, short or input name):\n"
     "  -W, --where EXPR    only those where NAME OP NUMBER holds, OP one of\n"
     "                      < <= > >= = !=; repeated, all must hold; NAME also\n"
@@ -82,13 +82,13 @@ inline constexpr std::string_view kScreenOptionLines =
     "  -s, --sort [-]NAME  ascending by NAME, descending with -; not available last\n"
     "  -n, --top N         only the first N\n";
 
-// The screen those options give (every --where, the last --sort and --top).
-Reading<Screen> ReadScreen(const ParsedOptions& parsed);
+// The filter those options give (every --where, the last --sort and --top).
+Reading<Filter> ReadFilter(const ParsedOptions& parsed);
 
-class CompanyScreen {
+class CompanyFilter {
  public:
   using Use = std::function<void(const CompanyInput&)>;
-  CompanyScreen(Screen screen, Use use);
+  CompanyFilter(Filter filter, Use use);
 
   void Add(const CompanyInput& company);
   // Hands on the kept companies, in order. REQUIRES: called once, last.
@@ -103,7 +103,7 @@ class CompanyScreen {
   bool KeptBefore(const Kept& a, const Kept& b) const;
   void KeepBest(std::size_t count);
 
-  Screen screen_;
+  Filter filter_;
   Use use_;
   std::size_t passed_ = 0;
   std::vector<Kept> kept_;

@@ -1,7 +1,7 @@
 // Screening: the grammar of --where, --sort and --top and its errors, a
-// screen applied to companies, and the built program screening the company
+// filter applied to companies, and the built program screening the company
 // files in tests/data/compare.
-#include "cli/screening.h"
+#include "cli/company_filter.h"
 
 #include <optional>
 #include <sstream>
@@ -159,20 +159,20 @@ analysis::RecordTexts Company(const std::string& name, const std::string& price)
   return texts;
 }
 
-std::vector<std::string> Screened(Screen screen, const std::vector<analysis::RecordTexts>& all) {
+std::vector<std::string> Screened(Filter filter, const std::vector<analysis::RecordTexts>& all) {
   std::vector<std::string> names;
-  CompanyScreen screened(std::move(screen),
+  CompanyFilter filtered(std::move(filter),
                          [&names](const CompanyInput& company) { names.push_back(company.name); });
   for (const analysis::RecordTexts& texts : all) {
     const std::string name = texts[0];
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    screened.Add({name, texts, record});
+    filtered.Add({name, texts, record});
   }
-  screened.Finish();
+  filtered.Finish();
   return names;
 }
 
-TEST(CompanyScreen, PassesFiltersSortsAndCutsToTheTop) {
+TEST(CompanyFilter, PassesFiltersSortsAndCutsToTheTop) {
   // 10/3 shows as 3.33: a figure compares as shown.
   const std::vector<analysis::RecordTexts> all = {Company("a", "4"),      Company("b", ""),
                                                   Company("c", "3.3333"), Company("d", "9"),
@@ -180,7 +180,7 @@ TEST(CompanyScreen, PassesFiltersSortsAndCutsToTheTop) {
   const auto where = [](const char* text) { return *ReadCondition(text).value; };
   const auto sort = [](const char* text) { return *ReadSortOrder(text).value; };
   const struct {
-    Screen screen;
+    Filter filter;
     std::vector<std::string> names;
   } cases[] = {
       {{}, {"a", "b", "c", "d", "e", "f"}},
@@ -198,7 +198,7 @@ TEST(CompanyScreen, PassesFiltersSortsAndCutsToTheTop) {
     std::ostringstream trace;
     for (const std::string& name : c.names) trace << name;
     SCOPED_TRACE(trace.str());
-    EXPECT_EQ(Screened(c.screen, all), c.names);
+    EXPECT_EQ(Screened(c.filter, all), c.names);
   }
 }
 
@@ -216,10 +216,10 @@ TEST(ScreeningCommand, ReportAndCompareShowWhatPassesInOrder) {
   } cases[] = {{"de < 50", {"BLT"}}, {"de <= 50", {"BLT", "ANV"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.debt);
-    std::vector<std::string> screen = {"--where", "pe >= 10", "--where", "pe <= 25", "-W",
+    std::vector<std::string> filter = {"--where", "pe >= 10", "--where", "pe <= 25", "-W",
                                        "roe>=10", "-W",       c.debt,    "--sort",   "-roe"};
     std::vector<std::string> arguments = {"report", "-f", "csv"};
-    arguments.insert(arguments.end(), screen.begin(), screen.end());
+    arguments.insert(arguments.end(), filter.begin(), filter.end());
     for (const std::string& file : files) arguments.push_back(data + file);
     const testing::Outcome report = testing::Quillmark(arguments);
     EXPECT_EQ(report.exitCode, 0) << report.err;
@@ -236,7 +236,7 @@ TEST(ScreeningCommand, ReportAndCompareShowWhatPassesInOrder) {
     EXPECT_EQ(tickers, c.tickers);
 
     arguments = {"compare", "-F", "return_on_equity", "-w", "200"};
-    arguments.insert(arguments.end(), screen.begin(), screen.end());
+    arguments.insert(arguments.end(), filter.begin(), filter.end());
     for (const std::string& file : files) arguments.push_back(data + file);
     const testing::Outcome compare = testing::Quillmark(arguments);
     EXPECT_EQ(compare.exitCode, 0) << compare.err;
