@@ -1,12 +1,10 @@
-// Option handling shared by the commands of the command line.
+// Option handling shared by the commands of the command line, and each
+// command's help.
 //
 // Options are parsed with getopt_long, so they read as in any GNU program:
 // long and short forms, "--name=value" or "--name value", options and
-// operands in any order, "--" ending the options. A usage error is told in
-// one line naming the option or argument, followed by a line that says where
-// the command's (or the program's) usage is, on standard error, and the exit code is
-// kExitUsage; a line that itself says how to mend the mistake (an unknown
-// name and the nearest ones) stands alone. Nothing here touches the terminal.
+// operands in any order, "--" ending the options. A usage error is told as
+// messages.h tells one. Nothing here touches the terminal.
 #pragma once
 
 #include <optional>
@@ -15,11 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quillmark::cli {
+#include "cli/messages.h"
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;  // an input could not be read, or the output not written
-inline constexpr int kExitUsage = 2;
+namespace quillmark::cli {
 
 // What a command tells of itself, next to the table of its options: the
 // line `quillmark help COMMAND` starts with, what the command does and one
@@ -69,27 +65,5 @@ ParsedOptions ParseOptions(int argc, char* argv[], std::span<const OptionSpec> o
 // The value of the last `shortName` option given, if any.
 std::optional<std::string> LastValue(const ParsedOptions& parsed, char shortName);
 bool WasGiven(const ParsedOptions& parsed, char shortName);
-
-// Writes `text` to standard output. Returns kExitSuccess, or kExitFailure
-// after saying on standard error why it could not be written.
-int ShowText(std::string_view text);
-// Shows `usage` on standard output, as ShowText does.
-int ShowUsage(std::string_view usage);
-// Prints "quillmark: <line>" and, as GNU tools do, where the usage is:
-// "Try 'quillmark COMMAND --help' for more information." (for `command`, or
-// 'quillmark --help' when it is empty) on standard error; returns kExitUsage.
-int UsageError(std::string_view line, std::string_view command);
-// Prints "quillmark: <line>" alone on standard error; returns kExitUsage. For
-// a mistake the line itself shows how to mend.
-int UsageErrorLine(std::string_view line);
-// " (did you mean price_to_earnings (pe)?)" naming the figure names nearest
-// to `name`, and the input names too unless `figuresOnly`; "" when none is
-// near.
-std::string NearestNamesHint(std::string_view name, bool figuresOnly);
-// A word the user gave, in quotes, as a usage error shows it: 'xml'
-// (base/quoted_name.h).
-std::string Quoted(std::string_view word);
-// Prints "quillmark: <line>" on standard error.
-void Complain(std::string_view line);
 
 }  // namespace quillmark::cli
