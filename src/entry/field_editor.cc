@@ -138,23 +138,23 @@ struct Editor {
 
 }  // namespace
 
-std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
-                      int background, const std::string& text, std::optional<int> cursor,
-                      const FieldRules& rules) {
+std::string EditField(int pageDownBase, const winkit::FieldPlace& field, const std::string& text,
+                      std::optional<int> cursor, const FieldRules& rules) {
+  const int width = field.width;
   Editor editor{pageDownBase, width, rules, Characters(text, rules.utf8)};
   ScreenDone = false;
-  platform::SetForeground(foreground);
-  platform::SetBackground(background);
+  platform::SetForeground(field.foreground);
+  platform::SetBackground(field.background);
   editor.position = std::min(cursor.value_or(editor.length()), width - 1);
   do {
     // Hidden while the field is rewritten, so it never runs across the field.
     HideCursor();
     if (editor.length() > width) editor.text.resize(static_cast<std::size_t>(width));
     const std::string edited = Text(editor.text, rules.utf8);
-    PaintField(column, row, width, foreground, background, base::ScreenText(edited));
+    PaintField(field, base::ScreenText(edited));
     if (rules.shown) rules.shown(edited);
     if (editor.position < width) {
-      platform::MoveCursor(column + editor.position, row);
+      platform::MoveCursor(field.column + editor.position, field.row);
       NormalCursor();
       const std::uint8_t key = platform::GetKey();
       if (key != 0) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "winkit/field_look.h"
+
 namespace quillmark::entry {
 
 // Navigation state shared with the input screens: the module's state.
@@ -37,8 +39,8 @@ struct FieldRules {
   std::function<void(const std::string&)> shown;
 };
 
-// Edits `text` in the field of `width` cells at (column, row); returns the
-// edited text, at most width characters. Enter, Esc, Up, Down, PgUp and PgDn
+// Edits `text` in `field`; returns the edited text, at most the field's
+// width in characters. Enter, Esc, Up, Down, PgUp and PgDn
 // end the call, and so does the cursor moving past the last cell; Esc keeps
 // what was typed. Enter and Down add 1 to CurrentField, Up subtracts 1, PgUp
 // sets 0 and PgDn pageDownBase + 1; Esc sets ScreenDone and EntryCancelled.
@@ -47,10 +49,9 @@ struct FieldRules {
 // the text, and never past the last cell.
 // Leaves the colours light grey on black, and the cursor hidden when it left
 // the field's last cell.
-// REQUIRES: 1 <= width <= 80 and the field lies on one row of the window;
+// REQUIRES: 1 <= field.width <= 80 and the field lies on one row of the window;
 // cursor, when given, >= 0.
-std::string EditField(int pageDownBase, int column, int row, int width, int foreground,
-                      int background, const std::string& text,
+std::string EditField(int pageDownBase, const winkit::FieldPlace& field, const std::string& text,
                       std::optional<int> cursor = std::nullopt, const FieldRules& rules = {});
 
 }  // namespace quillmark::entry

@@ -100,8 +100,12 @@ void PaintScreen(const InputScreen& screen) {
     platform::SetForeground(kLabelForeground);
     platform::SetBackground(kLabelBackground);
     platform::WriteText(Label(screen.firstEntryText + static_cast<int>(i)));
-    winkit::PaintField(screen.fieldColumn, field.row, field.paintedWidth, field.paintedForeground,
-                       kFieldBackground, base::ScreenText(EntryText[screen.firstEntryText + i]));
+    winkit::PaintField({.column = screen.fieldColumn,
+                        .row = field.row,
+                        .width = field.paintedWidth,
+                        .foreground = field.paintedForeground,
+                        .background = kFieldBackground},
+                       base::ScreenText(EntryText[screen.firstEntryText + i]));
   }
 }
 
@@ -208,8 +212,13 @@ void RunFieldLoop(const InputScreen& screen) {
       const InputField& field = screen.fields[CurrentField - 1];
       const int entryText = screen.firstEntryText + CurrentField - 1;
       std::string& text = EntryText[entryText];
-      text = EditField(kPageDownBase, screen.fieldColumn, field.row, field.editedWidth,
-                       kEditForeground, kFieldBackground, text, cursor, RulesFor(entryText));
+      text = EditField(kPageDownBase,
+                       {.column = screen.fieldColumn,
+                        .row = field.row,
+                        .width = field.editedWidth,
+                        .foreground = kEditForeground,
+                        .background = kFieldBackground},
+                       text, cursor, RulesFor(entryText));
       if (entryText >= kFirstFigureText) ClearPromptLine();
       cursor.reset();
     } else {

@@ -108,8 +108,12 @@ std::optional<std::string> AskFileName(std::string_view title, const std::string
   NameFieldText name{offered, true};
   NameFieldEnd end = NameFieldEnd::kListAsked;
   for (;;) {
-    end = EditNameField(kNameColumn, kNameRow, kNameWidth, kNameForeground, kNameBackground, name,
-                        list == ListOffer::kOffered);
+    end = EditNameField({.column = kNameColumn,
+                         .row = kNameRow,
+                         .width = kNameWidth,
+                         .foreground = kNameForeground,
+                         .background = kNameBackground},
+                        name, list == ListOffer::kOffered);
     if (end != NameFieldEnd::kListAsked) break;
     ChooseIntoField(title, name);
   }

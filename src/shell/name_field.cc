@@ -93,8 +93,8 @@ struct NameEditor {
 
 }  // namespace
 
-NameFieldEnd EditNameField(int column, int row, int width, int foreground, int background,
-                           NameFieldText& name, bool offersList) {
+NameFieldEnd EditNameField(const winkit::FieldPlace& field, NameFieldText& name, bool offersList) {
+  const int width = field.width;
   NameEditor editor{.width = width,
                     .offersList = offersList,
                     .text = std::move(name.text),
@@ -103,9 +103,9 @@ NameFieldEnd EditNameField(int column, int row, int width, int foreground, int b
   while (!editor.ending) {
     editor.KeepCursorInView();
     winkit::HideCursor();
-    winkit::PaintField(column, row, width, foreground, background,
-                       std::string_view(editor.text).substr(editor.firstShown, width));
-    platform::MoveCursor(column + static_cast<int>(editor.position - editor.firstShown), row);
+    winkit::PaintField(field, std::string_view(editor.text).substr(editor.firstShown, width));
+    platform::MoveCursor(field.column + static_cast<int>(editor.position - editor.firstShown),
+                         field.row);
     winkit::NormalCursor();
     const std::uint8_t key = platform::GetKey();
     if (key != 0) {

@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <string>
 
+#include "winkit/field_look.h"
+
 namespace quillmark::shell {
 
 // As long as a path the user may type: a short string's most.
@@ -30,14 +32,12 @@ struct NameFieldText {
 
 enum class NameFieldEnd { kAccepted, kCancelled, kListAsked };
 
-// Edits `name` in the field of `width` cells at (column, row), window-relative
-// console positions, in foreground on background, starting with the cursor
+// Edits `name` in `field`, starting with the cursor
 // after its end, until a key ends the edit; says which. Tab and Down ask for
 // the list when `offersList`. Leaves the colours light grey on black and the
 // cursor hidden.
-// REQUIRES: 1 <= width, the field lies on one row of the window, and the text
-// is at most kNameFieldMax characters.
-NameFieldEnd EditNameField(int column, int row, int width, int foreground, int background,
-                           NameFieldText& name, bool offersList);
+// REQUIRES: 1 <= field.width, the field lies on one row of the window, and
+// the text is at most kNameFieldMax characters.
+NameFieldEnd EditNameField(const winkit::FieldPlace& field, NameFieldText& name, bool offersList);
 
 }  // namespace quillmark::shell

@@ -30,13 +30,12 @@ void HideCursor() {
   platform::SetCursorShape({.startLine = platform::kCursorHiddenBit, .endLine = 0});
 }
 
-void PaintField(int column, int row, int width, int foreground, int background,
-                std::string_view text) {
-  platform::MoveCursor(column, row);
-  platform::SetForeground(foreground);
-  platform::SetBackground(background);
+void PaintField(const FieldPlace& field, std::string_view text) {
+  platform::MoveCursor(field.column, field.row);
+  platform::SetForeground(field.foreground);
+  platform::SetBackground(field.background);
   platform::WriteText(text);
-  const int blanks = width - static_cast<int>(text.size());
+  const int blanks = field.width - static_cast<int>(text.size());
   if (blanks > 0) platform::WriteText(std::string(static_cast<std::size_t>(blanks), ' '));
 }
 

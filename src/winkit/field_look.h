@@ -16,8 +16,18 @@ void NormalCursor();
 // Cursor shape start line 32 (hidden), end line 0.
 void HideCursor();
 
-// Writes `text` whole, then width - length blanks, in foreground on background.
-void PaintField(int column, int row, int width, int foreground, int background,
-                std::string_view text);
+// A field of a line: its first cell (a window-relative console column and
+// row), its width in cells, and the console colours it is written in.
+struct FieldPlace {
+  int column;
+  int row;
+  int width;
+  int foreground;
+  int background;
+};
+
+// Writes `text` whole at the field's first cell, then width - length
+// blanks, in the field's colours.
+void PaintField(const FieldPlace& field, std::string_view text);
 
 }  // namespace quillmark::winkit

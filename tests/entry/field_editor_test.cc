@@ -27,6 +27,11 @@ namespace scan = platform::scan;
 // to 79, rows 2 to 24. A field at window column 20, row 3 lies on screen row
 // 4 from screen column 21.
 constexpr int kColumn = 20, kRow = 3;
+
+// A field of `width` cells at the tests' place, yellow on blue.
+winkit::FieldPlace Field(int width) {
+  return {.column = kColumn, .row = kRow, .width = width, .foreground = 14, .background = 1};
+}
 constexpr int kScreenRow = kRow + 1, kScreenColumn = kColumn + 1;
 constexpr int kStartField = 5, kPageDownBase = 3;
 constexpr std::uint8_t kEditAttr = 0x1E;  // yellow on blue
@@ -201,7 +206,7 @@ TEST(EditField, KeyTable) {
       CurrentField = kStartField;
       ScreenDone = true;  // the call clears it
       EntryCancelled = false;
-      result = EditField(kPageDownBase, kColumn, kRow, c.width, 14, 1, c.start);
+      result = EditField(kPageDownBase, Field(c.width), c.start);
       cursorX = platform::CursorX();
       attrAfter = platform::TextAttr();
     });
@@ -247,7 +252,7 @@ TEST(EditField, StartsWithTheCursorWhereTold) {
     int cursorX = 0;
     ASSERT_EQ(run.Run([&] {
       StartDataWindow();
-      result = EditField(kPageDownBase, kColumn, kRow, c.width, 14, 1, c.start, c.cursor);
+      result = EditField(kPageDownBase, Field(c.width), c.start, c.cursor);
       cursorX = platform::CursorX();
     }),
               0);
@@ -262,7 +267,7 @@ TEST(EditField, NeverClearsEntryCancelled) {
   run.Run([] {
     StartDataWindow();
     EntryCancelled = true;
-    EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, "");
+    EditField(kPageDownBase, Field(8), "");
   });
   EXPECT_TRUE(EntryCancelled);
   EXPECT_FALSE(ScreenDone);
@@ -276,7 +281,7 @@ TEST(EditField, EachKeyWaitShowsTheFieldAndTheCursorCell) {
   testing::TypeScript(backend, {"abc", scan::kLeft, "\b"});
   const int exitCode = platform::RunWithBackend(backend, [] {
     StartDataWindow();
-    EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, "");
+    EditField(kPageDownBase, Field(8), "");
   });
   EXPECT_EQ(exitCode, platform::kExitBreak);  // the script ran out in the field
   struct Wait {
@@ -325,7 +330,7 @@ TEST(EditField, AFigureFieldRefusesWhatDoesNotFit) {
     rules.figure = c.figure;
     ASSERT_EQ(run.Run([&] {
       StartDataWindow();
-      result = EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, c.start, std::nullopt, rules);
+      result = EditField(kPageDownBase, Field(8), c.start, std::nullopt, rules);
     }),
               0);
     EXPECT_EQ(result, c.text);
@@ -346,7 +351,7 @@ TEST(EditField, AUtf8FieldTakesAndShowsCharacters) {
   rules.utf8 = true;
   ASSERT_EQ(run.Run([&] {
     StartDataWindow();
-    result = EditField(kPageDownBase, kColumn, kRow, 8, 14, 1,
+    result = EditField(kPageDownBase, Field(8),
                        "Z\xC5\x81\xE2\x82\xAC"
                        "12",
                        std::nullopt, rules);
@@ -371,7 +376,7 @@ TEST(EditField, AUtf8FieldCutsWholeCharactersAndAnAsciiFieldTakesNone) {
     rules.utf8 = utf8;
     ASSERT_EQ(run.Run([&] {
       StartDataWindow();
-      result = EditField(kPageDownBase, kColumn, kRow, 3, 14, 1,
+      result = EditField(kPageDownBase, Field(3),
                          utf8 ? "\xC3\xA9"
                                 "ab"
                               : "eab",
@@ -392,7 +397,7 @@ TEST(EditField, TellsTheTextAfterEveryRepaint) {
   rules.shown = [&shown](const std::string& text) { shown.push_back(text); };
   ASSERT_EQ(run.Run([&] {
     StartDataWindow();
-    EditField(kPageDownBase, kColumn, kRow, 8, 14, 1, "", std::nullopt, rules);
+    EditField(kPageDownBase, Field(8), "", std::nullopt, rules);
   }),
             0);
   EXPECT_EQ(shown, (std::vector<std::string>{"", "1", "12", "1"}));

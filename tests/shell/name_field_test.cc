@@ -40,7 +40,9 @@ Seen Edit(const NameFieldText& start, const KeyScript& script, bool offersList =
   platform::RunWithBackend(backend, [&] {
     platform::StartConsole();
     NameFieldText name = start;
-    seen.end = EditNameField(kColumn, kRow, kWidth, 15, 0, name, offersList);
+    seen.end = EditNameField(
+        {.column = kColumn, .row = kRow, .width = kWidth, .foreground = 15, .background = 0}, name,
+        offersList);
     seen.result = name.text;
     seen.suggestedAfter = name.suggested;
     seen.cursorHiddenAfter = !platform::TheMachine().CursorVisible();

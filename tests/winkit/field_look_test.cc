@@ -84,7 +84,9 @@ TEST(PaintField, BlanksOnlyUpToTheWidth) {
       StartDataWindow();
       platform::MoveCursor(kColumn, kRow);
       platform::WriteText("############");
-      PaintField(kColumn, kRow, c.width, 14, 1, c.text);
+      PaintField(
+          {.column = kColumn, .row = kRow, .width = c.width, .foreground = 14, .background = 1},
+          c.text);
       attrAfter = platform::TextAttr();
     });
     EXPECT_EQ(CellText(run.machine(), kScreenRow, kScreenColumn, 12), c.row);
