@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "analysis/figure_text.h"
+#include "analysis/growth.h"
 #include "platform/blanks.h"
 
 namespace quillmark::analysis {
@@ -311,6 +312,13 @@ std::vector<NameEntry> AllNames() {
       if (!shortName.empty()) names.push_back({shortName, {NamedValue::Kind::kFigure, i}});
     }
   }
+  for (int i = 0; i < kGrowthFigureCount; ++i) {
+    const GrowthFigure& figure = kGrowthFigures[static_cast<std::size_t>(i)];
+    names.push_back({figure.name, {NamedValue::Kind::kGrowth, i}});
+    for (std::string_view shortName : figure.shortNames) {
+      if (!shortName.empty()) names.push_back({shortName, {NamedValue::Kind::kGrowth, i}});
+    }
+  }
   for (int i = 0; i < kRecordTexts; ++i) {
     names.push_back(
         {kRecordFields[static_cast<std::size_t>(i)].name, {NamedValue::Kind::kText, i}});
@@ -341,6 +349,9 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 std::string Described(const NamedValue& value) {
   if (value.kind == NamedValue::Kind::kText) {
     return std::string(kRecordFields[static_cast<std::size_t>(value.index)].name);
+  }
+  if (value.kind == NamedValue::Kind::kGrowth) {
+    return NamesOf(kGrowthFigures[static_cast<std::size_t>(value.index)]);
   }
   return NamesOf(kFigures[static_cast<std::size_t>(value.index)]);
 }

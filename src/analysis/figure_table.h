@@ -91,15 +91,16 @@ inline bool IsAvailable(const Figure& figure, TextSet blanks) {
 }
 
 // What a name given on the command line stands for: an input text (a
-// RecordTexts index) or a report figure (a kFigures index).
+// RecordTexts index), a report figure (a kFigures index) or a growth figure
+// (a kGrowthFigures index, growth.h).
 struct NamedValue {
-  enum class Kind { kText, kFigure };
+  enum class Kind { kText, kFigure, kGrowth };
   Kind kind;
   int index;
 };
 
-// The value `name` names: a figure's public or short name or a text's public
-// name, without regard to case.
+// The value `name` names: a figure's or a growth figure's public or short
+// name or a text's public name, without regard to case.
 std::optional<NamedValue> FindNamed(std::string_view name);
 
 // The public names nearest to `name` (few edits apart), best first, at most

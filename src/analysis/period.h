@@ -23,6 +23,13 @@ struct CivilDate {
 // The day of a "YYYY-MM-DD" date, if it is one.
 std::optional<Day> DayOfDate(std::string_view date);
 CivilDate DateOfDay(Day day);
+// The day of a date. REQUIRES: a date of the calendar.
+Day DayOf(CivilDate date);
+
+// The date `months` months after `date` (before it when negative), its day
+// the last of that month where the month is shorter: one month after
+// 01/31/23 is 02/28/23.
+CivilDate MonthsLater(CivilDate date, int months);
 
 // Two-digit years stand for 1969 to 2068, as POSIX reads them: 69 to 99 are
 // the 1900s, 00 to 68 the 2000s.

@@ -13,6 +13,7 @@
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
 #include "cli/company_input.h"
+#include "cli/company_set.h"
 #include "cli/compare_table.h"
 #include "cli/median.h"
 #include "cli/options.h"
@@ -32,8 +33,8 @@ using analysis::FigureResult;
 constexpr OptionSpec kFiguresOption{"figures", 'F', true};
 constexpr OptionSpec kWidthOption{"width", 'w', true};
 constexpr OptionSpec kColorOption{"color", 'C', true};
-constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kWhereOption,
-                                        kSortOption,    kTopOption,   kHelpOption};
+constexpr std::array kCompareOptions = {kFiguresOption, kWidthOption, kColorOption, kLatestOption,
+                                        kWhereOption,   kSortOption,  kTopOption,   kHelpOption};
 constexpr std::string_view kCompareOptionLines =
     "  -F, --figures LIST  only these figures, in this order: names or short names,\n"
     "                      comma-separated ('quillmark figures' lists them)\n"
@@ -140,6 +141,7 @@ int CompareCommand(int argc, char* argv[]) {
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
   for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
+  const bool latest = screen.value->latest;
   CompanyScreen screened(std::move(*screen.value), [&](const CompanyInput& company) {
     columns.push_back(ColumnOf(company.record, company.name));
     const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
@@ -149,12 +151,10 @@ int CompareCommand(int argc, char* argv[]) {
           CellOf(figure.compute(company.record), analysis::IsAvailable(figure, blanks)));
     }
   });
-  bool anyRead = false;
-  const bool allRead = ForEachCompany(parsed.operands, [&](const CompanyInput& company) {
-    anyRead = true;
-    screened.Add(company);
-  });
-  if (!anyRead) return kExitFailure;
+  const CompanySet companies(parsed.operands);
+  if (companies.Empty()) return kExitFailure;
+  const bool allRead = companies.AllRead();
+  companies.ForEach(latest, [&screened](const CompanyInput& company) { screened.Add(company); });
   screened.Finish();
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
 

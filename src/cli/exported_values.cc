@@ -125,6 +125,16 @@ void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis:
   value.text = analysis::FigureText(result.value, text);
 }
 
+// The growth figure `index` of `company` as exported into `value`.
+void SetGrowthValue(const CompanyInput& company, std::size_t index, ExportValue& value,
+                    platform::FixedTextBuffer& text) {
+  value.kind = Kind::kNotAvailable;
+  if (company.growth == nullptr || !(*company.growth)[index]) return;
+  const Real growth = *(*company.growth)[index];
+  value.kind = growth.IsOverflow() ? Kind::kOverflow : Kind::kNumber;
+  value.text = analysis::FigureText(growth, text);
+}
+
 }  // namespace
 
 std::string_view ExportColumnName(int column) {
@@ -132,7 +142,10 @@ std::string_view ExportColumnName(int column) {
   if (column < kFirstExportedFigure) {
     return analysis::kRecordFields[static_cast<std::size_t>(column - kFirstExportedText)].name;
   }
-  return kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)].name;
+  if (column < kFirstExportedGrowth) {
+    return kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)].name;
+  }
+  return analysis::kGrowthFigures[static_cast<std::size_t>(column - kFirstExportedGrowth)].name;
 }
 
 bool IsNumberColumn(int column) { return column >= kFirstExportedText + kFirstFigureText; }
@@ -152,6 +165,9 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
   for (std::size_t i = 0; i < kFigures.size(); ++i) {
     SetFigureValue(company, kFigures[i], blanks, values[kFirstExportedFigure + i], row.figures_[i]);
   }
+  for (std::size_t i = 0; i < analysis::kGrowthFigures.size(); ++i) {
+    SetGrowthValue(company, i, values[kFirstExportedGrowth + i], row.growth_[i]);
+  }
 }
 
 std::optional<Real> ShownValue(NamedValue named, const CompanyInput& company,
@@ -161,6 +177,8 @@ std::optional<Real> ShownValue(NamedValue named, const CompanyInput& company,
   platform::FixedTextBuffer text;
   if (named.kind == NamedValue::Kind::kFigure) {
     SetFigureValue(company, kFigures[static_cast<std::size_t>(named.index)], blanks, value, text);
+  } else if (named.kind == NamedValue::Kind::kGrowth) {
+    SetGrowthValue(company, static_cast<std::size_t>(named.index), value, text);
   } else if (named.index >= kFirstFigureText) {
     SetInputValue(company, named.index, value, number);
   }

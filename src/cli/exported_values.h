@@ -2,14 +2,16 @@
 //
 // An export (CSV, JSON, a database) has one column per value, in this
 // order: "file" (the name as given), the three texts and the sixteen input
-// figures under their public names, then the 26 figures under theirs. An
+// figures under their public names, then the 26 figures and the growth
+// figures under theirs. An
 // input figure is the number as typed, in the form every reader takes
 // (ExportedNumber); a blank input is not available. A figure is its text
 // with two decimals, as the report shows it; one computed from a blank
 // input, or whose zero guard's 0 stands for no value
 // (FigureResult::noValue), is not available, and one beyond the number range
-// is "Overflow". Screening reads the same values, so what passes a test is
-// what an export shows.
+// is "Overflow". A growth figure is written as a figure is; it is not
+// available for a company read without its other years. Screening reads the
+// same values, so what passes a test is what an export shows.
 #pragma once
 
 #include <array>
@@ -18,15 +20,17 @@
 #include <string_view>
 
 #include "analysis/figure_table.h"
+#include "analysis/growth.h"
 #include "cli/company_input.h"
 #include "platform/real.h"
 
 namespace quillmark::cli {
 
-// The columns: "file", the nineteen texts, the 26 figures.
+// The columns: "file", the nineteen texts, the 26 figures, the growth figures.
 inline constexpr int kFirstExportedText = 1;
 inline constexpr int kFirstExportedFigure = kFirstExportedText + analysis::kRecordTexts;
-inline constexpr int kExportColumns = kFirstExportedFigure + analysis::kReportFigureCount;
+inline constexpr int kFirstExportedGrowth = kFirstExportedFigure + analysis::kReportFigureCount;
+inline constexpr int kExportColumns = kFirstExportedGrowth + analysis::kGrowthFigureCount;
 
 // The public name of `column`, 0 <= column < kExportColumns.
 std::string_view ExportColumnName(int column);
@@ -62,6 +66,7 @@ class ExportRow {
   // The input figures not typed in the exported form, as exported.
   std::array<std::string, analysis::kFigureCount> numbers_;
   std::array<platform::FixedTextBuffer, analysis::kReportFigureCount> figures_;
+  std::array<platform::FixedTextBuffer, analysis::kGrowthFigureCount> growth_;
 };
 
 // A figure text ParseReal accepts, without its edge blanks, as a number

@@ -12,6 +12,7 @@
 #include "analysis/company.h"
 #include "analysis/printed_report.h"
 #include "cli/company_input.h"
+#include "cli/company_set.h"
 #include "cli/database_export.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -22,7 +23,7 @@
 namespace quillmark::cli {
 namespace {
 
-constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kWhereOption,
+constexpr std::array kReportOptions = {kFormatOption, kOutputOption, kLatestOption, kWhereOption,
                                        kSortOption,   kTopOption,    kHelpOption};
 constexpr std::string_view kReportOptionLines =
     "  FILE.qmk...          company files; - reads standard input\n"
@@ -33,10 +34,10 @@ constexpr std::string_view kReportOptionLines =
 
 }  // namespace
 
-const CommandHelp kReportHelp = {
-    "report", "report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
-    "The 26 figures of each company file: text, CSV, JSON or a database", kReportOptionLines,
-    kScreenOptionLines};
+const CommandHelp kReportHelp = {"report",
+                                 "report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
+                                 "The figures of each company file: text, CSV, JSON or a database",
+                                 kReportOptionLines, kScreenOptionLines};
 
 namespace {
 
@@ -81,14 +82,13 @@ int WriteReports(Reports& reports, Screen screen, std::span<char* const> names) 
     return kExitFailure;
   };
   if (reports.Error()) return cannotWrite(*reports.Error());
+  const bool latest = screen.latest;
   CompanyScreen screened(std::move(screen),
                          [&reports](const CompanyInput& company) { reports.Add(company); });
-  bool anyRead = false;
-  const bool allRead = ForEachCompany(names, [&](const CompanyInput& company) {
-    anyRead = true;
-    screened.Add(company);
-  });
-  if (!anyRead) {
+  const CompanySet companies(names);
+  const bool allRead = companies.AllRead();
+  companies.ForEach(latest, [&screened](const CompanyInput& company) { screened.Add(company); });
+  if (companies.Empty()) {
     // Nothing to report: a file named with -o stays as it was.
     reports.Abandon();
     return kExitFailure;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "cli/exported_values.h"
+#include "cli/packed_company.h"
 
 namespace quillmark::cli {
 namespace {
@@ -49,31 +48,6 @@ Reading<NamedValue> ReadName(std::string_view name) {
     return {std::nullopt, Quoted(name) + " is a text, not a number"};
   }
   return {named, {}};
-}
-
-// A company's name and texts in one string, each after its length: a
-// fraction of the memory of twenty strings of their own.
-using FieldLength = std::uint32_t;
-void AppendField(std::string& fields, std::string_view text) {
-  const auto length = static_cast<FieldLength>(text.size());
-  fields.append(reinterpret_cast<const char*>(&length), sizeof length);
-  fields += text;
-}
-std::string PackedFields(const std::string& name, const analysis::RecordTexts& texts) {
-  std::size_t size = (1 + texts.size()) * sizeof(FieldLength) + name.size();
-  for (const std::string& text : texts) size += text.size();
-  std::string fields;
-  fields.reserve(size);
-  AppendField(fields, name);
-  for (const std::string& text : texts) AppendField(fields, text);
-  return fields;
-}
-std::string_view NextField(std::string_view& fields) {
-  FieldLength length = 0;
-  std::memcpy(&length, fields.data(), sizeof length);
-  const std::string_view field = fields.substr(sizeof length, length);
-  fields.remove_prefix(sizeof length + length);
-  return field;
 }
 
 }  // namespace
@@ -157,6 +131,7 @@ Reading<Screen> ReadScreen(const ParsedOptions& parsed) {
     if (!order.value) return {std::nullopt, std::move(order.error)};
     screen.sort = order.value;
   }
+  screen.latest = WasGiven(parsed, kLatestOption.shortName);
   if (const auto top = LastValue(parsed, kTopOption.shortName)) {
     Reading<std::size_t> count = ReadTop(*top);
     if (!count.value) return {std::nullopt, std::move(count.error)};
@@ -194,8 +169,9 @@ void CompanyScreen::Add(const CompanyInput& company) {
     use_(company);
     return;
   }
-  kept_.push_back({ShownValue(screen_.sort->value, company, blanks), passed_,
-                   PackedFields(company.name, company.texts)});
+  std::string fields;
+  PackCompany(fields, company.name, company.texts, company.growth);
+  kept_.push_back({ShownValue(screen_.sort->value, company, blanks), passed_, std::move(fields)});
   // Beyond twice the count the worse half goes, so keeping costs a bounded
   // amount of memory and, spread over the companies, little time.
   if (screen_.top && kept_.size() / 2 >= *screen_.top) KeepBest(*screen_.top);
@@ -206,14 +182,12 @@ void CompanyScreen::Finish() {
   if (screen_.top) KeepBest(*screen_.top);
   std::sort(kept_.begin(), kept_.end(),
             [this](const Kept& a, const Kept& b) { return KeptBefore(a, b); });
-  std::string name;
-  analysis::RecordTexts texts;
+  UnpackedCompany unpacked;
   for (const Kept& company : kept_) {
     std::string_view fields = company.fields;
-    name = NextField(fields);
-    for (std::string& text : texts) text = NextField(fields);
-    const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    use_({name, texts, record});
+    UnpackCompany(fields, unpacked);
+    const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked.texts);
+    use_({unpacked.name, unpacked.texts, record, unpacked.hasGrowth ? &unpacked.growth : nullptr});
   }
   kept_.clear();
 }

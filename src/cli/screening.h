@@ -11,8 +11,8 @@
 //
 // CompanyScreen applies a screen to companies as they are read: without a
 // sort each company that passes is handed on at once, and nothing is kept;
-// with one, only the companies' names and texts are kept, packed into one
-// string each (at most about twice the top count of them when there is
+// with one, only the companies' names, texts and growth are kept, packed
+// into one string each (at most about twice the top count of them when there is
 // one), and handed on in order at the end.
 #pragma once
 
@@ -44,6 +44,7 @@ struct SortOrder {
 };
 
 struct Screen {
+  bool latest = false;                // only each company's latest file (company_set.h), first
   std::vector<Condition> conditions;  // all must hold
   std::optional<SortOrder> sort;
   std::optional<std::size_t> top;
@@ -73,14 +74,18 @@ bool GoesBefore(const SortOrder& order, std::optional<analysis::Real> a,
 inline constexpr OptionSpec kWhereOption{"where", 'W', true};
 inline constexpr OptionSpec kSortOption{"sort", 's', true};
 inline constexpr OptionSpec kTopOption{"top", 'n', true};
+inline constexpr OptionSpec kLatestOption{"latest", 'L', false};
 inline constexpr std::string_view kScreenOptionLines =
     "SCREEN chooses and orders the companies (NAME: a figure, short or input name):\n"
+    "  -L, --latest        of each company only the file of the newest period end;\n"
+    "                      the others apply after it\n"
     "  -W, --where EXPR    only those where NAME OP NUMBER holds, OP one of\n"
     "                      < <= > >= = !=; repeated, all must hold\n"
     "  -s, --sort [-]NAME  ascending by NAME, descending with -; not available last\n"
     "  -n, --top N         only the first N\n";
 
-// The screen those options give (every --where, the last --sort and --top).
+// The screen those options give (--latest, every --where, the last --sort
+// and --top).
 Reading<Screen> ReadScreen(const ParsedOptions& parsed);
 
 class CompanyScreen {

@@ -1,0 +1,42 @@
+#include "cli/company_set.h"
+
+#include "analysis/figure_table.h"
+#include "analysis/period.h"
+#include "cli/packed_company.h"
+
+namespace quillmark::cli {
+
+std::string_view FilerCik(const analysis::RecordTexts& /*texts*/) { return {}; }
+
+CompanySet::CompanySet(std::span<char* const> names) {
+  allRead_ = ForEachCompany(names, [this](const CompanyInput& company) {
+    offsets_.push_back(packed_.size());
+    PackCompany(packed_, company.name, company.texts, nullptr);
+    const analysis::CompanyRecord& record = company.record;
+    years_.Add(
+        {analysis::CompanyIdentity(FilerCik(company.texts), record.Ticker, record.CompanyName),
+         analysis::PeriodEndOf(record.DataDate),
+         analysis::YearValuesOf(record, analysis::BlankFigureTexts(company.texts))});
+  });
+  years_.Group();
+}
+
+void CompanySet::Hand(std::size_t file, const Use& use) const {
+  std::string_view packed = std::string_view(packed_).substr(offsets_[file]);
+  UnpackCompany(packed, unpacked_);
+  const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked_.texts);
+  const analysis::GrowthValues growth = years_.GrowthOf(file);
+  use({unpacked_.name, unpacked_.texts, record, &growth});
+}
+
+void CompanySet::ForEach(bool latestOnly, const Use& use) const {
+  for (std::size_t file = 0; file < offsets_.size(); ++file) {
+    if (!latestOnly || years_.IsLatest(file)) Hand(file, use);
+  }
+}
+
+void CompanySet::ForEachOf(const std::vector<std::size_t>& files, const Use& use) const {
+  for (const std::size_t file : files) Hand(file, use);
+}
+
+}  // namespace quillmark::cli
