@@ -12,6 +12,7 @@
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
+#include "analysis/growth.h"
 #include "cli/company_input.h"
 #include "cli/company_set.h"
 #include "cli/compare_table.h"
@@ -56,15 +57,25 @@ int CompareUsageError(std::string_view line) { return UsageError(line, HelpText(
 constexpr int kUnknownWidth = 80;  // of output that is not a terminal
 constexpr std::string_view kMissingText = "-";
 
+// A row of the table: a report figure or a growth figure.
+struct ChosenFigure {
+  const Figure* figure = nullptr;  // none for a growth figure
+  std::size_t growth = 0;          // its kGrowthFigures index
+  std::string_view Label() const {
+    return figure != nullptr ? figure->label : analysis::kGrowthFigures[growth].label;
+  }
+};
+
 struct FigureChoice {
-  std::vector<const Figure*> figures;
+  std::vector<ChosenFigure> figures;
   std::optional<std::string> unknown;  // a name that is no figure's
 };
 
 FigureChoice ChosenFigures(const std::optional<std::string>& list) {
+  using Kind = analysis::NamedValue::Kind;
   FigureChoice choice;
   if (!list) {
-    for (const Figure& figure : analysis::kFigures) choice.figures.push_back(&figure);
+    for (const Figure& figure : analysis::kFigures) choice.figures.push_back({&figure});
     return choice;
   }
   std::string_view rest = *list;
@@ -72,11 +83,13 @@ FigureChoice ChosenFigures(const std::optional<std::string>& list) {
     const std::size_t comma = rest.find(',');
     const std::string_view name = platform::TrimBlanks(rest.substr(0, comma));
     const std::optional<analysis::NamedValue> named = analysis::FindNamed(name);
-    if (!named || named->kind != analysis::NamedValue::Kind::kFigure) {
+    if (!named || named->kind == Kind::kText) {
       choice.unknown = std::string(name);
       return choice;
     }
-    choice.figures.push_back(&analysis::kFigures[static_cast<std::size_t>(named->index)]);
+    const auto index = static_cast<std::size_t>(named->index);
+    choice.figures.push_back(named->kind == Kind::kFigure ? ChosenFigure{&analysis::kFigures[index]}
+                                                          : ChosenFigure{nullptr, index});
     if (comma == std::string_view::npos) return choice;
     rest.remove_prefix(comma + 1);
   }
@@ -95,6 +108,16 @@ CompareCell CellOf(const FigureResult& result, bool available = true) {
   if (!available || result.noValue) return {std::string(kMissingText), std::nullopt};
   if (result.value.IsOverflow()) return {analysis::FigureText(result.value, 0), std::nullopt};
   return {ShortFigureText(result.value), result.value};
+}
+
+CompareCell FigureCell(const Figure& figure, const CompanyInput& company,
+                       analysis::TextSet blanks) {
+  return CellOf(figure.compute(company.record), analysis::IsAvailable(figure, blanks));
+}
+
+CompareCell GrowthCell(std::size_t index, const CompanyInput& company) {
+  if (company.growth == nullptr || !(*company.growth)[index]) return CellOf({}, false);
+  return CellOf({*(*company.growth)[index]});
 }
 
 CompareCell MedianCell(const std::vector<CompareCell>& cells) {
@@ -140,15 +163,17 @@ int CompareCommand(int argc, char* argv[]) {
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
-  for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
+  for (const ChosenFigure& chosen : choice.figures) {
+    rows.push_back({std::string(chosen.Label()), {}, {}});
+  }
   const bool latest = screen.value->latest;
   CompanyScreen screened(std::move(*screen.value), [&](const CompanyInput& company) {
     columns.push_back(ColumnOf(company.record, company.name));
     const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const Figure& figure = *choice.figures[i];
-      rows[i].cells.push_back(
-          CellOf(figure.compute(company.record), analysis::IsAvailable(figure, blanks)));
+      const ChosenFigure& chosen = choice.figures[i];
+      rows[i].cells.push_back(chosen.figure != nullptr ? FigureCell(*chosen.figure, company, blanks)
+                                                       : GrowthCell(chosen.growth, company));
     }
   });
   const CompanySet companies(parsed.operands);

@@ -44,10 +44,10 @@ struct SortOrder {
 };
 
 struct Screen {
-  bool latest = false;                // only each company's latest file (company_set.h), first
   std::vector<Condition> conditions;  // all must hold
   std::optional<SortOrder> sort;
   std::optional<std::size_t> top;
+  bool latest = false;  // only each company's latest file (company_set.h), before the rest
 };
 
 // A condition or sort order read, or the usage error that tells what is wrong.

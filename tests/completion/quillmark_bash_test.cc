@@ -68,7 +68,7 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
       {{"co"}, {"compare"}},
       {{"-"}, {"--help", "--version"}},
       {{"help", ""}, {"compare", "figures", "help", "import", "report"}},
-      {{"report", "--"}, {"--format", "--help", "--output", "--sort", "--top", "--where"}},
+      {{"report", "--"}, {"--format", "--help", "--latest", "--output", "--sort", "--top", "--where"}},
       {{"report", "--format", ""}, {"csv", "json", "sqlite", "text"}},
       {{"report", "-f", "j"}, {"json"}},
       {{"report", "--format", "=", "c"}, {"csv"}},  // --format=c
