@@ -12,6 +12,7 @@
 
 #include "cli/compare_command.h"
 #include "cli/figures_command.h"
+#include "cli/history_command.h"
 #include "cli/import_command.h"
 #include "cli/options.h"
 #include "cli/report_command.h"
@@ -36,9 +37,9 @@ struct Command {
   int (*run)(int argc, char* argv[]);
 };
 const std::array kCommands = {
-    Command{&kReportHelp, ReportCommand}, Command{&kCompareHelp, CompareCommand},
-    Command{&kImportHelp, ImportCommand}, Command{&kFiguresHelp, FiguresCommand},
-    Command{&kHelpHelp, HelpCommand}};
+    Command{&kReportHelp, ReportCommand},   Command{&kCompareHelp, CompareCommand},
+    Command{&kHistoryHelp, HistoryCommand}, Command{&kImportHelp, ImportCommand},
+    Command{&kFiguresHelp, FiguresCommand}, Command{&kHelpHelp, HelpCommand}};
 
 const Command* CommandNamed(std::string_view name) {
   for (const Command& command : kCommands) {

@@ -76,6 +76,13 @@ void AppendJsonValue(std::string& line, const ExportValue& value) {
 
 }  // namespace
 
+std::string CsvTextField(std::string_view text) {
+  const std::string_view prefix = LooksLikeFormula(text) ? "'" : "";
+  std::string field(CsvFieldRoom(prefix, text), '\0');
+  field.resize(static_cast<std::size_t>(WriteCsvField(field.data(), prefix, text) - field.data()));
+  return field;
+}
+
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
   if (name == "text") return ReportFormat::kText;
   if (name == "csv") return ReportFormat::kCsv;

@@ -32,6 +32,10 @@ enum class ReportFormat { kText, kCsv, kJson };
 // The format called `name` ("text", "csv" or "json"), if there is one.
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
 
+// `text` as a CSV field of a text, as the csv format writes one: a leading
+// "'" before what a spreadsheet would run as a formula, quoted where needed.
+std::string CsvTextField(std::string_view text);
+
 class ReportStream {
  public:
   // `printDate` dates the text format's reports.

@@ -1,0 +1,427 @@
+#include "cli/history_command.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/company_years.h"
+#include "analysis/figure_table.h"
+#include "analysis/growth.h"
+#include "analysis/period.h"
+#include "cli/company_set.h"
+#include "cli/exported_values.h"
+#include "cli/history_table.h"
+#include "cli/output.h"
+#include "cli/paged_text.h"
+#include "cli/report_stream.h"
+#include "cli/terminal_output.h"
+#include "platform/blanks.h"
+#include "platform/quoted_name.h"
+
+namespace quillmark::cli {
+namespace {
+
+using analysis::NamedValue;
+
+constexpr OptionSpec kDirectoryOption{"directory", 'd', true};
+constexpr OptionSpec kYearsOption{"years", 'y', true};
+constexpr OptionSpec kFiguresOption{"figures", 'F', true};
+constexpr OptionSpec kChartOption{"chart", 'c', true};
+constexpr OptionSpec kWidthOption{"width", 'w', true};
+constexpr OptionSpec kColorOption{"color", 'C', true};
+constexpr std::array kHistoryOptions = {kDirectoryOption, kYearsOption,  kFiguresOption,
+                                        kChartOption,     kFormatOption, kOutputOption,
+                                        kWidthOption,     kColorOption,  kHelpOption};
+constexpr std::string_view kHistoryOptionLines =
+    "  FILE.qmk...          company files; - reads standard input\n"
+    "  -d, --directory DIR  the operands are tickers or CIKs: their files in DIR\n"
+    "  -y, --years A-B      only the years A to B (or the year A)\n"
+    "  -F, --figures LIST   these rows, in this order: names or short names,\n"
+    "                       comma-separated (default gross_income, net_income, eps,\n"
+    "                       bvps, dividend, pm, roe, de, cr)\n"
+    "  -c, --chart NAME     the figure charted by year (default gross_income)\n"
+    "  -f, --format FORMAT  table|csv|json (default table; csv and json: one row\n"
+    "                       per company, period end and figure)\n"
+    "  -o, --output FILE    write to FILE (- standard output), replaced atomically\n"
+    "  -w, --width N        fit N columns (default: the terminal's width, else 80)\n"
+    "  -C, --color WHEN     auto|always|never (auto, the default: on a terminal)\n"
+    "  -h, --help           show this text\n";
+
+constexpr std::string_view kDefaultFigures =
+    "gross_income,net_income,eps,bvps,dividend,pm,roe,de,cr";
+constexpr std::string_view kDefaultChart = "gross_income";
+constexpr int kUnknownWidth = 80;
+constexpr int kCagrYears = 5;
+
+}  // namespace
+
+const CommandHelp kHistoryHelp = {
+    "history", "history [OPTIONS] FILE.qmk... | history [OPTIONS] -d DIR TICKER|CIK...",
+    "A company over its years: its figures, their growth and a chart", kHistoryOptionLines};
+
+namespace {
+
+int HistoryUsageError(std::string_view line) { return UsageError(line, HelpText(kHistoryHelp)); }
+
+// A figure, growth figure or input figure a row shows.
+struct RowValue {
+  NamedValue named;
+  std::string_view name;  // public
+  std::string label;
+};
+
+std::optional<RowValue> RowNamed(std::string_view name) {
+  const std::optional<NamedValue> named = analysis::FindNamed(name);
+  if (!named) return std::nullopt;
+  const auto index = static_cast<std::size_t>(named->index);
+  switch (named->kind) {
+    case NamedValue::Kind::kFigure:
+      return RowValue{*named, analysis::kFigures[index].name,
+                      std::string(analysis::kFigures[index].label)};
+    case NamedValue::Kind::kGrowth:
+      return RowValue{*named, analysis::kGrowthFigures[index].name,
+                      std::string(analysis::kGrowthFigures[index].label)};
+    case NamedValue::Kind::kText:
+      if (named->index < analysis::kFirstFigureText) return std::nullopt;
+      return RowValue{*named, analysis::kRecordFields[index].name,
+                      std::string(platform::TrimBlanks(analysis::kRecordFields[index].label))};
+  }
+  return std::nullopt;
+}
+
+struct RowChoice {
+  std::vector<RowValue> rows;
+  std::optional<std::string> unknown;
+};
+RowChoice ChosenRows(std::string_view list) {
+  RowChoice choice;
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = platform::TrimBlanks(list.substr(0, comma));
+    const std::optional<RowValue> row = RowNamed(name);
+    if (!row) {
+      choice.unknown = std::string(name);
+      return choice;
+    }
+    choice.rows.push_back(*row);
+    if (comma == std::string_view::npos) return choice;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < 0) return std::nullopt;
+  return number;
+}
+
+struct YearRange {
+  int first = 0;
+  int last = 9999;
+};
+std::optional<YearRange> ReadYears(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  const std::optional<int> first = WholeNumber(text.substr(0, dash));
+  const std::optional<int> last =
+      dash == std::string_view::npos ? first : WholeNumber(text.substr(dash + 1));
+  if (!first || !last || *first > *last) return std::nullopt;
+  return YearRange{*first, *last};
+}
+
+// One company's years, as the table and the long form show them.
+struct CompanyHistory {
+  std::string name;                     // the company's name, from its latest file
+  std::vector<std::size_t> files;       // shown, oldest first
+  std::vector<std::string> periodEnds;  // "YYYY-MM-DD" of each
+  // For each row: each shown file's value and change.
+  std::vector<std::vector<std::optional<Real>>> values, changes;
+  std::vector<std::optional<Real>> cagrs;
+  std::vector<std::optional<Real>> charted;
+};
+
+CompanyHistory HistoryOf(const CompanySet& set, const std::vector<std::size_t>& files,
+                         const std::vector<RowValue>& rows, const RowValue& chart,
+                         YearRange years) {
+  const analysis::CompanyYears& companyYears = set.Years();
+  // Every file's values, so that a change can reach a year not shown.
+  std::vector<RowValue> measured = rows;
+  measured.push_back(chart);
+  std::vector<std::vector<std::optional<Real>>> valueOf(files.size());
+  CompanyHistory history;
+  std::size_t at = 0;
+  set.ForEachOf(files, [&](const CompanyInput& company) {
+    const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
+    for (const RowValue& row : measured)
+      valueOf[at].push_back(ShownValue(row.named, company, blanks));
+    history.name =
+        company.record.CompanyName.empty() ? company.record.Ticker : company.record.CompanyName;
+    ++at;
+  });
+  const auto valueAt = [&](std::size_t file, std::size_t row) -> std::optional<Real> {
+    // A company has few files.
+    const auto place = std::find(files.begin(), files.end(), file) - files.begin();
+    return valueOf[static_cast<std::size_t>(place)][row];
+  };
+  for (const std::size_t file : files) {
+    const std::optional<analysis::CivilDate> end = companyYears.PeriodEnd(file);
+    if (!end || end->year < years.first || end->year > years.last) continue;
+    history.files.push_back(file);
+    history.periodEnds.push_back(analysis::IsoDate(*end));
+  }
+  history.values.resize(rows.size());
+  history.changes.resize(rows.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (const std::size_t file : history.files) {
+      const std::optional<Real> value = valueAt(file, row);
+      history.values[row].push_back(value);
+      const std::optional<std::size_t> before = companyYears.YearsBefore(file, 1);
+      const std::optional<Real> earlier = before ? valueAt(*before, row) : std::nullopt;
+      history.changes[row].push_back(value && earlier ? analysis::GrowthRate(*earlier, *value)
+                                                      : std::nullopt);
+    }
+    std::optional<Real> cagr;
+    if (!history.files.empty()) {
+      const std::size_t latest = history.files.back();
+      const std::optional<std::size_t> before = companyYears.YearsBefore(latest, kCagrYears);
+      const std::optional<Real> earlier = before ? valueAt(*before, row) : std::nullopt;
+      const std::optional<Real> later = valueAt(latest, row);
+      if (earlier && later) cagr = analysis::CompoundGrowthRate(*earlier, *later, kCagrYears);
+    }
+    history.cagrs.push_back(cagr);
+  }
+  for (const std::size_t file : history.files)
+    history.charted.push_back(valueAt(file, rows.size()));
+  return history;
+}
+
+std::string TableOf(const CompanyHistory& history, const std::vector<RowValue>& rows,
+                    const RowValue& chart, int width, TableLook look) {
+  std::vector<std::string> years;
+  for (const std::string& end : history.periodEnds) years.push_back(end.substr(0, 4));
+  std::vector<HistoryRow> tableRows;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    tableRows.push_back(
+        {rows[row].label, history.values[row], history.changes[row], history.cagrs[row]});
+  }
+  return HistoryTable(history.name, years, tableRows, {chart.label, history.charted}, width, look);
+}
+
+std::string NumberText(const std::optional<Real>& value) {
+  return value ? analysis::FigureText(*value, 0) : std::string();
+}
+
+void AppendJsonNumber(nlohmann::ordered_json& object, const char* key,
+                      const std::optional<Real>& value) {
+  if (!value) {
+    object[key] = nullptr;
+  } else if (value->IsOverflow()) {
+    object[key] = analysis::FigureText(*value, 0);
+  } else {
+    object[key] = nlohmann::ordered_json::parse(analysis::FigureText(*value, 0));
+  }
+}
+
+// The long form of the companies' histories, in `format`.
+std::string LongForm(const std::vector<CompanyHistory>& histories,
+                     const std::vector<RowValue>& rows, bool csv) {
+  std::string text = csv ? "company,period_end,figure,value,change\r\n" : "";
+  nlohmann::ordered_json json = nlohmann::ordered_json::array();
+  for (const CompanyHistory& history : histories) {
+    for (std::size_t year = 0; year < history.files.size(); ++year) {
+      for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::optional<Real>& value = history.values[row][year];
+        const std::optional<Real>& change = history.changes[row][year];
+        if (csv) {
+          text += CsvTextField(history.name) + ',' + history.periodEnds[year] + ',' +
+                  std::string(rows[row].name) + ',' + NumberText(value) + ',' + NumberText(change) +
+                  "\r\n";
+          continue;
+        }
+        nlohmann::ordered_json object;
+        object["company"] = history.name;
+        object["period_end"] = history.periodEnds[year];
+        object["figure"] = rows[row].name;
+        AppendJsonNumber(object, "value", value);
+        AppendJsonNumber(object, "change", change);
+        json.push_back(std::move(object));
+      }
+    }
+  }
+  if (!csv) text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+  return text;
+}
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the company of `texts` is the one `wanted` (a ticker or a CIK) names.
+bool IsCompanyNamed(const analysis::RecordTexts& texts, std::string_view wanted) {
+  if (IsDigits(wanted) && analysis::CompanyIdentity(FilerCik(texts), "", "") ==
+                              analysis::CompanyIdentity(wanted, "", "")) {
+    return true;
+  }
+  const std::string ticker = analysis::CompanyIdentity("", texts[1], "");
+  return !ticker.empty() && ticker == analysis::CompanyIdentity("", wanted, "");
+}
+
+// The company files in `directory`, in name order.
+std::optional<std::vector<std::string>> CompanyFilesIn(const std::string& directory) {
+  std::error_code error;
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (entry->path().extension() == ".qmk") names.push_back(entry->path().string());
+  }
+  if (error) {
+    Complain("cannot read " + platform::QuotedName(directory) + ": " + error.message());
+    return std::nullopt;
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+int HistoryCommand(int argc, char* argv[]) {
+  const ParsedOptions parsed = ParseOptions(argc, argv, kHistoryOptions);
+  if (parsed.error) return HistoryUsageError(*parsed.error);
+  if (WasGiven(parsed, kHelpOption.shortName)) return ShowUsage(HelpText(kHistoryHelp));
+  const std::string rowList =
+      LastValue(parsed, kFiguresOption.shortName).value_or(std::string(kDefaultFigures));
+  const RowChoice rows = ChosenRows(rowList);
+  if (rows.unknown) {
+    return UsageErrorLine("unknown figure " + Quoted(*rows.unknown) +
+                          NearestNamesHint(*rows.unknown, false));
+  }
+  const std::string chartName =
+      LastValue(parsed, kChartOption.shortName).value_or(std::string(kDefaultChart));
+  const std::optional<RowValue> chart = RowNamed(platform::TrimBlanks(chartName));
+  if (!chart) {
+    return UsageErrorLine("unknown figure " + Quoted(chartName) +
+                          NearestNamesHint(chartName, false));
+  }
+  YearRange years;
+  if (const auto yearsText = LastValue(parsed, kYearsOption.shortName)) {
+    const std::optional<YearRange> range = ReadYears(*yearsText);
+    if (!range) return HistoryUsageError("invalid --years " + Quoted(*yearsText) + " (A-B or A)");
+    years = *range;
+  }
+  const std::string format = LastValue(parsed, kFormatOption.shortName).value_or("table");
+  if (format != "table" && format != "csv" && format != "json") {
+    return HistoryUsageError("unknown format " + Quoted(format) + " (table, csv or json)");
+  }
+  const std::optional<std::string> widthText = LastValue(parsed, kWidthOption.shortName);
+  int width = 0;  // none given
+  if (widthText) {
+    width = WholeNumber(*widthText).value_or(0);
+    if (width == 0) return HistoryUsageError("invalid width " + Quoted(*widthText));
+  }
+  const std::string colourText = LastValue(parsed, kColorOption.shortName).value_or("auto");
+  const std::optional<ColourMode> colourMode = ParseColourMode(colourText);
+  if (!colourMode) {
+    return HistoryUsageError("unknown colour choice " + Quoted(colourText) +
+                             " (auto, always or never)");
+  }
+  const std::optional<std::string> directory = LastValue(parsed, kDirectoryOption.shortName);
+  if (parsed.operands.empty()) {
+    return HistoryUsageError(directory ? "history: no ticker or CIK named"
+                                       : "history: no company file named");
+  }
+  const std::string outputPath = LastValue(parsed, kOutputOption.shortName).value_or("");
+
+  // With -d, the directory's files; the companies named are picked below.
+  std::vector<std::string> directoryFiles;
+  std::vector<char*> directoryNames;
+  if (directory) {
+    const auto files = CompanyFilesIn(*directory);
+    if (!files) return kExitFailure;
+    directoryFiles = *files;
+    for (std::string& name : directoryFiles) directoryNames.push_back(name.data());
+  }
+  const CompanySet set(directory ? std::span<char* const>(directoryNames) : parsed.operands);
+  bool allFound = set.AllRead();
+
+  std::vector<std::vector<std::size_t>> companies = set.Years().Companies();
+  if (directory) {
+    std::vector<bool> wanted(companies.size(), false);
+    for (const std::string operand : parsed.operands) {
+      bool found = false;
+      for (std::size_t c = 0; c < companies.size(); ++c) {
+        set.ForEachOf({companies[c].front()}, [&](const CompanyInput& company) {
+          if (IsCompanyNamed(company.texts, operand)) found = wanted[c] = true;
+        });
+      }
+      if (!found) {
+        Complain("no company file of " + Quoted(operand) + " in " +
+                 platform::QuotedName(*directory));
+        allFound = false;
+      }
+    }
+    std::vector<std::vector<std::size_t>> chosen;
+    for (std::size_t c = 0; c < companies.size(); ++c) {
+      if (wanted[c]) chosen.push_back(std::move(companies[c]));
+    }
+    companies = std::move(chosen);
+  }
+
+  std::vector<CompanyHistory> histories;
+  for (const std::vector<std::size_t>& files : companies) {
+    CompanyHistory history = HistoryOf(set, files, rows.rows, *chart, years);
+    if (!history.files.empty()) histories.push_back(std::move(history));
+  }
+  std::stable_sort(
+      histories.begin(), histories.end(),
+      [](const CompanyHistory& a, const CompanyHistory& b) { return a.name < b.name; });
+  if (histories.empty()) {
+    if (set.Empty() && !directory) return kExitFailure;
+    Complain(years.first == YearRange{}.first && years.last == YearRange{}.last
+                 ? "no company file with a period end to show"
+                 : "no company file of the years asked for");
+    return kExitFailure;
+  }
+
+  std::string text;
+  if (format == "table") {
+    const std::optional<TerminalSize> terminal = OutputTerminal();
+    const int tableWidth = width > 0 ? width : terminal ? terminal->columns : kUnknownWidth;
+    const TableLook look{
+        Utf8Output() ? BarGlyphs::kBlocks : BarGlyphs::kHash,
+        outputPath.empty() && UseColour(*colourMode, terminal.has_value(), std::getenv("NO_COLOR"),
+                                        std::getenv("TERM"))};
+    for (const CompanyHistory& history : histories) {
+      if (!text.empty()) text += '\n';
+      text += TableOf(history, rows.rows, *chart, tableWidth, look);
+    }
+  } else {
+    text = LongForm(histories, rows.rows, format == "csv");
+  }
+  if (outputPath.empty() || outputPath == kStandardOutputName) {
+    if (format == "table") {
+      if (ShowPaged(text) != kExitSuccess) return kExitFailure;
+    } else if (ShowText(text) != kExitSuccess) {
+      return kExitFailure;
+    }
+  } else {
+    Output output(outputPath);
+    output.Write(text);
+    if (const auto error = output.Finish()) {
+      Complain("cannot write " + output.Name() + ": " + *error);
+      return kExitFailure;
+    }
+  }
+  return allFound ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace quillmark::cli
