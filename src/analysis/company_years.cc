@@ -41,11 +41,16 @@ std::size_t CompanyYears::CompanyEnd(std::size_t position) const {
 
 bool CompanyYears::IsLatest(std::size_t file) const {
   const std::size_t p = position_[file];
-  const std::size_t next = p + 1;
-  if (next == order_.size() || files_[order_[next]].company != files_[file].company) return true;
-  // Files without a period end sort last: the latest is the last dated file.
   const Day periodEnd = files_[file].periodEnd;
-  return periodEnd != kNoPeriodEnd && files_[order_[next]].periodEnd == kNoPeriodEnd;
+  const std::size_t next = p + 1;
+  const bool lastOfCompany =
+      next == order_.size() || files_[order_[next]].company != files_[file].company;
+  // Files without a period end sort last: one is the latest only when the
+  // company has no dated file, the latest dated file when it has.
+  if (periodEnd == kNoPeriodEnd) {
+    return lastOfCompany && files_[order_[companyStart_[p]]].periodEnd == kNoPeriodEnd;
+  }
+  return lastOfCompany || files_[order_[next]].periodEnd == kNoPeriodEnd;
 }
 
 std::optional<std::size_t> CompanyYears::YearsBefore(std::size_t file, int years) const {
