@@ -16,6 +16,7 @@ constexpr int kChartField = 40;  // the bars' field, at most
 constexpr int kNarrowestChartField = 3;
 constexpr std::string_view kCagrHeading = "5y CAGR";
 constexpr std::string_view kMissing = "-";
+const Real kShortFrom = Real::FromInteger(1000);  // where ShortFigureText shortens
 
 constexpr std::string_view kBold = "1";
 constexpr std::string_view kDim = "2";
@@ -32,11 +33,13 @@ std::string ValueText(const std::optional<Real>& value) {
   return ShortFigureText(*value);
 }
 
-// A change or a rate: its sign always shown, then "%".
+// A change or a rate: its sign always shown, one decimal below 1000 so
+// that seven columns hold it ("-150.0%", "+4.9K%"), then "%".
 std::string PercentText(const std::optional<Real>& value) {
   if (!value) return std::string(kMissing);
   if (value->IsOverflow()) return analysis::FigureText(*value, 0);
-  const std::string text = ShortFigureText(*value);
+  const bool small = *value<kShortFrom&& * value> - kShortFrom;
+  const std::string text = small ? platform::FormatFixed(*value, 0, 1) : ShortFigureText(*value);
   return (value->IsNegative() || value->IsZero() ? "" : "+") + text + "%";
 }
 

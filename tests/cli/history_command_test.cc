@@ -33,7 +33,7 @@ Outcome History(std::vector<std::string> arguments, const std::vector<std::strin
   return Quillmark(arguments, "/dev/null", kUtf8);
 }
 
-// At 80 columns the latest six of Anvil's seven years, then Bolt's table:
+// At 80 columns all of Anvil's seven years, then Bolt's table:
 // the companies in name order whatever the order given.
 TEST(HistoryCommand, OneTablePerCompanyAtEightyColumns) {
   std::vector<std::string> files = Files(kBolt);
@@ -56,7 +56,7 @@ TEST(HistoryCommand, YearsChosenAndATickerInADirectory) {
   const Outcome run = Quillmark(
       {"history", "-w", "80", "--years", "2018-2020", "-d", kCompanies, "anv"}, "/dev/null", kUtf8);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("  2018     2019     2020  5y CAGR\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  2018    2019    2020  5y CAGR\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("2021"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Bolt"), std::string::npos) << run.out;
 

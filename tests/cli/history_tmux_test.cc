@@ -14,7 +14,7 @@ namespace {
 
 const std::string kCompanies = std::string(QUILLMARK_TEST_DATA) + "/companies/history/";
 
-TEST(HistoryInTerminal, SixYearsAtEightyColumnsPagedThroughLess) {
+TEST(HistoryInTerminal, SevenYearsAtEightyColumnsPagedThroughLess) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession pane("cd " + ShellQuote(kCompanies) + " && env -u PAGER -u LESS LC_ALL=C.UTF-8 " +
                        ShellQuote(BuiltProgram()) + " history *.qmk",
@@ -22,7 +22,7 @@ TEST(HistoryInTerminal, SixYearsAtEightyColumnsPagedThroughLess) {
   ASSERT_TRUE(pane.WaitFor("Anvil Tools Inc")) << pane.CaptureText();
   const std::vector<std::string> rows = pane.Capture();
   EXPECT_EQ(rows.back(), ":");
-  EXPECT_NE(rows[1].find("2017    2018    2019    2020    2021    2022 5y CAGR"), std::string::npos)
+  EXPECT_NE(rows[1].find("2016   2017   2018   2019   2020   2021   2022 5y CAGR"), std::string::npos)
       << rows[1];
   EXPECT_NE(pane.Capture(/*escapes=*/true)[0].find("\x1b[1m"), std::string::npos);  // bold title
   pane.SendKeys("G");
