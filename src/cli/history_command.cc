@@ -64,9 +64,9 @@ constexpr int kCagrYears = 5;
 
 }  // namespace
 
-const CommandHelp kHistoryHelp = {
-    "history", "history [OPTIONS] FILE.qmk... | history [OPTIONS] -d DIR TICKER|CIK...",
-    "A company over its years: its figures, their growth and a chart", kHistoryOptionLines};
+const CommandHelp kHistoryHelp = {"history", "history [OPTIONS] FILE.qmk... | -d DIR TICKER|CIK...",
+                                  "A company over its years: its figures, their growth and a chart",
+                                  kHistoryOptionLines};
 
 namespace {
 

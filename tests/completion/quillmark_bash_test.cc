@@ -64,11 +64,12 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
     std::vector<std::string> words;
     std::vector<std::string> replies;
   } cases[] = {
-      {{""}, {"compare", "figures", "help", "import", "report"}},
+      {{""}, {"compare", "figures", "help", "history", "import", "report"}},
       {{"co"}, {"compare"}},
       {{"-"}, {"--help", "--version"}},
-      {{"help", ""}, {"compare", "figures", "help", "import", "report"}},
-      {{"report", "--"}, {"--format", "--help", "--latest", "--output", "--sort", "--top", "--where"}},
+      {{"help", ""}, {"compare", "figures", "help", "history", "import", "report"}},
+      {{"report", "--"},
+       {"--format", "--help", "--latest", "--output", "--sort", "--top", "--where"}},
       {{"report", "--format", ""}, {"csv", "json", "sqlite", "text"}},
       {{"report", "-f", "j"}, {"json"}},
       {{"report", "--format", "=", "c"}, {"csv"}},  // --format=c
