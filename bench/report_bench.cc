@@ -4,14 +4,20 @@
 // before it is timed; the best of three runs counts). Reports companies per
 // second of CPU time (the machine may be busy; wall time is shown too) for
 // both, their ratio, and quillmark's peak memory for a tenth of the files and
-// for all of them, which less the command line itself should be the same:
-// each file is read, reported and dropped. Then the same over a screen (the
+// for all of them, whose difference is what report keeps of each company
+// until the last is read (its texts packed and the few values growth needs:
+// at most 400 bytes a company). Then the same over a screen (the
 // question screening is for: price to earnings 10 to 25, return on equity
 // 20% or more, debt to equity under 50%, best return first), whose rate
-// should be report's own, and -o into a file for CSV and JSON, whose peak
-// memory should again be the same for a tenth of the files and for all.
+// should be report's own, and -o into a file for CSV and JSON, whose memory
+// a company should again be that of report. Last, the same number of files
+// as five years of each company, where every growth figure finds its
+// earlier years: report's rate there, and with --baseline, next to another
+// build (one without growth figures) on the same files, which it should
+// exceed in time by at most 15 %.
 //
-//   report_bench QUILLMARK [--files N]     (100000 files by default)
+//   report_bench QUILLMARK [--files N] [--baseline OTHER_QUILLMARK]
+//                                          (100000 files by default)
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -72,6 +78,20 @@ RecordTexts Company(Numbers& numbers, int index) {
   return texts;
 }
 
+// The same number of companies as five years each, 2019 to 2023, under
+// tickers of their own; sales, income and equity grow most years.
+RecordTexts CompanyYear(Numbers& numbers, int index) {
+  RecordTexts texts = Company(numbers, index);
+  const int company = index / 5;
+  constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string ticker = "F";
+  for (int rest = company, i = 0; i < 4; ++i, rest /= 36) ticker += kDigits[rest % 36];
+  texts[0] = "Firm " + std::to_string(company);
+  texts[1] = ticker;
+  texts[2] = "12/31/" + std::to_string(19 + index % 5);
+  return texts;
+}
+
 // Once to warm the cache, then the best of three.
 Measured Best(const Launcher& launcher, const std::vector<std::string>& argv) {
   Measured best = launcher.Run(argv);
@@ -105,7 +125,11 @@ int main(int argc, char** argv) {
   }
   const std::string quillmark = fs::absolute(argv[1]);
   std::size_t count = 100000;
-  if (argc == 4 && std::strcmp(argv[2], "--files") == 0) count = std::strtoul(argv[3], nullptr, 10);
+  std::string baseline;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--files") == 0) count = std::strtoul(argv[i + 1], nullptr, 10);
+    if (std::strcmp(argv[i], "--baseline") == 0) baseline = fs::absolute(argv[i + 1]);
+  }
 
   // One core for both commands; room for a command line of all the names
   // (the kernel allows a quarter of the stack limit).
@@ -131,6 +155,16 @@ int main(int argc, char** argv) {
     files.emplace_back(name);
     std::FILE* f = std::fopen(name, "w");
     const std::string text = CompanyFileText(Company(numbers, static_cast<int>(i)));
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  std::vector<std::string> yearFiles;
+  for (std::size_t i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "y%06zu.qmk", i);
+    yearFiles.emplace_back(name);
+    std::FILE* f = std::fopen(name, "w");
+    const std::string text = CompanyFileText(CompanyYear(numbers, static_cast<int>(i)));
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
@@ -177,6 +211,13 @@ int main(int argc, char** argv) {
     output.tenthOwnKiB = forATenth.peakKiB - ArgumentKiB(toATenth);
     output.status = std::max(forAll.status, forATenth.status);
   }
+  const Measured years =
+      Best(launcher, Command({quillmark, "report", "--format", "csv"}, yearFiles, count));
+  Measured yearsBaseline;
+  if (!baseline.empty()) {
+    yearsBaseline =
+        Best(launcher, Command({baseline, "report", "--format", "csv"}, yearFiles, count));
+  }
   fs::current_path("/");
   fs::remove_all(dir);
   // Peak memory less the command line, which the kernel copies in and which
@@ -201,9 +242,15 @@ int main(int argc, char** argv) {
       jq.cpuSeconds, jq.seconds, jqRate, jq.status);
   std::printf("    peak memory %ld KiB\n", jq.peakKiB);
   std::printf("  quillmark / jq                 %7.1f x\n", ourRate / jqRate);
-  std::printf("  targets: >= 150000 companies/s %s, >= 10x jq %s, flat memory %s\n",
+  // What report keeps of a company until the last is read.
+  const auto bytesACompany = [n](long allKiB, long tenthKiB) {
+    return static_cast<double>(allKiB - tenthKiB) * 1024 / (n - n / 10);
+  };
+  const double kept = bytesACompany(ownKiB, tenthOwnKiB);
+  std::printf("    %.0f bytes a company kept until the last is read\n", kept);
+  std::printf("  targets: >= 150000 companies/s %s, >= 10x jq %s, <= 400 bytes a company %s\n",
               ourRate >= 150000 ? "met" : "MISSED", ourRate >= 10 * jqRate ? "met" : "MISSED",
-              ownKiB <= tenthOwnKiB + 512 ? "met" : "MISSED");
+              kept <= 400 ? "met" : "MISSED");
   const double screenedRate = n / screened.cpuSeconds;
   std::printf(
       "  report --format csv, screened  %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n",
@@ -221,12 +268,24 @@ int main(int argc, char** argv) {
           1024 / (n - n / 10));
   bool allExited = ours.status == 0 && jq.status == 0 && screened.status == 0 && sorted.status == 0;
   for (const FileOutput& output : fileOutputs) {
+    const double outputKept = bytesACompany(output.ownKiB, output.tenthOwnKiB);
     std::printf(
         "  report --format %-4s -o FILE   peak memory %ld KiB without the command line"
-        " (a tenth of the files: %ld KiB), flat memory %s, exit %d\n",
-        output.format, output.ownKiB, output.tenthOwnKiB,
-        output.ownKiB <= output.tenthOwnKiB + 512 ? "met" : "MISSED", output.status);
+        " (a tenth of the files: %ld KiB), %.0f bytes a company, <= 400 %s, exit %d\n",
+        output.format, output.ownKiB, output.tenthOwnKiB, outputKept,
+        outputKept <= 400 ? "met" : "MISSED", output.status);
     allExited = allExited && output.status == 0;
+  }
+  std::printf(
+      "  five years a company, csv      %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n",
+      years.cpuSeconds, years.seconds, n / years.cpuSeconds, years.status);
+  allExited = allExited && years.status == 0;
+  if (!baseline.empty()) {
+    const double added = years.cpuSeconds / yearsBaseline.cpuSeconds - 1;
+    std::printf(
+        "    the baseline %7.3f s CPU: growth adds %.1f %% to report's time, target <= 15 %% %s\n",
+        yearsBaseline.cpuSeconds, 100 * added, added <= 0.15 ? "met" : "MISSED");
+    allExited = allExited && yearsBaseline.status == 0;
   }
   return allExited ? 0 : 1;
 }
