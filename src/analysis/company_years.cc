@@ -5,6 +5,11 @@
 
 namespace quillmark::analysis {
 
+void CompanyYears::Reserve(std::size_t count) {
+  files_.reserve(count);
+  companies_.reserve(count);
+}
+
 void CompanyYears::Add(const FileYear& file) {
   std::uint32_t company = companyCount_;
   if (!file.identity.empty()) {
@@ -55,12 +60,19 @@ bool CompanyYears::IsLatest(std::size_t file) const {
 
 std::optional<std::size_t> CompanyYears::YearsBefore(std::size_t file, int years) const {
   const Kept& kept = files_[file];
-  if (kept.periodEnd == kNoPeriodEnd) return std::nullopt;
+  const std::size_t start = companyStart_[position_[file]];
+  // The company's first file has no earlier year, nor a file without a
+  // period end, nor one whose company's first ends less than 11 months
+  // (at least 334 days) before it.
+  if (kept.periodEnd == kNoPeriodEnd || start == position_[file] ||
+      files_[order_[start]].periodEnd > kept.periodEnd - 334) {
+    return std::nullopt;
+  }
   const CivilDate end = DateOfDay(kept.periodEnd);
   const Day first = DayOf(MonthsLater(end, -(12 * years + 1)));
   const Day target = DayOf(MonthsLater(end, -12 * years));
   const Day last = DayOf(MonthsLater(end, -(12 * years - 1)));
-  const auto begin = order_.begin() + companyStart_[position_[file]];
+  const auto begin = order_.begin() + static_cast<std::ptrdiff_t>(start);
   const auto here = order_.begin() + position_[file];
   const auto dayAt = [this](std::uint32_t index) { return files_[index].periodEnd; };
   // The first file on or after the target day, and the last one before it.

@@ -35,6 +35,8 @@ struct FileYear {
 
 class CompanyYears {
  public:
+  // Room for `count` files, so that adding them moves nothing.
+  void Reserve(std::size_t count);
   // Adds the next file; its index is the number of files added before it.
   void Add(const FileYear& file);
   // Groups the files. REQUIRES: called once, after the last Add and before
