@@ -61,11 +61,12 @@ bool CompanyYears::IsLatest(std::size_t file) const {
 std::optional<std::size_t> CompanyYears::YearsBefore(std::size_t file, int years) const {
   const Kept& kept = files_[file];
   const std::size_t start = companyStart_[position_[file]];
-  // The company's first file has no earlier year, nor a file without a
-  // period end, nor one whose company's first ends less than 11 months
-  // (at least 334 days) before it.
-  if (kept.periodEnd == kNoPeriodEnd || start == position_[file] ||
-      files_[order_[start]].periodEnd > kept.periodEnd - 334) {
+  // A file without a period end has no earlier year, nor has one whose
+  // company's first file ends after the latest day the earlier year may
+  // end, 12N - 1 months before, which is at least 28 days a month.
+  constexpr Day kShortestMonth = 28;
+  if (kept.periodEnd == kNoPeriodEnd ||
+      files_[order_[start]].periodEnd > kept.periodEnd - (12 * years - 1) * kShortestMonth) {
     return std::nullopt;
   }
   const CivilDate end = DateOfDay(kept.periodEnd);

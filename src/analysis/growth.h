@@ -34,8 +34,8 @@ class YearValues {
   void Set(GrowthBase base, Real value);
 
  private:
-  std::array<Real::Bytes, kGrowthBases> values_{};  // stored form: 6 bytes each
-  std::uint8_t available_ = 0;                      // a bit for each base
+  std::array<Real, kGrowthBases> values_{};
+  std::uint8_t available_ = 0;  // a bit for each base
 };
 YearValues YearValuesOf(const CompanyRecord& record, TextSet blanks);
 

@@ -1,5 +1,7 @@
 #include "cli/company_set.h"
 
+#include <algorithm>
+
 #include "analysis/figure_table.h"
 #include "analysis/period.h"
 #include "cli/packed_company.h"
@@ -10,19 +12,24 @@ std::string_view FilerCik(const analysis::RecordTexts& /*texts*/) { return {}; }
 
 namespace {
 
-// About what a company file's texts take packed: reserved at the start, the
-// packed texts of many files are not moved as they grow.
-constexpr std::size_t kPackedBytesAFile = 256;
+// A chunk of packed files: large enough that there are few, small enough
+// that the last one's unused end costs little.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 }  // namespace
 
 CompanySet::CompanySet(std::span<char* const> names) {
-  packed_.reserve(names.size() * kPackedBytesAFile);
-  offsets_.reserve(names.size());
+  places_.reserve(names.size());
   years_.Reserve(names.size());
   allRead_ = ForEachCompany(names, [this](const CompanyInput& company) {
-    offsets_.push_back(packed_.size());
-    PackCompany(packed_, company.name, company.texts, nullptr, &company.record);
+    packing_.clear();
+    PackCompany(packing_, company.name, company.texts, nullptr);
+    if (chunks_.empty() || chunks_.back().size() + packing_.size() > chunks_.back().capacity()) {
+      chunks_.emplace_back().reserve(std::max(kChunkBytes, packing_.size()));
+    }
+    places_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1),
+                       static_cast<std::uint32_t>(chunks_.back().size())});
+    chunks_.back() += packing_;
     const analysis::CompanyRecord& record = company.record;
     years_.Add(
         {analysis::CompanyIdentity(FilerCik(company.texts), record.Ticker, record.CompanyName),
@@ -33,15 +40,16 @@ CompanySet::CompanySet(std::span<char* const> names) {
 }
 
 void CompanySet::Hand(std::size_t file, const Use& use) const {
-  std::string_view packed = std::string_view(packed_).substr(offsets_[file]);
+  const Place place = places_[file];
+  std::string_view packed = std::string_view(chunks_[place.chunk]).substr(place.offset);
   UnpackCompany(packed, unpacked_);
-  if (!unpacked_.hasRecord) unpacked_.record = analysis::RecordFromTexts(unpacked_.texts);
+  const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked_.texts);
   const analysis::GrowthValues growth = years_.GrowthOf(file);
-  use({unpacked_.name, unpacked_.texts, unpacked_.record, &growth});
+  use({unpacked_.name, unpacked_.texts, record, &growth});
 }
 
 void CompanySet::ForEach(bool latestOnly, const Use& use) const {
-  for (std::size_t file = 0; file < offsets_.size(); ++file) {
+  for (std::size_t file = 0; file < places_.size(); ++file) {
     if (!latestOnly || years_.IsLatest(file)) Hand(file, use);
   }
 }

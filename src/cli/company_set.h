@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -33,7 +34,7 @@ class CompanySet {
   CompanySet& operator=(const CompanySet&) = delete;
 
   bool AllRead() const { return allRead_; }
-  bool Empty() const { return offsets_.empty(); }
+  bool Empty() const { return places_.empty(); }
   const analysis::CompanyYears& Years() const { return years_; }
 
   using Use = std::function<void(const CompanyInput&)>;
@@ -46,9 +47,17 @@ class CompanySet {
  private:
   void Hand(std::size_t file, const Use& use) const;
 
+  // Where a file's packed form starts.
+  struct Place {
+    std::uint32_t chunk;
+    std::uint32_t offset;
+  };
+
   bool allRead_ = true;
-  std::string packed_;                // every file's name and texts, one after another
-  std::vector<std::size_t> offsets_;  // where each file's start in packed_
+  // Every file's packed form, one after another, in chunks that never move.
+  std::vector<std::string> chunks_;
+  std::vector<Place> places_;
+  std::string packing_;  // the file being packed
   analysis::CompanyYears years_;
   // The file being handed on; its strings keep their buffers for the next.
   mutable UnpackedCompany unpacked_;

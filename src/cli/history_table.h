@@ -4,12 +4,11 @@
 // by their fiscal years, and a last column of each figure's 5-year compound
 // rate; each figure a line of its values (short number texts, as compare
 // shows them) and under it a line of the change from the year before, in
-// percent with its sign and one decimal (shortened from 1000 on). As many years fit the width as can, the latest
-// ones; columns stand two blanks apart, one where that fits more years.
-// Below, a bar for each shown year of one figure, drawn as compare draws its
-// bars, with the value after it. Values not available read "-"; no line ends
-// in blanks. In colour the headings are bold, negative numbers and bars red,
-// positive bars green, and "-" dim.
+// percent with its sign and one decimal (shortened from 1000 on). As many years fit the width as
+// can, the latest ones; columns stand two blanks apart, one where that fits more years. Below, a
+// bar for each shown year of one figure, drawn as compare draws its bars, with the value after it.
+// Values not available read "-"; no line ends in blanks. In colour the headings are bold, negative
+// numbers and bars red, positive bars green, and "-" dim.
 #pragma once
 
 #include <optional>

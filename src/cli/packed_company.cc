@@ -8,115 +8,100 @@ namespace {
 
 using analysis::Real;
 
-// Each text after its length.
+// Each text after its length: one byte below 255, else 255 and four bytes.
 using FieldLength = std::uint32_t;
-void AppendField(std::string& packed, std::string_view text) {
-  const auto length = static_cast<FieldLength>(text.size());
-  packed.append(reinterpret_cast<const char*>(&length), sizeof length);
-  packed += text;
+constexpr unsigned char kLongField = 255;
+constexpr std::size_t kLengthRoom = 1 + sizeof(FieldLength);
+
+char* WriteField(char* at, std::string_view text) {
+  if (text.size() < kLongField) {
+    *at++ = static_cast<char>(text.size());
+  } else {
+    const auto length = static_cast<FieldLength>(text.size());
+    *at++ = static_cast<char>(kLongField);
+    std::memcpy(at, &length, sizeof length);
+    at += sizeof length;
+  }
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 std::string_view NextField(std::string_view& packed) {
-  FieldLength length = 0;
-  std::memcpy(&length, packed.data(), sizeof length);
-  const std::string_view field = packed.substr(sizeof length, length);
-  packed.remove_prefix(sizeof length + length);
+  std::size_t length = static_cast<unsigned char>(packed.front());
+  packed.remove_prefix(1);
+  if (length == kLongField) {
+    FieldLength longLength = 0;
+    std::memcpy(&longLength, packed.data(), sizeof longLength);
+    packed.remove_prefix(sizeof longLength);
+    length = longLength;
+  }
+  const std::string_view field = packed.substr(0, length);
+  packed.remove_prefix(length);
   return field;
 }
 
 // A growth value: a mark, then for a number its stored form.
-enum class Mark : char {
-  kNoGrowth,
-  kGrowth,
-  kNotAvailable,
-  kOverflow,
-  kNumber,
-  kNoRecord,
-  kRecord
-};
-
-void AppendReal(std::string& packed, Real value) {
-  const Real::Bytes bytes = value.ToBytes();
-  packed.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-Real NextReal(std::string_view& packed) {
-  Real::Bytes bytes{};
-  std::memcpy(bytes.data(), packed.data(), bytes.size());
-  packed.remove_prefix(bytes.size());
-  return Real::FromBytes(bytes);
-}
-
-bool Packable(const analysis::CompanyRecord* record) {
-  if (record == nullptr) return false;
-  for (const analysis::FigureField& field : analysis::kFigureFields) {
-    if ((record->*field.member).IsOverflow()) return false;
-  }
-  return true;
-}
+enum class Mark : char { kNoGrowth, kGrowth, kNotAvailable, kOverflow, kNumber };
 
 }  // namespace
 
 void PackCompany(std::string& packed, std::string_view name, const analysis::RecordTexts& texts,
-                 const analysis::GrowthValues* growth, const analysis::CompanyRecord* record) {
-  const bool withRecord = Packable(record);
-  std::size_t size = (1 + texts.size()) * sizeof(FieldLength) + name.size() + 2;
-  for (const std::string& text : texts) size += text.size();
-  if (growth != nullptr) size += growth->size() * (1 + sizeof(Real::Bytes));
-  if (withRecord) {
-    size += 3 * sizeof(FieldLength) + record->CompanyName.size() + record->Ticker.size() +
-            record->DataDate.size() + analysis::kFigureFields.size() * sizeof(Real::Bytes);
-  }
-  packed.reserve(packed.size() + size);
-  AppendField(packed, name);
-  for (const std::string& text : texts) AppendField(packed, text);
-  packed += static_cast<char>(growth != nullptr ? Mark::kGrowth : Mark::kNoGrowth);
+                 const analysis::GrowthValues* growth) {
+  // Made in place in one piece, sized first for the longest it can be.
+  std::size_t room = (1 + texts.size()) * kLengthRoom + name.size() + 1;
+  for (const std::string& text : texts) room += text.size();
+  if (growth != nullptr) room += growth->size() * (1 + sizeof(Real::Bytes));
+  const std::size_t start = packed.size();
+  packed.resize(start + room);
+  char* at = WriteField(packed.data() + start, name);
+  for (const std::string& text : texts) at = WriteField(at, text);
+  *at++ = static_cast<char>(growth != nullptr ? Mark::kGrowth : Mark::kNoGrowth);
   if (growth != nullptr) {
     for (const std::optional<Real>& value : *growth) {
-      if (!value) {
-        packed += static_cast<char>(Mark::kNotAvailable);
-      } else if (value->IsOverflow()) {
-        packed += static_cast<char>(Mark::kOverflow);
-      } else {
-        packed += static_cast<char>(Mark::kNumber);
-        AppendReal(packed, *value);
+      if (!value || value->IsOverflow()) {
+        *at++ = static_cast<char>(!value ? Mark::kNotAvailable : Mark::kOverflow);
+        continue;
       }
+      *at++ = static_cast<char>(Mark::kNumber);
+      const Real::Bytes bytes = value->ToBytes();
+      std::memcpy(at, bytes.data(), bytes.size());
+      at += bytes.size();
     }
   }
-  packed += static_cast<char>(withRecord ? Mark::kRecord : Mark::kNoRecord);
-  if (!withRecord) return;
-  AppendField(packed, record->CompanyName);
-  AppendField(packed, record->Ticker);
-  AppendField(packed, record->DataDate);
-  for (const analysis::FigureField& field : analysis::kFigureFields) {
-    AppendReal(packed, record->*field.member);
-  }
+  packed.resize(static_cast<std::size_t>(at - packed.data()));
 }
 
+namespace {
+
+// `text` made `field`, in its own buffer where that is large enough.
+void Assign(std::string& text, std::string_view field) {
+  text.resize(field.size());
+  std::memcpy(text.data(), field.data(), field.size());
+}
+
+}  // namespace
+
 void UnpackCompany(std::string_view& packed, UnpackedCompany& company) {
-  company.name = NextField(packed);
-  for (std::string& text : company.texts) text = NextField(packed);
+  Assign(company.name, NextField(packed));
+  for (std::string& text : company.texts) Assign(text, NextField(packed));
   const auto mark = [&packed] {
     const auto m = static_cast<Mark>(packed.front());
     packed.remove_prefix(1);
     return m;
   };
   company.hasGrowth = mark() == Mark::kGrowth;
-  if (company.hasGrowth) {
-    for (std::optional<Real>& value : company.growth) {
-      switch (mark()) {
-        case Mark::kOverflow: value = Real::Overflow(); break;
-        case Mark::kNumber: value = NextReal(packed); break;
-        default: value = std::nullopt; break;
+  if (!company.hasGrowth) return;
+  for (std::optional<Real>& value : company.growth) {
+    switch (mark()) {
+      case Mark::kOverflow: value = Real::Overflow(); break;
+      case Mark::kNumber: {
+        Real::Bytes bytes{};
+        std::memcpy(bytes.data(), packed.data(), bytes.size());
+        packed.remove_prefix(bytes.size());
+        value = Real::FromBytes(bytes);
+        break;
       }
+      default: value = std::nullopt; break;
     }
-  }
-  company.hasRecord = mark() == Mark::kRecord;
-  if (!company.hasRecord) return;
-  analysis::CompanyRecord& record = company.record;
-  record.CompanyName = NextField(packed);
-  record.Ticker = NextField(packed);
-  record.DataDate = NextField(packed);
-  for (const analysis::FigureField& field : analysis::kFigureFields) {
-    record.*field.member = NextReal(packed);
   }
 }
 

@@ -1,7 +1,6 @@
-// A company's name, texts, growth and record packed into one string: a
-// fraction of the memory of twenty strings of their own, for the commands
-// that keep many companies until the end. The record, where it is packed,
-// spares the figures' conversion when the company is unpacked.
+// A company's name, texts and growth packed into one string: a fraction of
+// the memory of twenty strings of their own, for the commands that keep
+// many companies until the end.
 #pragma once
 
 #include <string>
@@ -13,9 +12,8 @@
 namespace quillmark::cli {
 
 // Appends the packed form of a company to `packed`.
-// Without `record` (or with one holding the overflow value) none is packed.
 void PackCompany(std::string& packed, std::string_view name, const analysis::RecordTexts& texts,
-                 const analysis::GrowthValues* growth, const analysis::CompanyRecord* record);
+                 const analysis::GrowthValues* growth);
 
 // A company unpacked from the front of `packed`, which then holds what
 // follows it. REQUIRES: `packed` starts with what PackCompany appended.
@@ -24,8 +22,6 @@ struct UnpackedCompany {
   analysis::RecordTexts texts;
   bool hasGrowth = false;
   analysis::GrowthValues growth;
-  bool hasRecord = false;
-  analysis::CompanyRecord record;
 };
 void UnpackCompany(std::string_view& packed, UnpackedCompany& company);
 

@@ -170,7 +170,7 @@ void CompanyScreen::Add(const CompanyInput& company) {
     return;
   }
   std::string fields;
-  PackCompany(fields, company.name, company.texts, company.growth, nullptr);
+  PackCompany(fields, company.name, company.texts, company.growth);
   kept_.push_back({ShownValue(screen_.sort->value, company, blanks), passed_, std::move(fields)});
   // Beyond twice the count the worse half goes, so keeping costs a bounded
   // amount of memory and, spread over the companies, little time.

@@ -29,10 +29,9 @@ TEST(PackedCompany, CompaniesOneAfterAnotherComeBackAsTheyWere) {
   growth[3] = Real::Overflow();
   growth[9] = platform::ParseReal("-100").value;
   const analysis::RecordTexts first = Texts(std::string("Anvil\0Tools", 11));
-  const analysis::CompanyRecord record = analysis::RecordFromTexts(first);
   std::string packed;
-  PackCompany(packed, "anvil.qmk", first, &growth, &record);
-  PackCompany(packed, "", Texts(""), nullptr, nullptr);
+  PackCompany(packed, "anvil.qmk", first, &growth);
+  PackCompany(packed, "", Texts(""), nullptr);
 
   std::string_view rest = packed;
   UnpackedCompany company;
@@ -49,33 +48,25 @@ TEST(PackedCompany, CompaniesOneAfterAnotherComeBackAsTheyWere) {
       EXPECT_EQ(*company.growth[i], *growth[i]) << i;
     }
   }
-  ASSERT_TRUE(company.hasRecord);
-  EXPECT_EQ(company.record.CompanyName, record.CompanyName);
-  for (const analysis::FigureField& field : analysis::kFigureFields) {
-    EXPECT_EQ(company.record.*field.member, record.*field.member) << field.name;
-  }
 
   UnpackCompany(rest, company);
   EXPECT_EQ(company.name, "");
   EXPECT_EQ(company.texts, Texts(""));
   EXPECT_FALSE(company.hasGrowth);
-  EXPECT_FALSE(company.hasRecord);
   EXPECT_TRUE(rest.empty());
 }
 
-// A record holding the overflow value has no stored form: it is not packed,
-// and the reader makes it again from the texts.
-TEST(PackedCompany, ARecordWithAnOverflowIsNotPacked) {
-  const analysis::RecordTexts texts = Texts("Overflowing");
-  analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-  record.TotalDebt = Real::Overflow();
+// A text as long as a file name may be: its length in more than one byte.
+TEST(PackedCompany, ALongNameComesBackWhole) {
+  const std::string name(70000, 'n');
   std::string packed;
-  PackCompany(packed, "o.qmk", texts, nullptr, &record);
+  PackCompany(packed, name, Texts("Long"), nullptr);
   std::string_view rest = packed;
   UnpackedCompany company;
   UnpackCompany(rest, company);
-  EXPECT_FALSE(company.hasRecord);
-  EXPECT_EQ(company.texts, texts);
+  EXPECT_EQ(company.name, name);
+  EXPECT_EQ(company.texts, Texts("Long"));
+  EXPECT_TRUE(rest.empty());
 }
 
 }  // namespace
