@@ -1,6 +1,9 @@
 #include "cli/company_input.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -42,6 +45,16 @@ analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name) {
 
 std::string InputName(const std::string& name) {
   return name == kStandardInputName ? "standard input" : platform::QuotedName(name);
+}
+
+bool IsOneOfTheInputs(const std::string& output, std::span<char* const> names) {
+  struct stat target {};
+  if (::stat(output.c_str(), &target) != 0) return false;
+  return std::any_of(names.begin(), names.end(), [&target](const char* name) {
+    struct stat input {};
+    return std::string_view(name) != kStandardInputName && ::stat(name, &input) == 0 &&
+           input.st_dev == target.st_dev && input.st_ino == target.st_ino;
+  });
 }
 
 bool ForEachCompany(std::span<char* const> names,

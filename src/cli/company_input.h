@@ -25,6 +25,10 @@ analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name);
 // quoted (platform/quoted_name.h).
 std::string InputName(const std::string& name);
 
+// Whether the file at `output` is one of the company files `names` names:
+// replacing it with a command's output would lose that company.
+bool IsOneOfTheInputs(const std::string& output, std::span<char* const> names);
+
 // One company read from the command line, valid during the call it is
 // handed to.
 struct CompanyInput {

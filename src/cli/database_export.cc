@@ -2,30 +2,44 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <charconv>
+#include <vector>
 
 namespace quillmark::cli {
 namespace {
 
-std::string CreateTable() {
-  std::string statement = "CREATE TABLE companies (";
+std::vector<DatabaseColumn> CompanyColumns() {
+  std::vector<DatabaseColumn> columns;
   for (int column = 0; column < kExportColumns; ++column) {
+    columns.push_back({ExportColumnName(column), IsNumberColumn(column)});
+  }
+  return columns;
+}
+
+std::string CreateTable(std::string_view table, std::span<const DatabaseColumn> columns) {
+  std::string statement = "CREATE TABLE " + std::string(table) + " (";
+  for (std::size_t column = 0; column < columns.size(); ++column) {
     if (column > 0) statement += ", ";
-    statement += ExportColumnName(column);  // snake_case: never quoted
-    statement += IsNumberColumn(column) ? " REAL" : " TEXT";
+    statement += columns[column].name;
+    statement += columns[column].number ? " REAL" : " TEXT";
   }
   return statement + ")";
 }
 
-std::string InsertRow() {
-  std::string statement = "INSERT INTO companies VALUES (";
-  for (int column = 0; column < kExportColumns; ++column) statement += column == 0 ? "?" : ", ?";
+std::string InsertRow(std::string_view table, std::size_t columns) {
+  std::string statement = "INSERT INTO " + std::string(table) + " VALUES (";
+  for (std::size_t column = 0; column < columns; ++column) statement += column == 0 ? "?" : ", ?";
   return statement + ")";
 }
 
 }  // namespace
 
 DatabaseExport::DatabaseExport(const std::string& path)
+    : DatabaseExport(path, "companies", CompanyColumns()) {}
+
+DatabaseExport::DatabaseExport(const std::string& path, std::string_view table,
+                               std::span<const DatabaseColumn> columns)
     : path_(path), file_(path, platform::IfExists::kReplace) {
   if (file_.Outcome().result != platform::WriteOutcome::Result::kWritten) {
     error_ = file_.Outcome().error;
@@ -41,10 +55,11 @@ DatabaseExport::DatabaseExport(const std::string& path)
     return;
   }
   if (!Execute("PRAGMA journal_mode = OFF") || !Execute("PRAGMA synchronous = OFF") ||
-      !Execute("BEGIN") || !Execute(CreateTable())) {
+      !Execute("BEGIN") || !Execute(CreateTable(table, columns))) {
     return;
   }
-  if (sqlite3_prepare_v2(database_, InsertRow().c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(database_, InsertRow(table, columns.size()).c_str(), -1, &insert_,
+                         nullptr) != SQLITE_OK) {
     Fail();
   }
 }
@@ -79,22 +94,30 @@ void DatabaseExport::Abandon() {
 void DatabaseExport::Add(const CompanyInput& company) {
   if (error_) return;
   FillExportRow(company, row_);
+  std::array<ExportValue, kExportColumns> values;
+  for (std::size_t column = 0; column < values.size(); ++column) values[column] = row_[column];
+  AddRow(values);
+}
+
+void DatabaseExport::AddRow(std::span<const ExportValue> values) {
+  if (error_) return;
   int result = SQLITE_OK;
-  for (int column = 0; column < kExportColumns && result == SQLITE_OK; ++column) {
-    const ExportValue& value = row_[static_cast<std::size_t>(column)];
+  for (std::size_t i = 0; i < values.size() && result == SQLITE_OK; ++i) {
+    const ExportValue& value = values[i];
+    const int column = static_cast<int>(i) + 1;
     switch (value.kind) {
       case ExportValue::Kind::kText:
-        result = sqlite3_bind_text(insert_, column + 1, value.text.data(),
+        result = sqlite3_bind_text(insert_, column, value.text.data(),
                                    static_cast<int>(value.text.size()), SQLITE_STATIC);
         break;
       case ExportValue::Kind::kNumber: {
         double number = 0;
         std::from_chars(value.text.data(), value.text.data() + value.text.size(), number);
-        result = sqlite3_bind_double(insert_, column + 1, number);
+        result = sqlite3_bind_double(insert_, column, number);
         break;
       }
       case ExportValue::Kind::kOverflow:
-      case ExportValue::Kind::kNotAvailable: result = sqlite3_bind_null(insert_, column + 1); break;
+      case ExportValue::Kind::kNotAvailable: result = sqlite3_bind_null(insert_, column); break;
     }
   }
   if (result == SQLITE_OK) result = sqlite3_step(insert_);

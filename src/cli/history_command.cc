@@ -5,19 +5,19 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "analysis/company_years.h"
 #include "analysis/figure_table.h"
 #include "analysis/growth.h"
 #include "analysis/period.h"
 #include "cli/company_set.h"
+#include "cli/database_export.h"
 #include "cli/exported_values.h"
 #include "cli/history_table.h"
 #include "cli/output.h"
@@ -49,9 +49,10 @@ constexpr std::string_view kHistoryOptionLines =
     "                       comma-separated (default gross_income, net_income, eps,\n"
     "                       bvps, dividend, pm, roe, de, cr)\n"
     "  -c, --chart NAME     the figure charted by year (default gross_income)\n"
-    "  -f, --format FORMAT  table|csv|json (default table; csv and json: one row\n"
-    "                       per company, period end and figure)\n"
-    "  -o, --output FILE    write to FILE (- standard output), replaced atomically\n"
+    "  -f, --format FORMAT  table|csv|json|sqlite (default table; the others: one\n"
+    "                       row per company, period end and figure)\n"
+    "  -o, --output FILE    write to FILE (- standard output), replaced atomically;\n"
+    "                       sqlite needs a FILE\n"
     "  -w, --width N        fit N columns (default: the terminal's width, else 80)\n"
     "  -C, --color WHEN     auto|always|never (auto, the default: on a terminal)\n"
     "  -h, --help           show this text\n";
@@ -216,49 +217,98 @@ std::string TableOf(const CompanyHistory& history, const std::vector<RowValue>& 
   return HistoryTable(history.name, years, tableRows, {chart.label, history.charted}, width, look);
 }
 
-std::string NumberText(const std::optional<Real>& value) {
-  return value ? analysis::FigureText(*value, 0) : std::string();
-}
+// The long form's columns, and one of its rows.
+constexpr std::array<DatabaseColumn, 5> kLongColumns = {{{"company", false},
+                                                         {"period_end", false},
+                                                         {"figure", false},
+                                                         {"value", true},
+                                                         {"change", true}}};
+struct LongRow {
+  const std::string& company;
+  const std::string& periodEnd;
+  std::string_view figure;
+  const std::optional<Real>& value;
+  const std::optional<Real>& change;
+};
 
-void AppendJsonNumber(nlohmann::ordered_json& object, const char* key,
-                      const std::optional<Real>& value) {
-  if (!value) {
-    object[key] = nullptr;
-  } else if (value->IsOverflow()) {
-    object[key] = analysis::FigureText(*value, 0);
-  } else {
-    object[key] = nlohmann::ordered_json::parse(analysis::FigureText(*value, 0));
-  }
-}
-
-// The long form of the companies' histories, in `format`.
-std::string LongForm(const std::vector<CompanyHistory>& histories,
-                     const std::vector<RowValue>& rows, bool csv) {
-  std::string text = csv ? "company,period_end,figure,value,change\r\n" : "";
-  nlohmann::ordered_json json = nlohmann::ordered_json::array();
+// Hands `use` each row of the long form: by company, year, then figure.
+void ForEachLongRow(const std::vector<CompanyHistory>& histories, const std::vector<RowValue>& rows,
+                    const std::function<void(const LongRow&)>& use) {
   for (const CompanyHistory& history : histories) {
     for (std::size_t year = 0; year < history.files.size(); ++year) {
       for (std::size_t row = 0; row < rows.size(); ++row) {
-        const std::optional<Real>& value = history.values[row][year];
-        const std::optional<Real>& change = history.changes[row][year];
-        if (csv) {
-          text += CsvTextField(history.name) + ',' + history.periodEnds[year] + ',' +
-                  std::string(rows[row].name) + ',' + NumberText(value) + ',' + NumberText(change) +
-                  "\r\n";
-          continue;
-        }
-        nlohmann::ordered_json object;
-        object["company"] = history.name;
-        object["period_end"] = history.periodEnds[year];
-        object["figure"] = rows[row].name;
-        AppendJsonNumber(object, "value", value);
-        AppendJsonNumber(object, "change", change);
-        json.push_back(std::move(object));
+        use({history.name, history.periodEnds[year], rows[row].name, history.values[row][year],
+             history.changes[row][year]});
       }
     }
   }
-  if (!csv) text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+}
+
+// A number of the long form as an export shows it, its text made in `text`.
+ExportValue NumberValue(const std::optional<Real>& value, platform::FixedTextBuffer& text) {
+  if (!value) return {};
+  return {value->IsOverflow() ? ExportValue::Kind::kOverflow : ExportValue::Kind::kNumber,
+          analysis::FigureText(*value, text)};
+}
+
+// The long form as CSV or JSON, written as report writes those.
+std::string LongText(const std::vector<CompanyHistory>& histories,
+                     const std::vector<RowValue>& rows, bool csv) {
+  std::string text;
+  if (csv) {
+    for (const DatabaseColumn& column : kLongColumns) {
+      text += (text.empty() ? "" : ",") + std::string(column.name);
+    }
+    text += "\r\n";
+  } else {
+    text = "[";
+  }
+  bool first = true;
+  platform::FixedTextBuffer valueText, changeText;
+  ForEachLongRow(histories, rows, [&](const LongRow& row) {
+    const ExportValue value = NumberValue(row.value, valueText);
+    const ExportValue change = NumberValue(row.change, changeText);
+    if (csv) {
+      const auto cell = [](const ExportValue& number) {
+        return number.kind == ExportValue::Kind::kNotAvailable ? std::string()
+                                                               : std::string(number.text);
+      };
+      text += CsvTextField(row.company) + ',' + row.periodEnd + ',' + std::string(row.figure) +
+              ',' + cell(value) + ',' + cell(change) + "\r\n";
+      return;
+    }
+    const auto json = [](const ExportValue& number) {
+      switch (number.kind) {
+        case ExportValue::Kind::kNumber: return std::string(number.text);
+        case ExportValue::Kind::kNotAvailable: return std::string("null");
+        default: return "\"" + std::string(number.text) + "\"";
+      }
+    };
+    text += first ? "\n  {" : ",\n  {";
+    first = false;
+    text += "\"company\": " + JsonString(row.company) + ", \"period_end\": \"" + row.periodEnd +
+            "\", \"figure\": \"" + std::string(row.figure) + "\", \"value\": " + json(value) +
+            ", \"change\": " + json(change) + "}";
+  });
+  if (!csv) text += first ? "]\n" : "\n]\n";
   return text;
+}
+
+// The long form into a database of one table, "history".
+std::optional<std::string> WriteLongDatabase(const std::string& path,
+                                             const std::vector<CompanyHistory>& histories,
+                                             const std::vector<RowValue>& rows) {
+  DatabaseExport database(path, "history", kLongColumns);
+  platform::FixedTextBuffer valueText, changeText;
+  ForEachLongRow(histories, rows, [&](const LongRow& row) {
+    const std::array<ExportValue, 5> values = {ExportValue{ExportValue::Kind::kText, row.company},
+                                               ExportValue{ExportValue::Kind::kText, row.periodEnd},
+                                               ExportValue{ExportValue::Kind::kText, row.figure},
+                                               NumberValue(row.value, valueText),
+                                               NumberValue(row.change, changeText)};
+    database.AddRow(values);
+  });
+  return database.Finish();
 }
 
 bool IsDigits(std::string_view text) {
@@ -319,8 +369,8 @@ int HistoryCommand(int argc, char* argv[]) {
     years = *range;
   }
   const std::string format = LastValue(parsed, kFormatOption.shortName).value_or("table");
-  if (format != "table" && format != "csv" && format != "json") {
-    return HistoryUsageError("unknown format " + Quoted(format) + " (table, csv or json)");
+  if (format != "table" && format != "csv" && format != "json" && format != "sqlite") {
+    return HistoryUsageError("unknown format " + Quoted(format) + " (table, csv, json or sqlite)");
   }
   const std::optional<std::string> widthText = LastValue(parsed, kWidthOption.shortName);
   int width = 0;  // none given
@@ -340,6 +390,9 @@ int HistoryCommand(int argc, char* argv[]) {
                                        : "history: no company file named");
   }
   const std::string outputPath = LastValue(parsed, kOutputOption.shortName).value_or("");
+  if (format == "sqlite" && (outputPath.empty() || outputPath == kStandardOutputName)) {
+    return HistoryUsageError("--format sqlite needs -o FILE, a database file");
+  }
 
   // With -d, the directory's files; the companies named are picked below.
   std::vector<std::string> directoryFiles;
@@ -350,7 +403,15 @@ int HistoryCommand(int argc, char* argv[]) {
     directoryFiles = *files;
     for (std::string& name : directoryFiles) directoryNames.push_back(name.data());
   }
-  const CompanySet set(directory ? std::span<char* const>(directoryNames) : parsed.operands);
+  const std::span<char* const> inputs =
+      directory ? std::span<char* const>(directoryNames) : parsed.operands;
+  if (!outputPath.empty() && outputPath != kStandardOutputName &&
+      IsOneOfTheInputs(outputPath, inputs)) {
+    Complain("cannot write " + platform::QuotedName(outputPath) +
+             ": it is one of the company files to read");
+    return kExitFailure;
+  }
+  const CompanySet set(inputs);
   bool allFound = set.AllRead();
 
   std::vector<std::vector<std::size_t>> companies = set.Years().Companies();
@@ -392,6 +453,13 @@ int HistoryCommand(int argc, char* argv[]) {
     return kExitFailure;
   }
 
+  if (format == "sqlite") {
+    if (const auto error = WriteLongDatabase(outputPath, histories, rows.rows)) {
+      Complain("cannot write " + platform::QuotedName(outputPath) + ": " + *error);
+      return kExitFailure;
+    }
+    return allFound ? kExitSuccess : kExitFailure;
+  }
   std::string text;
   if (format == "table") {
     const std::optional<TerminalSize> terminal = OutputTerminal();
@@ -405,7 +473,7 @@ int HistoryCommand(int argc, char* argv[]) {
       text += TableOf(history, rows.rows, *chart, tableWidth, look);
     }
   } else {
-    text = LongForm(histories, rows.rows, format == "csv");
+    text = LongText(histories, rows.rows, format == "csv");
   }
   if (outputPath.empty() || outputPath == kStandardOutputName) {
     if (format == "table") {

@@ -1,7 +1,5 @@
 #include "cli/report_command.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -62,18 +60,6 @@ class TextReports {
   ReportStream stream_;
 };
 
-// Whether the file at `output` is one of the company files `names` names:
-// replacing it with the reports would lose that company.
-bool IsAnInput(const std::string& output, std::span<char* const> names) {
-  struct stat target {};
-  if (::stat(output.c_str(), &target) != 0) return false;
-  return std::any_of(names.begin(), names.end(), [&target](const char* name) {
-    struct stat input {};
-    return std::string_view(name) != kStandardInputName && ::stat(name, &input) == 0 &&
-           input.st_dev == target.st_dev && input.st_ino == target.st_ino;
-  });
-}
-
 // Hands the screened companies to `reports`; the exit code.
 template <typename Reports>
 int WriteReports(Reports& reports, Screen screen, std::span<char* const> names) {
@@ -123,7 +109,7 @@ int ReportCommand(int argc, char* argv[]) {
   }
 
   if (!outputPath.empty() && outputPath != kStandardOutputName &&
-      IsAnInput(outputPath, parsed.operands)) {
+      IsOneOfTheInputs(outputPath, parsed.operands)) {
     Complain("cannot write " + platform::QuotedName(outputPath) +
              ": it is one of the company files to report");
     return kExitFailure;

@@ -83,6 +83,12 @@ std::string CsvTextField(std::string_view text) {
   return field;
 }
 
+std::string JsonString(std::string_view text) {
+  std::string json;
+  AppendJsonString(json, text);
+  return json;
+}
+
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
   if (name == "text") return ReportFormat::kText;
   if (name == "csv") return ReportFormat::kCsv;

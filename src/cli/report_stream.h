@@ -35,6 +35,8 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
 // `text` as a CSV field of a text, as the csv format writes one: a leading
 // "'" before what a spreadsheet would run as a formula, quoted where needed.
 std::string CsvTextField(std::string_view text);
+// `text` as a JSON string, as the json format writes one.
+std::string JsonString(std::string_view text);
 
 class ReportStream {
  public:

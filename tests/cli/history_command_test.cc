@@ -96,11 +96,51 @@ TEST(HistoryCommand, TheLongCsvAsSqliteReadsIt) {
 TEST(HistoryCommand, JsonLongForm) {
   const Outcome run = History({"-f", "json", "--figures", "gross_income"}, Files(kBolt));
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("\"company\": \"Bolt Fasteners Ltd\",\n    \"period_end\": "
-                         "\"2022-06-30\",\n    \"figure\": \"gross_income\",\n    \"value\": "
-                         "60.0,\n    \"change\": 20.0\n"),
-            std::string::npos)
-      << run.out;
+  EXPECT_EQ(run.out,
+            "[\n"
+            "  {\"company\": \"Bolt Fasteners Ltd\", \"period_end\": \"2021-06-30\", \"figure\": "
+            "\"gross_income\", \"value\": 50.00, \"change\": null},\n"
+            "  {\"company\": \"Bolt Fasteners Ltd\", \"period_end\": \"2022-06-30\", \"figure\": "
+            "\"gross_income\", \"value\": 60.00, \"change\": 20.00},\n"
+            "  {\"company\": \"Bolt Fasteners Ltd\", \"period_end\": \"2023-06-09\", \"figure\": "
+            "\"gross_income\", \"value\": 3000.00, \"change\": 4900.00}\n"
+            "]\n");
+}
+
+// The database's table, queried by period with the sqlite3 program.
+TEST(HistoryCommand, TheLongFormAsADatabase) {
+  ScratchDirectory dir;
+  const Outcome run = History({"-f", "sqlite", "-o", dir.File("h.db")}, Files(kBolt));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string query = "sqlite3 -batch " + dir.File("h.db") +
+                            " \"SELECT period_end, value, change, typeof(change) FROM history "
+                            "WHERE figure = 'net_income' AND period_end >= '2022' ORDER BY "
+                            "period_end\"";
+  std::FILE* pipe = ::popen(query.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  ASSERT_EQ(::pclose(pipe), 0) << out;
+  EXPECT_EQ(out, "2022-06-30|3.0||null\n2023-06-09|6.0|100.0|real\n");
+}
+
+// -o naming one of the files read would lose that company: refused, the
+// file as it was.
+TEST(HistoryCommand, AnOutputThatIsAnInputIsRefused) {
+  ScratchDirectory dir;
+  const std::string copy = dir.File("bolt-2022.qmk");
+  const std::string original = ReadWhole(kCompanies + "bolt-2022.qmk");
+  {
+    std::FILE* file = std::fopen(copy.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(original.c_str(), file);
+    std::fclose(file);
+  }
+  const Outcome run = History({"-f", "csv", "-o", copy}, {kCompanies + "bolt-2021.qmk", copy});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("it is one of the company files to read"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadWhole(copy), original);
 }
 
 }  // namespace
