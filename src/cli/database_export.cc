@@ -11,6 +11,7 @@ namespace {
 
 std::vector<DatabaseColumn> CompanyColumns() {
   std::vector<DatabaseColumn> columns;
+  columns.reserve(kExportColumns);
   for (int column = 0; column < kExportColumns; ++column) {
     columns.push_back({ExportColumnName(column), IsNumberColumn(column)});
   }

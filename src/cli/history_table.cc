@@ -66,6 +66,7 @@ std::string HistoryTable(const std::string& title, const std::vector<std::string
   int labelWidth = TextWidth(chart.label);
   int cagrWidth = TextWidth(kCagrHeading);
   std::vector<int> columnWidths;
+  columnWidths.reserve(years.size());
   for (const std::string& year : years) columnWidths.push_back(TextWidth(year));
   for (const HistoryRow& row : rows) {
     labelWidth = std::max(labelWidth, TextWidth(row.label));

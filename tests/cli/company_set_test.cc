@@ -22,6 +22,7 @@ const std::vector<std::string> kFiles = {
 
 std::vector<std::string> Paths() {
   std::vector<std::string> paths;
+  paths.reserve(kFiles.size());
   for (const std::string& file : kFiles) paths.push_back(kData + file);
   return paths;
 }
@@ -29,6 +30,7 @@ std::vector<std::string> Paths() {
 std::vector<std::string> Named(bool latestOnly) {
   std::vector<std::string> paths = Paths();
   std::vector<char*> names;
+  names.reserve(paths.size());
   for (std::string& path : paths) names.push_back(path.data());
   const CompanySet set(names);
   EXPECT_TRUE(set.AllRead());

@@ -19,6 +19,7 @@ const std::vector<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
 
 std::vector<std::string> Files(const std::vector<std::string>& names) {
   std::vector<std::string> files;
+  files.reserve(names.size());
   for (const std::string& name : names) files.push_back(kCompanies + name);
   return files;
 }

@@ -15,6 +15,7 @@ std::optional<Real> Number(const char* text) {
 }
 std::vector<std::optional<Real>> Numbers(const std::vector<const char*>& texts) {
   std::vector<std::optional<Real>> numbers;
+  numbers.reserve(texts.size());
   for (const char* text : texts) numbers.push_back(Number(text));
   return numbers;
 }
