@@ -4,7 +4,7 @@
 // Each file is read as ForEachCompany reads it, then kept packed with the
 // few values its years need, so that the growth of every file is known
 // before the first is handed on and --latest can tell each company's
-// newest file. What a file costs is its packed texts and about sixty bytes.
+// newest file. What a file costs is its packed texts and about 130 bytes more.
 #pragma once
 
 #include <cstddef>

@@ -446,7 +446,8 @@ int HistoryCommand(int argc, char* argv[]) {
       histories.begin(), histories.end(),
       [](const CompanyHistory& a, const CompanyHistory& b) { return a.name < b.name; });
   if (histories.empty()) {
-    if (set.Empty() && !directory) return kExitFailure;
+    // A file or a company not found was told already.
+    if (!allFound) return kExitFailure;
     Complain(years.first == YearRange{}.first && years.last == YearRange{}.last
                  ? "no company file with a period end to show"
                  : "no company file of the years asked for");
