@@ -22,7 +22,8 @@ TEST(HistoryInTerminal, SevenYearsAtEightyColumnsPagedThroughLess) {
   ASSERT_TRUE(pane.WaitFor("Anvil Tools Inc")) << pane.CaptureText();
   const std::vector<std::string> rows = pane.Capture();
   EXPECT_EQ(rows.back(), ":");
-  EXPECT_NE(rows[1].find("2016   2017   2018   2019   2020   2021   2022 5y CAGR"), std::string::npos)
+  EXPECT_NE(rows[1].find("2016   2017   2018   2019   2020   2021   2022 5y CAGR"),
+            std::string::npos)
       << rows[1];
   EXPECT_NE(pane.Capture(/*escapes=*/true)[0].find("\x1b[1m"), std::string::npos);  // bold title
   pane.SendKeys("G");
