@@ -4,18 +4,23 @@
 // before it is timed; the best of three runs counts). Reports companies per
 // second of CPU time (the machine may be busy; wall time is shown too) for
 // both, their ratio, and quillmark's peak memory for a tenth of the files and
-// for all of them, which less the command line itself should be the same:
-// each file is read, reported and dropped. Then the same over a screen (the
+// for all of them, whose difference is what report keeps of each company
+// until the last is read (its texts packed and the few values growth needs:
+// at most 400 bytes a company). Then the same over a screen (the
 // question screening is for: price to earnings 10 to 25, return on equity
 // 20% or more, debt to equity under 50%, best return first), whose rate
-// should be report's own, and -o into a file for CSV and JSON, whose peak
-// memory should again be the same for a tenth of the files and for all.
-// Last the files as a folder operand and as a --files-from list: their rate
-// should be the command line's, and their memory flat less the folder's
-// names, which are held to be sorted (five bytes a name beyond its own);
-// and the folder into one SQLite database, its rows counted by sqlite3.
+// should be report's own, and -o into a file for CSV and JSON, whose memory
+// a company should again be that of report. Then the files as a folder
+// operand and as a --files-from list, whose rate should be the command
+// line's, and the folder into one SQLite database, its rows counted by
+// sqlite3. Last, the same number of files
+// as five years of each company, where every growth figure finds its
+// earlier years: report's rate there, and with --baseline, next to another
+// build (one without growth figures) on the same files, which it should
+// exceed in time by at most 15 %.
 //
-//   report_bench QUILLMARK [--files N]     (100000 files by default)
+//   report_bench QUILLMARK [--files N] [--baseline OTHER_QUILLMARK]
+//                                          (100000 files by default)
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -76,6 +81,20 @@ RecordTexts Company(Numbers& numbers, int index) {
   return texts;
 }
 
+// The same number of companies as five years each, 2019 to 2023, under
+// tickers of their own; sales, income and equity grow most years.
+RecordTexts CompanyYear(Numbers& numbers, int index) {
+  RecordTexts texts = Company(numbers, index);
+  const int company = index / 5;
+  constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string ticker = "F";
+  for (int rest = company, i = 0; i < 4; ++i, rest /= 36) ticker += kDigits[rest % 36];
+  texts[0] = "Firm " + std::to_string(company);
+  texts[1] = ticker;
+  texts[2] = "12/31/" + std::to_string(19 + index % 5);
+  return texts;
+}
+
 // Once to warm the cache, then the best of three.
 Measured Best(const Launcher& launcher, const std::vector<std::string>& argv) {
   Measured best = launcher.Run(argv);
@@ -109,7 +128,11 @@ int main(int argc, char** argv) {
   }
   const std::string quillmark = fs::absolute(argv[1]);
   std::size_t count = 100000;
-  if (argc == 4 && std::strcmp(argv[2], "--files") == 0) count = std::strtoul(argv[3], nullptr, 10);
+  std::string baseline;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--files") == 0) count = std::strtoul(argv[i + 1], nullptr, 10);
+    if (std::strcmp(argv[i], "--baseline") == 0) baseline = fs::absolute(argv[i + 1]);
+  }
 
   // One core for both commands; room for a command line of all the names
   // (the kernel allows a quarter of the stack limit).
@@ -135,6 +158,16 @@ int main(int argc, char** argv) {
     files.emplace_back(name);
     std::FILE* f = std::fopen(name, "w");
     const std::string text = CompanyFileText(Company(numbers, static_cast<int>(i)));
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  std::vector<std::string> yearFiles;
+  for (std::size_t i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "y%06zu.qmk", i);
+    yearFiles.emplace_back(name);
+    std::FILE* f = std::fopen(name, "w");
+    const std::string text = CompanyFileText(CompanyYear(numbers, static_cast<int>(i)));
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
@@ -181,23 +214,27 @@ int main(int argc, char** argv) {
     output.tenthOwnKiB = forATenth.peakKiB - ArgumentKiB(toATenth);
     output.status = std::max(forAll.status, forATenth.status);
   }
-  // The same files as a folder and as a list; a folder of a tenth of them
-  // (links to the first tenth) for the memory.
-  fs::create_directory("tenth");
-  for (std::size_t i = 0; i < std::max<std::size_t>(1, count / 10); ++i) {
-    fs::create_hard_link(files[i], "tenth/" + files[i]);
+  const Measured years =
+      Best(launcher, Command({quillmark, "report", "--format", "csv"}, yearFiles, count));
+  Measured yearsBaseline;
+  if (!baseline.empty()) {
+    yearsBaseline =
+        Best(launcher, Command({baseline, "report", "--format", "csv"}, yearFiles, count));
   }
+  // The same files as a folder (links to them, apart from the years' files)
+  // and as a list, and the folder as one database.
+  fs::create_directory("folder");
+  for (const std::string& file : files) fs::create_hard_link(file, "folder/" + file);
   {
     std::FILE* list = std::fopen("list", "w");
     for (const std::string& file : files) std::fprintf(list, "%s\n", file.c_str());
     std::fclose(list);
   }
-  const Measured folder = Best(launcher, {quillmark, "report", "--format", "csv", "."});
-  const Measured folderTenth = Best(launcher, {quillmark, "report", "--format", "csv", "tenth"});
+  const Measured folder = Best(launcher, {quillmark, "report", "--format", "csv", "folder"});
   const Measured listed =
       Best(launcher, {quillmark, "report", "--format", "csv", "--files-from", "list"});
   const Measured database =
-      Best(launcher, {quillmark, "report", "--format", "sqlite", "-o", "all.db", "."});
+      Best(launcher, {quillmark, "report", "--format", "sqlite", "-o", "all.db", "folder"});
   std::string rows = "?";
   if (std::FILE* pipe = ::popen("sqlite3 all.db 'SELECT count(*) FROM companies' 2>&1", "r")) {
     char text[64] = {};
@@ -229,9 +266,15 @@ int main(int argc, char** argv) {
       jq.cpuSeconds, jq.seconds, jqRate, jq.status);
   std::printf("    peak memory %ld KiB\n", jq.peakKiB);
   std::printf("  quillmark / jq                 %7.1f x\n", ourRate / jqRate);
-  std::printf("  targets: >= 150000 companies/s %s, >= 10x jq %s, flat memory %s\n",
+  // What report keeps of a company until the last is read.
+  const auto bytesACompany = [n](long allKiB, long tenthKiB) {
+    return static_cast<double>(allKiB - tenthKiB) * 1024 / (n - n / 10);
+  };
+  const double kept = bytesACompany(ownKiB, tenthOwnKiB);
+  std::printf("    %.0f bytes a company kept until the last is read\n", kept);
+  std::printf("  targets: >= 150000 companies/s %s, >= 10x jq %s, <= 400 bytes a company %s\n",
               ourRate >= 150000 ? "met" : "MISSED", ourRate >= 10 * jqRate ? "met" : "MISSED",
-              ownKiB <= tenthOwnKiB + 512 ? "met" : "MISSED");
+              kept <= 400 ? "met" : "MISSED");
   const double screenedRate = n / screened.cpuSeconds;
   std::printf(
       "  report --format csv, screened  %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n",
@@ -247,44 +290,43 @@ int main(int argc, char** argv) {
       static_cast<double>((sorted.peakKiB - ArgumentKiB(sortAll)) -
                           (sortedTenth.peakKiB - ArgumentKiB(sortATenth))) *
           1024 / (n - n / 10));
-  // The folder's names as it holds them: each with its kind, a NUL and an
-  // offset (FolderEntries in cli/company_files.cc).
-  const auto namesKiB = [&files](std::size_t n) {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < n; ++i) bytes += files[i].size() + 2 + 4;
-    return static_cast<long>(bytes / 1024);
-  };
-  const long folderOwnKiB = folder.peakKiB - namesKiB(count);
-  const long folderTenthOwnKiB =
-      folderTenth.peakKiB - namesKiB(std::max<std::size_t>(1, count / 10));
   const double folderRate = n / folder.cpuSeconds, listedRate = n / listed.cpuSeconds;
   std::printf(
       "  report --format csv FOLDER     %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n"
-      "    %.2f of the command line's rate; peak memory %ld KiB, %ld KiB without the names"
-      " (a tenth of the files: %ld KiB, %ld KiB), flat memory %s\n",
+      "    %.2f of the command line's rate, peak memory %ld KiB\n",
       folder.cpuSeconds, folder.seconds, folderRate, folder.status, folderRate / ourRate,
-      folder.peakKiB, folderOwnKiB, folderTenth.peakKiB, folderTenthOwnKiB,
-      folderOwnKiB <= folderTenthOwnKiB + 512 ? "met" : "MISSED");
+      folder.peakKiB);
   std::printf(
       "  report --format csv -T LIST    %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n"
-      "    %.2f of the command line's rate; peak memory %ld KiB (the command line's, less its"
-      " names: %ld KiB), flat memory %s\n",
+      "    %.2f of the command line's rate, peak memory %ld KiB\n",
       listed.cpuSeconds, listed.seconds, listedRate, listed.status, listedRate / ourRate,
-      listed.peakKiB, ownKiB, listed.peakKiB <= ownKiB + 512 ? "met" : "MISSED");
+      listed.peakKiB);
   std::printf(
       "  report --format sqlite -o all.db FOLDER  %7.3f s CPU %7.3f s wall  exit %d,"
       " %s rows (of %zu)\n",
       database.cpuSeconds, database.seconds, database.status, rows.c_str(), count);
   bool allExited = ours.status == 0 && jq.status == 0 && screened.status == 0 &&
-                   sorted.status == 0 && folder.status == 0 && folderTenth.status == 0 &&
-                   listed.status == 0 && database.status == 0 && rows == std::to_string(count);
+                   sorted.status == 0 && folder.status == 0 && listed.status == 0 &&
+                   database.status == 0 && rows == std::to_string(count);
   for (const FileOutput& output : fileOutputs) {
+    const double outputKept = bytesACompany(output.ownKiB, output.tenthOwnKiB);
     std::printf(
         "  report --format %-4s -o FILE   peak memory %ld KiB without the command line"
-        " (a tenth of the files: %ld KiB), flat memory %s, exit %d\n",
-        output.format, output.ownKiB, output.tenthOwnKiB,
-        output.ownKiB <= output.tenthOwnKiB + 512 ? "met" : "MISSED", output.status);
+        " (a tenth of the files: %ld KiB), %.0f bytes a company, <= 400 %s, exit %d\n",
+        output.format, output.ownKiB, output.tenthOwnKiB, outputKept,
+        outputKept <= 400 ? "met" : "MISSED", output.status);
     allExited = allExited && output.status == 0;
+  }
+  std::printf(
+      "  five years a company, csv      %7.3f s CPU %7.3f s wall  %9.0f companies/s  exit %d\n",
+      years.cpuSeconds, years.seconds, n / years.cpuSeconds, years.status);
+  allExited = allExited && years.status == 0;
+  if (!baseline.empty()) {
+    const double added = years.cpuSeconds / yearsBaseline.cpuSeconds - 1;
+    std::printf(
+        "    the baseline %7.3f s CPU: growth adds %.1f %% to report's time, target <= 15 %% %s\n",
+        yearsBaseline.cpuSeconds, 100 * added, added <= 0.15 ? "met" : "MISSED");
+    allExited = allExited && yearsBaseline.status == 0;
   }
   return allExited ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "analysis/figure_text.h"
+#include "analysis/growth.h"
 #include "base/blanks.h"
 
 namespace quillmark::analysis {
@@ -314,6 +315,13 @@ std::vector<NameEntry> AllNames() {
       if (!shortName.empty()) names.push_back({shortName, {NamedValue::Kind::kFigure, i}});
     }
   }
+  for (int i = 0; i < kGrowthFigureCount; ++i) {
+    const GrowthFigure& figure = kGrowthFigures[static_cast<std::size_t>(i)];
+    names.push_back({figure.name, {NamedValue::Kind::kGrowth, i}});
+    for (std::string_view shortName : figure.shortNames) {
+      if (!shortName.empty()) names.push_back({shortName, {NamedValue::Kind::kGrowth, i}});
+    }
+  }
   for (int i = 0; i < kRecordTexts; ++i) {
     names.push_back(
         {kRecordFields[static_cast<std::size_t>(i)].name, {NamedValue::Kind::kText, i}});
@@ -324,6 +332,9 @@ std::vector<NameEntry> AllNames() {
 std::string Described(const NamedValue& value) {
   if (value.kind == NamedValue::Kind::kText) {
     return std::string(kRecordFields[static_cast<std::size_t>(value.index)].name);
+  }
+  if (value.kind == NamedValue::Kind::kGrowth) {
+    return NamesOf(kGrowthFigures[static_cast<std::size_t>(value.index)]);
   }
   return NamesOf(kFigures[static_cast<std::size_t>(value.index)]);
 }

@@ -97,15 +97,16 @@ inline bool IsAvailable(const Figure& figure, TextSet blanks) {
 FigureResult ShownFigure(const Figure& figure, const CompanyRecord& record, TextSet blanks);
 
 // What a name given on the command line stands for: an input text (a
-// RecordTexts index) or a report figure (a kFigures index).
+// RecordTexts index), a report figure (a kFigures index) or a growth figure
+// (a kGrowthFigures index, growth.h).
 struct NamedValue {
-  enum class Kind { kText, kFigure };
+  enum class Kind { kText, kFigure, kGrowth };
   Kind kind;
   int index;
 };
 
-// The value `name` names: a figure's public or short name or a text's public
-// name, without regard to case.
+// The value `name` names: a figure's or a growth figure's public or short
+// name or a text's public name, without regard to case.
 std::optional<NamedValue> FindNamed(std::string_view name);
 
 // The edits (insert, delete, replace, swap two neighbours) that turn a into

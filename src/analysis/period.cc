@@ -45,6 +45,12 @@ std::optional<Day> DayOfDate(std::string_view date) {
       day > static_cast<unsigned>(DaysInMonth(static_cast<int>(year), static_cast<int>(month)))) {
     return std::nullopt;
   }
+  return DayOf({static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)});
+}
+
+Day DayOf(CivilDate date) {
+  const auto year = static_cast<unsigned>(date.year), month = static_cast<unsigned>(date.month),
+             day = static_cast<unsigned>(date.day);
   // Days from the civil calendar, counting years from March so that the leap
   // day ends a year, and from 400 years (146097 days) early so that the year
   // 0 counts as well as the others.
@@ -54,6 +60,13 @@ std::optional<Day> DayOfDate(std::string_view date) {
   const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
   const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   return static_cast<Day>(era * kEraDays + dayOfEra) - kDaysTo1970 - kEraDays;
+}
+
+CivilDate MonthsLater(CivilDate date, int months) {
+  const int monthIndex = date.year * 12 + (date.month - 1) + months;
+  const int year = monthIndex >= 0 ? monthIndex / 12 : (monthIndex - 11) / 12;
+  const int month = monthIndex - year * 12 + 1;
+  return {year, month, std::min(date.day, DaysInMonth(year, month))};
 }
 
 CivilDate DateOfDay(Day day) {

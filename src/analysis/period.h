@@ -23,6 +23,13 @@ struct CivilDate {
 // The day of a "YYYY-MM-DD" date, if it is one.
 std::optional<Day> DayOfDate(std::string_view date);
 CivilDate DateOfDay(Day day);
+// The day of a date. REQUIRES: a date of the calendar.
+Day DayOf(CivilDate date);
+
+// The date `months` months after `date` (before it when negative), its day
+// the last of that month where the month is shorter: one month after
+// 01/31/23 is 02/28/23.
+CivilDate MonthsLater(CivilDate date, int months);
 
 // The names exports give a file's period end and its year.
 inline constexpr std::string_view kPeriodEndName = "period_end";

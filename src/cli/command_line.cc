@@ -14,6 +14,7 @@
 #include "base/temporary_files.h"
 #include "cli/compare_command.h"
 #include "cli/figures_command.h"
+#include "cli/history_command.h"
 #include "cli/import_command.h"
 #include "cli/options.h"
 #include "cli/report_command.h"
@@ -35,9 +36,9 @@ struct Command {
   int (*run)(int argc, char* argv[]);
 };
 const std::array kCommands = {
-    Command{&kReportHelp, ReportCommand}, Command{&kCompareHelp, CompareCommand},
-    Command{&kImportHelp, ImportCommand}, Command{&kFiguresHelp, FiguresCommand},
-    Command{&kHelpHelp, HelpCommand}};
+    Command{&kReportHelp, ReportCommand},   Command{&kCompareHelp, CompareCommand},
+    Command{&kHistoryHelp, HistoryCommand}, Command{&kImportHelp, ImportCommand},
+    Command{&kFiguresHelp, FiguresCommand}, Command{&kHelpHelp, HelpCommand}};
 
 const Command* CommandNamed(std::string_view name) {
   for (const Command& command : kCommands) {

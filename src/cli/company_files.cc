@@ -245,6 +245,12 @@ void GiveListed(const CompanyFiles& files, bool& fine, const NameUse& use) {
 
 }  // namespace
 
+std::optional<FileIdentity> ExistingFile(const std::string& path) {
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return std::nullopt;
+  return FileIdentity{target.st_dev, target.st_ino};
+}
+
 CompanyFilesReading ReadCompanyFiles(const ParsedOptions& parsed) {
   CompanyFiles files;
   files.operands = parsed.operands;

@@ -57,6 +57,10 @@ struct CompanyFiles {
   std::vector<std::string>* told = nullptr;
 };
 
+// The file at `path`, if there is one: a command that replaces it must not
+// read it as one of its companies (CompanyFiles::excluded).
+std::optional<FileIdentity> ExistingFile(const std::string& path);
+
 // The files the options and operands of `parsed` name, or a usage error: no
 // file named at all, or standard input named both as a list and a file.
 struct CompanyFilesReading {

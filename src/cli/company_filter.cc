@@ -10,6 +10,7 @@
 #include "base/blanks.h"
 #include "base/whole_number.h"
 #include "cli/exported_values.h"
+#include "cli/packed_company.h"
 
 namespace quillmark::cli {
 namespace {
@@ -48,31 +49,6 @@ Reading<int> ReadName(std::string_view name) {
     return {std::nullopt, Quoted(name) + " is a text, not a number"};
   }
   return {column, {}};
-}
-
-// A company's name and texts in one string, each after its length: a
-// fraction of the memory of twenty strings of their own.
-using FieldLength = std::uint32_t;
-void AppendField(std::string& fields, std::string_view text) {
-  const auto length = static_cast<FieldLength>(text.size());
-  fields.append(reinterpret_cast<const char*>(&length), sizeof length);
-  fields += text;
-}
-std::string PackedFields(const std::string& name, const analysis::RecordTexts& texts) {
-  std::size_t size = (1 + texts.size()) * sizeof(FieldLength) + name.size();
-  for (const std::string& text : texts) size += text.size();
-  std::string fields;
-  fields.reserve(size);
-  AppendField(fields, name);
-  for (const std::string& text : texts) AppendField(fields, text);
-  return fields;
-}
-std::string_view NextField(std::string_view& fields) {
-  FieldLength length = 0;
-  std::memcpy(&length, fields.data(), sizeof length);
-  const std::string_view field = fields.substr(sizeof length, length);
-  fields.remove_prefix(sizeof length + length);
-  return field;
 }
 
 }  // namespace
@@ -160,6 +136,7 @@ Reading<Filter> ReadFilter(const ParsedOptions& parsed) {
     if (!order.value) return {std::nullopt, std::move(order.error)};
     filter.sort = order.value;
   }
+  filter.latest = WasGiven(parsed, kLatestOption.shortName);
   if (const auto top = LastValue(parsed, kTopOption.shortName)) {
     Reading<std::size_t> count = ReadTop(*top);
     if (!count.value) return {std::nullopt, std::move(count.error)};
@@ -197,8 +174,9 @@ void CompanyFilter::Add(const CompanyInput& company) {
     use_(company);
     return;
   }
-  kept_.push_back({ShownValue(filter_.sort->column, company, blanks), passed_,
-                   PackedFields(company.name, company.texts)});
+  std::string fields;
+  PackCompany(fields, company.name, company.texts, company.growth);
+  kept_.push_back({ShownValue(filter_.sort->column, company, blanks), passed_, std::move(fields)});
   // Beyond twice the count the worse half goes, so keeping costs a bounded
   // amount of memory and, spread over the companies, little time.
   if (filter_.top && kept_.size() / 2 >= *filter_.top) KeepBest(*filter_.top);
@@ -209,14 +187,12 @@ void CompanyFilter::Finish() {
   if (filter_.top) KeepBest(*filter_.top);
   std::sort(kept_.begin(), kept_.end(),
             [this](const Kept& a, const Kept& b) { return KeptBefore(a, b); });
-  std::string name;
-  analysis::RecordTexts texts;
+  UnpackedCompany unpacked;
   for (const Kept& company : kept_) {
     std::string_view fields = company.fields;
-    name = NextField(fields);
-    for (std::string& text : texts) text = NextField(fields);
-    const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    use_({name, texts, record});
+    UnpackCompany(fields, unpacked);
+    const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked.texts);
+    use_({unpacked.name, unpacked.texts, record, unpacked.hasGrowth ? &unpacked.growth : nullptr});
   }
   kept_.clear();
 }

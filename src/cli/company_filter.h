@@ -12,8 +12,8 @@
 //
 // CompanyFilter applies a filter to companies as they are read: without a
 // sort each company that passes is handed on at once, and nothing is kept;
-// with one, only the companies' names and texts are kept, packed into one
-// string each (at most about twice the top count of them when there is
+// with one, only the companies' names, texts and growth are kept, packed
+// into one string each (at most about twice the top count of them when there is
 // one), and handed on in order at the end.
 #pragma once
 
@@ -48,6 +48,7 @@ struct Filter {
   std::vector<Condition> conditions;  // all must hold
   std::optional<SortOrder> sort;
   std::optional<std::size_t> top;
+  bool latest = false;  // only each company's latest file (company_set.h), before the rest
 };
 
 // A condition or sort order read, or the usage error that tells what is wrong.
@@ -74,15 +75,19 @@ bool GoesBefore(const SortOrder& order, std::optional<analysis::Real> a,
 inline constexpr OptionSpec kWhereOption{"where", 'W', true};
 inline constexpr OptionSpec kSortOption{"sort", 's', true};
 inline constexpr OptionSpec kTopOption{"top", 'n', true};
+inline constexpr OptionSpec kLatestOption{"latest", 'L', false};
 inline constexpr std::string_view kFilterOptionLines =
     "SCREEN chooses and orders the companies (NAME: a figure, short or input name):\n"
+    "  -L, --latest        of each company only the file of the newest period end;\n"
+    "                      the others apply after it\n"
     "  -W, --where EXPR    only those where NAME OP NUMBER holds, OP one of\n"
     "                      < <= > >= = !=; repeated, all must hold; NAME also\n"
     "                      fiscal_year, or period_end with a YYYY-MM-DD date\n"
     "  -s, --sort [-]NAME  ascending by NAME, descending with -; not available last\n"
     "  -n, --top N         only the first N\n";
 
-// The filter those options give (every --where, the last --sort and --top).
+// The filter those options give (--latest, every --where, the last --sort
+// and --top).
 Reading<Filter> ReadFilter(const ParsedOptions& parsed);
 
 class CompanyFilter {

@@ -1,6 +1,9 @@
 #include "cli/company_input.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>

@@ -12,6 +12,7 @@
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
+#include "analysis/growth.h"
 #include "cli/company_files.h"
 
 namespace quillmark::cli {
@@ -31,6 +32,9 @@ struct CompanyInput {
   const std::string& name;                // as given
   const analysis::RecordTexts& texts;     // as the file holds them
   const analysis::CompanyRecord& record;  // made from the texts
+  // Its growth against the other files read (company_set.h); none for a
+  // company read alone, whose growth figures are not available.
+  const analysis::GrowthValues* growth = nullptr;
 };
 
 struct InputOutcome {

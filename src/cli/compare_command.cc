@@ -11,15 +11,17 @@
 #include "analysis/company.h"
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
+#include "analysis/growth.h"
 #include "base/blanks.h"
 #include "base/whole_number.h"
+#include "cli/company_filter.h"
 #include "cli/company_input.h"
+#include "cli/company_set.h"
 #include "cli/compare_table.h"
 #include "cli/median.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/paged_text.h"
-#include "cli/company_filter.h"
 #include "cli/short_number.h"
 #include "cli/terminal_output.h"
 
@@ -33,8 +35,8 @@ constexpr OptionSpec kFiguresOption{"figures", 'F', true};
 constexpr OptionSpec kWidthOption{"width", 'w', true};
 constexpr OptionSpec kColorOption{"color", 'C', true};
 constexpr std::array kCompareOptions = {
-    kFiguresOption, kWidthOption, kColorOption, kRecursiveOption, kFilesFromOption,
-    kNullOption,    kWhereOption, kSortOption,  kTopOption,       kHelpOption};
+    kFiguresOption, kWidthOption, kColorOption, kRecursiveOption, kFilesFromOption, kNullOption,
+    kLatestOption,  kWhereOption, kSortOption,  kTopOption,       kHelpOption};
 constexpr std::string_view kCompareOptionLines =
     "  -F, --figures LIST  only these figures, in this order: names or short names,\n"
     "                      comma-separated ('quillmark figures' lists them)\n"
@@ -58,15 +60,25 @@ int CompareUsageError(std::string_view line) { return UsageError(line, kCompareH
 constexpr int kUnknownWidth = 80;  // of output that is not a terminal
 constexpr std::string_view kMissingText = "-";
 
+// A row of the table: a report figure or a growth figure.
+struct ChosenFigure {
+  const Figure* figure = nullptr;  // none for a growth figure
+  std::size_t growth = 0;          // its kGrowthFigures index
+  std::string_view Label() const {
+    return figure != nullptr ? figure->label : analysis::kGrowthFigures[growth].label;
+  }
+};
+
 struct FigureChoice {
-  std::vector<const Figure*> figures;
+  std::vector<ChosenFigure> figures;
   std::optional<std::string> unknown;  // a name that is no figure's
 };
 
 FigureChoice ChosenFigures(const std::optional<std::string>& list) {
+  using Kind = analysis::NamedValue::Kind;
   FigureChoice choice;
   if (!list) {
-    for (const Figure& figure : analysis::kFigures) choice.figures.push_back(&figure);
+    for (const Figure& figure : analysis::kFigures) choice.figures.push_back({&figure});
     return choice;
   }
   std::string_view rest = *list;
@@ -74,11 +86,13 @@ FigureChoice ChosenFigures(const std::optional<std::string>& list) {
     const std::size_t comma = rest.find(',');
     const std::string_view name = base::TrimBlanks(rest.substr(0, comma));
     const std::optional<analysis::NamedValue> named = analysis::FindNamed(name);
-    if (!named || named->kind != analysis::NamedValue::Kind::kFigure) {
+    if (!named || named->kind == Kind::kText) {
       choice.unknown = std::string(name);
       return choice;
     }
-    choice.figures.push_back(&analysis::kFigures[static_cast<std::size_t>(named->index)]);
+    const auto index = static_cast<std::size_t>(named->index);
+    choice.figures.push_back(named->kind == Kind::kFigure ? ChosenFigure{&analysis::kFigures[index]}
+                                                          : ChosenFigure{nullptr, index});
     if (comma == std::string_view::npos) return choice;
     rest.remove_prefix(comma + 1);
   }
@@ -96,6 +110,16 @@ CompareCell CellOf(const FigureResult& result) {
   if (result.noValue) return {std::string(kMissingText), std::nullopt};
   if (result.value.IsOverflow()) return {analysis::FigureText(result.value, 0), std::nullopt};
   return {ShortFigureText(result.value), result.value};
+}
+
+CompareCell FigureCell(const Figure& figure, const CompanyInput& company,
+                       analysis::TextSet blanks) {
+  return CellOf(analysis::ShownFigure(figure, company.record, blanks));
+}
+
+CompareCell GrowthCell(std::size_t index, const CompanyInput& company) {
+  if (company.growth == nullptr || !(*company.growth)[index]) return CellOf({Real(), true});
+  return CellOf({*(*company.growth)[index], false});
 }
 
 CompareCell MedianCell(const std::vector<CompareCell>& cells) {
@@ -142,23 +166,25 @@ int CompareCommand(int argc, char* argv[]) {
 
   std::vector<CompareColumn> columns;
   std::vector<CompareRow> rows;
-  for (const Figure* figure : choice.figures) rows.push_back({std::string(figure->label), {}, {}});
+  for (const ChosenFigure& chosen : choice.figures) {
+    rows.push_back({std::string(chosen.Label()), {}, {}});
+  }
+  const bool latest = filter.value->latest;
   CompanyFilter filtered(std::move(*filter.value), [&](const CompanyInput& company) {
     columns.push_back(ColumnOf(company.record, company.name));
     const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const Figure& figure = *choice.figures[i];
-      rows[i].cells.push_back(CellOf(analysis::ShownFigure(figure, company.record, blanks)));
+      const ChosenFigure& chosen = choice.figures[i];
+      rows[i].cells.push_back(chosen.figure != nullptr ? FigureCell(*chosen.figure, company, blanks)
+                                                       : GrowthCell(chosen.growth, company));
     }
   });
-  bool anyRead = false;
   std::vector<std::string> refusals;  // told again after a pager, which hides them
   files.files->told = &refusals;
-  const bool allRead = ForEachCompany(*files.files, [&](const CompanyInput& company) {
-                         anyRead = true;
-                         filtered.Add(company);
-                       }).allRead;
-  if (!anyRead) return kExitFailure;
+  const CompanySet companies(*files.files);
+  if (companies.Empty()) return kExitFailure;
+  const bool allRead = companies.AllRead();
+  companies.ForEach(latest, [&filtered](const CompanyInput& company) { filtered.Add(company); });
   filtered.Finish();
   for (CompareRow& row : rows) row.median = MedianCell(row.cells);
 

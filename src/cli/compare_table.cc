@@ -50,16 +50,7 @@ int ColumnsOf(char32_t character) {
   return columns < 0 ? 1 : columns;
 }
 
-// The columns `text` takes.
-int Width(std::string_view text) {
-  int columns = 0;
-  while (!text.empty()) {
-    const base::Utf8Character character = base::FirstUtf8Character(text);
-    columns += ColumnsOf(character.code);
-    text.remove_prefix(character.length);
-  }
-  return columns;
-}
+int Width(std::string_view text) { return TextWidth(text); }
 
 // As much of `text` as fits `width` columns, never a character cut, with
 // the marks that combine with the last character kept.
@@ -80,8 +71,7 @@ class Painter {
  public:
   explicit Painter(bool colour) : colour_(colour) {}
   std::string operator()(std::string_view text, std::string_view sgr) const {
-    if (!colour_ || sgr.empty() || text.empty()) return std::string(text);
-    return "\x1b[" + std::string(sgr) + "m" + std::string(text) + "\x1b[m";
+    return Painted(text, sgr, colour_);
   }
 
  private:
@@ -212,6 +202,21 @@ void WriteGroup(const std::vector<CompareColumn>& columns, const std::vector<Com
 }
 
 }  // namespace
+
+int TextWidth(std::string_view text) {
+  int columns = 0;
+  while (!text.empty()) {
+    const base::Utf8Character character = base::FirstUtf8Character(text);
+    columns += ColumnsOf(character.code);
+    text.remove_prefix(character.length);
+  }
+  return columns;
+}
+
+std::string Painted(std::string_view text, std::string_view sgr, bool colour) {
+  if (!colour || sgr.empty() || text.empty()) return std::string(text);
+  return "\x1b[" + std::string(sgr) + "m" + std::string(text) + "\x1b[m";
+}
 
 std::string CompareTable(const std::vector<CompareColumn>& columns,
                          const std::vector<CompareRow>& rows, int width, TableLook look) {

@@ -22,6 +22,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/real.h"
@@ -52,6 +53,14 @@ struct TableLook {
   BarGlyphs glyphs;
   bool colour;  // with SGR escape sequences
 };
+
+// The columns `text` takes on the terminal, as the user's locale tells (a
+// combining mark none, a wide character two, a byte that is no UTF-8 one).
+int TextWidth(std::string_view text);
+
+// `text` in the SGR colour `sgr` ("1" bold, "2" dim, "31" red, "32" green)
+// when `colour`, else as it is.
+std::string Painted(std::string_view text, std::string_view sgr, bool colour);
 
 // The table, every line ending with a line end.
 // REQUIRES: `columns` is not empty and every row has one cell per column;

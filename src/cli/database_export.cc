@@ -2,41 +2,62 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <charconv>
+#include <vector>
 
 #include "base/quoted_name.h"
 
 namespace quillmark::cli {
 namespace {
 
-std::string CreateTable() {
-  std::string statement = "CREATE TABLE companies (";
+std::vector<DatabaseColumn> CompanyColumns() {
+  std::vector<DatabaseColumn> columns;
+  columns.reserve(kExportColumns);
   for (int column = 0; column < kExportColumns; ++column) {
+    using Type = DatabaseColumn::Type;
+    columns.push_back({ExportColumnName(column), column == kFiscalYearColumn ? Type::kInteger
+                                                 : IsNumberColumn(column)    ? Type::kReal
+                                                                             : Type::kText});
+  }
+  return columns;
+}
+
+std::string CreateTable(std::string_view table, std::span<const DatabaseColumn> columns) {
+  std::string statement = "CREATE TABLE " + std::string(table) + " (";
+  for (std::size_t column = 0; column < columns.size(); ++column) {
     if (column > 0) statement += ", ";
-    statement += ExportColumnName(column);  // snake_case: never quoted
-    statement += column == kFiscalYearColumn ? " INTEGER"
-                 : IsNumberColumn(column)    ? " REAL"
-                                             : " TEXT";
+    statement += columns[column].name;
+    switch (columns[column].type) {
+      case DatabaseColumn::Type::kText: statement += " TEXT"; break;
+      case DatabaseColumn::Type::kInteger: statement += " INTEGER"; break;
+      case DatabaseColumn::Type::kReal: statement += " REAL"; break;
+    }
   }
   return statement + ")";
 }
 
-// Made once the rows are in, which costs less than keeping them up to date
-// row by row.
-constexpr const char* kCreateIndexes =
+// The companies table's indexes, made once the rows are in, which costs less
+// than keeping them up to date row by row.
+constexpr std::string_view kCompanyIndexes =
     "CREATE INDEX companies_by_ticker ON companies (ticker, period_end);"
     "CREATE INDEX companies_by_period ON companies (period_end)";
 
-std::string InsertRow() {
-  std::string statement = "INSERT INTO companies VALUES (";
-  for (int column = 0; column < kExportColumns; ++column) statement += column == 0 ? "?" : ", ?";
+std::string InsertRow(std::string_view table, std::size_t columns) {
+  std::string statement = "INSERT INTO " + std::string(table) + " VALUES (";
+  for (std::size_t column = 0; column < columns; ++column) statement += column == 0 ? "?" : ", ?";
   return statement + ")";
 }
 
 }  // namespace
 
 DatabaseExport::DatabaseExport(const std::string& path)
-    : path_(path), file_(path, base::IfExists::kReplace) {
+    : DatabaseExport(path, "companies", CompanyColumns(), kCompanyIndexes) {}
+
+DatabaseExport::DatabaseExport(const std::string& path, std::string_view table,
+                               std::span<const DatabaseColumn> columns, std::string_view indexes)
+    : path_(path), file_(path, base::IfExists::kReplace), indexes_(indexes) {
+  for (const DatabaseColumn& column : columns) types_.push_back(column.type);
   if (file_.Outcome().result != base::WriteOutcome::Result::kWritten) {
     error_ = file_.Outcome().error;
     return;
@@ -51,10 +72,11 @@ DatabaseExport::DatabaseExport(const std::string& path)
     return;
   }
   if (!Execute("PRAGMA journal_mode = OFF") || !Execute("PRAGMA synchronous = OFF") ||
-      !Execute("BEGIN") || !Execute(CreateTable())) {
+      !Execute("BEGIN") || !Execute(CreateTable(table, columns))) {
     return;
   }
-  if (sqlite3_prepare_v2(database_, InsertRow().c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(database_, InsertRow(table, columns.size()).c_str(), -1, &insert_,
+                         nullptr) != SQLITE_OK) {
     Fail();
   }
 }
@@ -89,28 +111,36 @@ void DatabaseExport::Abandon() {
 void DatabaseExport::Add(const CompanyInput& company) {
   if (error_) return;
   FillExportRow(company, row_);
+  std::array<ExportValue, kExportColumns> values;
+  for (std::size_t column = 0; column < values.size(); ++column) values[column] = row_[column];
+  AddRow(values);
+}
+
+void DatabaseExport::AddRow(std::span<const ExportValue> values) {
+  if (error_) return;
   int result = SQLITE_OK;
-  for (int column = 0; column < kExportColumns && result == SQLITE_OK; ++column) {
-    const ExportValue& value = row_[static_cast<std::size_t>(column)];
+  for (std::size_t i = 0; i < values.size() && result == SQLITE_OK; ++i) {
+    const ExportValue& value = values[i];
+    const int column = static_cast<int>(i) + 1;
     switch (value.kind) {
       case ExportValue::Kind::kText:
-        result = sqlite3_bind_text(insert_, column + 1, value.text.data(),
+        result = sqlite3_bind_text(insert_, column, value.text.data(),
                                    static_cast<int>(value.text.size()), SQLITE_STATIC);
         break;
       case ExportValue::Kind::kNumber: {
-        if (column == kFiscalYearColumn) {
-          int year = 0;
-          std::from_chars(value.text.data(), value.text.data() + value.text.size(), year);
-          result = sqlite3_bind_int(insert_, column + 1, year);
+        if (types_[i] == DatabaseColumn::Type::kInteger) {
+          long long whole = 0;
+          std::from_chars(value.text.data(), value.text.data() + value.text.size(), whole);
+          result = sqlite3_bind_int64(insert_, column, whole);
           break;
         }
         double number = 0;
         std::from_chars(value.text.data(), value.text.data() + value.text.size(), number);
-        result = sqlite3_bind_double(insert_, column + 1, number);
+        result = sqlite3_bind_double(insert_, column, number);
         break;
       }
       case ExportValue::Kind::kOverflow:
-      case ExportValue::Kind::kNotAvailable: result = sqlite3_bind_null(insert_, column + 1); break;
+      case ExportValue::Kind::kNotAvailable: result = sqlite3_bind_null(insert_, column); break;
     }
   }
   if (result == SQLITE_OK) result = sqlite3_step(insert_);
@@ -121,7 +151,7 @@ std::optional<std::string> DatabaseExport::Finish() {
   if (error_) return error_;
   sqlite3_finalize(insert_);
   insert_ = nullptr;
-  if (!Execute(kCreateIndexes) || !Execute("COMMIT")) return error_;
+  if ((!indexes_.empty() && !Execute(indexes_)) || !Execute("COMMIT")) return error_;
   if (sqlite3_close(database_) != SQLITE_OK) {
     Fail();
     return error_;

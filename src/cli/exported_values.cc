@@ -142,6 +142,16 @@ void SetPeriodValues(std::string_view dataDate, ExportValue& periodEnd, ExportVa
   fiscalYear = {Kind::kNumber, yearText};
 }
 
+// The growth figure `index` of `company` as exported into `value`.
+void SetGrowthValue(const CompanyInput& company, std::size_t index, ExportValue& value,
+                    base::FixedTextBuffer& text) {
+  value.kind = Kind::kNotAvailable;
+  if (company.growth == nullptr || !(*company.growth)[index]) return;
+  const Real growth = *(*company.growth)[index];
+  value.kind = growth.IsOverflow() ? Kind::kOverflow : Kind::kNumber;
+  value.text = analysis::FigureText(growth, text);
+}
+
 }  // namespace
 
 std::string_view ExportColumnName(int column) {
@@ -151,17 +161,28 @@ std::string_view ExportColumnName(int column) {
   }
   if (column == kPeriodEndColumn) return kPeriodEndName;
   if (column == kFiscalYearColumn) return kFiscalYearName;
-  return kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)].name;
+  if (column < kFirstExportedGrowth) {
+    return kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)].name;
+  }
+  return analysis::kGrowthFigures[static_cast<std::size_t>(column - kFirstExportedGrowth)].name;
 }
 
 bool IsNumberColumn(int column) {
   return column >= kFirstExportedText + kFirstFigureText && column != kPeriodEndColumn;
 }
 
+int ExportColumnOf(NamedValue named) {
+  switch (named.kind) {
+    case NamedValue::Kind::kFigure: return kFirstExportedFigure + named.index;
+    case NamedValue::Kind::kGrowth: return kFirstExportedGrowth + named.index;
+    case NamedValue::Kind::kText: break;
+  }
+  return kFirstExportedText + named.index;
+}
+
 std::optional<int> FindExportColumn(std::string_view name) {
   if (const std::optional<NamedValue> named = analysis::FindNamed(name)) {
-    return named->kind == NamedValue::Kind::kFigure ? kFirstExportedFigure + named->index
-                                                    : kFirstExportedText + named->index;
+    return ExportColumnOf(*named);
   }
   const auto is = [name](std::string_view columnName) {
     return std::equal(
@@ -190,6 +211,9 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
   for (std::size_t i = 0; i < kFigures.size(); ++i) {
     SetFigureValue(company, kFigures[i], blanks, values[kFirstExportedFigure + i], row.figures_[i]);
   }
+  for (std::size_t i = 0; i < analysis::kGrowthFigures.size(); ++i) {
+    SetGrowthValue(company, i, values[kFirstExportedGrowth + i], row.growth_[i]);
+  }
 }
 
 std::optional<Real> ShownValue(int column, const CompanyInput& company, analysis::TextSet blanks) {
@@ -202,7 +226,9 @@ std::optional<Real> ShownValue(int column, const CompanyInput& company, analysis
   ExportValue value;
   std::string number;
   base::FixedTextBuffer text;
-  if (column >= kFirstExportedFigure) {
+  if (column >= kFirstExportedGrowth) {
+    SetGrowthValue(company, static_cast<std::size_t>(column - kFirstExportedGrowth), value, text);
+  } else if (column >= kFirstExportedFigure) {
     SetFigureValue(company, kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)],
                    blanks, value, text);
   } else if (IsNumberColumn(column)) {

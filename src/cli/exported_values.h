@@ -3,17 +3,18 @@
 // An export (CSV, JSON, a database) has one column per value, in this
 // order: "file" (the name as given), the three texts and the sixteen input
 // figures under their public names, "period_end" and "fiscal_year", then
-// the 26 figures under theirs. The period end is the data date read as a
-// date (analysis/period.h), "YYYY-MM-DD" so that it sorts as the dates do,
-// and the fiscal year its year; both are not available when the data date
-// is no date. An
+// the 26 figures and the growth figures under theirs. The period end is the
+// data date read as a date (analysis/period.h), "YYYY-MM-DD" so that it
+// sorts as the dates do, and the fiscal year its year; both are not
+// available when the data date is no date. An
 // input figure is the number as typed, in the form every reader takes
 // (ExportedNumber); a blank input is not available. A figure is its text
 // with two decimals, as the report shows it; one computed from a blank
 // input, or whose zero guard's 0 stands for no value
 // (FigureResult::noValue), is not available, and one beyond the number range
-// is "Overflow". Screening reads the same values, so what passes a test is
-// what an export shows.
+// is "Overflow". A growth figure is written as a figure is; it is not
+// available for a company read without its other years. Screening reads the
+// same values, so what passes a test is what an export shows.
 #pragma once
 
 #include <array>
@@ -22,18 +23,23 @@
 #include <string_view>
 
 #include "analysis/figure_table.h"
+#include "analysis/growth.h"
 #include "base/real.h"
 #include "cli/company_input.h"
 
 namespace quillmark::cli {
 
 // The columns: "file", the nineteen texts, the period end and the fiscal
-// year, the 26 figures.
+// year, the 26 figures, the growth figures.
 inline constexpr int kFirstExportedText = 1;
 inline constexpr int kPeriodEndColumn = kFirstExportedText + analysis::kRecordTexts;
 inline constexpr int kFiscalYearColumn = kPeriodEndColumn + 1;
 inline constexpr int kFirstExportedFigure = kFiscalYearColumn + 1;
-inline constexpr int kExportColumns = kFirstExportedFigure + analysis::kReportFigureCount;
+inline constexpr int kFirstExportedGrowth = kFirstExportedFigure + analysis::kReportFigureCount;
+inline constexpr int kExportColumns = kFirstExportedGrowth + analysis::kGrowthFigureCount;
+
+// The column of the value `named` names.
+int ExportColumnOf(analysis::NamedValue named);
 
 // The public name of `column`, 0 <= column < kExportColumns.
 std::string_view ExportColumnName(int column);
@@ -74,6 +80,7 @@ class ExportRow {
   // The input figures not typed in the exported form, as exported.
   std::array<std::string, analysis::kFigureCount> numbers_;
   std::array<base::FixedTextBuffer, analysis::kReportFigureCount> figures_;
+  std::array<base::FixedTextBuffer, analysis::kGrowthFigureCount> growth_;
   std::string periodEnd_, fiscalYear_;
 };
 

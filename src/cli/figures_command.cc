@@ -7,6 +7,7 @@
 
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
+#include "analysis/growth.h"
 #include "base/blanks.h"
 #include "cli/paged_text.h"
 
@@ -64,6 +65,17 @@ std::string FigureList() {
     text += std::string(kIndent) + std::string(figure.formula) + '\n';
     text += std::string(kIndent) + "from " + InputsOf(figure) + '\n';
   }
+  text +=
+      "\nThe growth figures, after them in exports: each file against the same\n"
+      "company's file of a year before (11 to 13 months) or N years before (within\n"
+      "a month), among the files read. Not available without that file, without\n"
+      "either value, or when the earlier value is zero or negative.\n";
+  int number = analysis::kReportFigureCount;
+  for (const analysis::GrowthFigure& figure : analysis::kGrowthFigures) {
+    text += '\n' + std::to_string(++number) + "  ";
+    text += Padded(analysis::NamesOf(figure), kNameColumn) + std::string(figure.label) + '\n';
+    text += std::string(kIndent) + std::string(figure.formula) + '\n';
+  }
   text += "\nThe texts of a company file, by the name exports use, and their labels:\n\n";
   for (const analysis::RecordField& field : analysis::kRecordFields) {
     text += "    " + Padded(std::string(field.name), kNameColumn) +
@@ -75,6 +87,12 @@ std::string FigureList() {
 std::string NameList() {
   std::string text;
   for (const Figure& figure : analysis::kFigures) {
+    text += std::string(figure.name) + '\n';
+    for (const std::string_view shortName : figure.shortNames) {
+      if (!shortName.empty()) text += std::string(shortName) + '\n';
+    }
+  }
+  for (const analysis::GrowthFigure& figure : analysis::kGrowthFigures) {
     text += std::string(figure.name) + '\n';
     for (const std::string_view shortName : figure.shortNames) {
       if (!shortName.empty()) text += std::string(shortName) + '\n';

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/figure_table.h"
+#include "analysis/growth.h"
 #include "base/quoted_name.h"
 #include "cli/output.h"
 
@@ -48,7 +49,8 @@ int UsageErrorLine(std::string_view line) {
 std::string NearestNamesHint(std::string_view name, bool figuresOnly) {
   if (name.empty()) return "";
   std::vector<std::string> nearest = analysis::NearestNames(
-      name, figuresOnly ? std::size_t{analysis::kReportFigureCount + analysis::kRecordTexts}
+      name, figuresOnly ? std::size_t{analysis::kReportFigureCount + analysis::kGrowthFigureCount +
+                                      analysis::kRecordTexts}
                         : kHintedNames);
   if (figuresOnly) {
     // A figure's is "name (short names)"; an input's is its name alone.

@@ -1,7 +1,5 @@
 #include "cli/report_command.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -13,19 +11,20 @@
 #include "analysis/figure_table.h"
 #include "analysis/printed_report.h"
 #include "base/quoted_name.h"
+#include "cli/company_filter.h"
 #include "cli/company_input.h"
+#include "cli/company_set.h"
 #include "cli/database_export.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report_stream.h"
-#include "cli/company_filter.h"
 
 namespace quillmark::cli {
 namespace {
 
-constexpr std::array kReportOptions = {kFormatOption,    kOutputOption, kRecursiveOption,
-                                       kFilesFromOption, kNullOption,   kWhereOption,
-                                       kSortOption,      kTopOption,    kHelpOption};
+constexpr std::array kReportOptions = {
+    kFormatOption, kOutputOption, kRecursiveOption, kFilesFromOption, kNullOption,
+    kLatestOption, kWhereOption,  kSortOption,      kTopOption,       kHelpOption};
 constexpr std::string_view kReportOptionLines =
     "  -f, --format FORMAT   text|csv|json|sqlite (default text: the printed report)\n"
     "  -o, --output FILE     write to FILE (- standard output), replaced atomically;\n"
@@ -34,13 +33,12 @@ constexpr std::string_view kReportOptionLines =
 
 }  // namespace
 
-const CommandHelp kReportHelp = {
-    "report",
-    "report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
-    "The 26 figures of each company file: text, CSV, JSON or a database",
-    kReportOptionLines,
-    kFilterOptionLines,
-    kCompanyFilesOptionLines};
+const CommandHelp kReportHelp = {"report",
+                                 "report [--format FORMAT] [-o FILE] [SCREEN] FILE.qmk...",
+                                 "The figures of each company file: text, CSV, JSON or a database",
+                                 kReportOptionLines,
+                                 kFilterOptionLines,
+                                 kCompanyFilesOptionLines};
 
 namespace {
 
@@ -65,14 +63,6 @@ class TextReports {
   ReportStream stream_;
 };
 
-// The file at `output`, if there is one: replacing it with the reports
-// would lose a company that it holds, so it is never read as one.
-std::optional<FileIdentity> ExistingFile(const std::string& output) {
-  struct stat target {};
-  if (::stat(output.c_str(), &target) != 0) return std::nullopt;
-  return FileIdentity{target.st_dev, target.st_ino};
-}
-
 // Hands the filtered companies to `reports`; the exit code.
 // Nothing to report leaves a file named with -o as it was; standard output
 // gets, when `wholeWhenEmpty`, a document of no company all the same (JSON's
@@ -84,27 +74,25 @@ int WriteReports(Reports& reports, Filter filter, const CompanyFiles& files, boo
     return kExitFailure;
   };
   if (reports.Error()) return cannotWrite(*reports.Error());
+  const bool latest = filter.latest;
   CompanyFilter filtered(std::move(filter),
                          [&reports](const CompanyInput& company) { reports.Add(company); });
-  bool anyRead = false;
-  const InputOutcome read = ForEachCompany(files, [&](const CompanyInput& company) {
-    anyRead = true;
-    filtered.Add(company);
-  });
-  if (read.excludedNamed) {
+  const CompanySet companies(files);
+  if (companies.ExcludedNamed()) {
     Complain("cannot write " + reports.Name() + ": it is one of the company files to report");
     reports.Abandon();
     return kExitFailure;
   }
   // Nothing to report: a file named with -o stays as it was, and standard
   // output still gets a whole document.
-  if (!anyRead && !wholeWhenEmpty) {
+  if (companies.Empty() && !wholeWhenEmpty) {
     reports.Abandon();
     return kExitFailure;
   }
+  companies.ForEach(latest, [&filtered](const CompanyInput& company) { filtered.Add(company); });
   filtered.Finish();
   if (const auto error = reports.Finish()) return cannotWrite(*error);
-  return read.allRead ? kExitSuccess : kExitFailure;
+  return companies.AllRead() ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

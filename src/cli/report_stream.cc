@@ -78,6 +78,19 @@ void AppendJsonValue(std::string& line, const ExportValue& value) {
 
 }  // namespace
 
+std::string CsvTextField(std::string_view text) {
+  const std::string_view prefix = LooksLikeFormula(text) ? "'" : "";
+  std::string field(CsvFieldRoom(prefix, text), '\0');
+  field.resize(static_cast<std::size_t>(WriteCsvField(field.data(), prefix, text) - field.data()));
+  return field;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string json;
+  AppendJsonString(json, text);
+  return json;
+}
+
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name) {
   if (analysis::SameName(name, "text")) return ReportFormat::kText;
   if (analysis::SameName(name, "csv")) return ReportFormat::kCsv;

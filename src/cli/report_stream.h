@@ -34,6 +34,12 @@ enum class ReportFormat { kText, kCsv, kJson };
 // is one.
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
 
+// `text` as a CSV field of a text, as the csv format writes one: a leading
+// "'" before what a spreadsheet would run as a formula, quoted where needed.
+std::string CsvTextField(std::string_view text);
+// `text` as a JSON string, as the json format writes one.
+std::string JsonString(std::string_view text);
+
 class ReportStream {
  public:
   // `printDate` dates the text format's reports.

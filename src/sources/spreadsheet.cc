@@ -12,6 +12,7 @@
 #include "analysis/company_file.h"
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
+#include "analysis/growth.h"
 #include "analysis/period.h"
 #include "base/blanks.h"
 #include "base/character_names.h"
@@ -130,19 +131,21 @@ bool IsPeriodColumn(std::string_view name) {
 }
 
 // Whether a column that names no field is one a report of the figures has
-// (the file, the period, a figure by its public or short name): they are
+// (the file, the period, a figure or a growth figure by its public or short
+// name): they are
 // made from the fields, so such a column is passed over without a word.
 bool IsReportColumn(std::string_view name) {
   const std::string compared = ComparedName(name);
   if (compared == kReportFileColumn || IsPeriodColumn(name)) return true;
-  return std::any_of(analysis::kFigures.begin(), analysis::kFigures.end(),
-                     [&compared](const analysis::Figure& figure) {
-                       return ComparedName(figure.name) == compared ||
-                              std::any_of(figure.shortNames.begin(), figure.shortNames.end(),
-                                          [&compared](std::string_view shortName) {
-                                            return !shortName.empty() && shortName == compared;
-                                          });
-                     });
+  const auto named = [&compared](const auto& figure) {
+    return ComparedName(figure.name) == compared ||
+           std::any_of(figure.shortNames.begin(), figure.shortNames.end(),
+                       [&compared](std::string_view shortName) {
+                         return !shortName.empty() && shortName == compared;
+                       });
+  };
+  return std::any_of(analysis::kFigures.begin(), analysis::kFigures.end(), named) ||
+         std::any_of(analysis::kGrowthFigures.begin(), analysis::kGrowthFigures.end(), named);
 }
 
 // The separator the header line (the first with more than blanks) uses

@@ -49,7 +49,7 @@ TEST(FiguresCommand, NamesAreThoseCompareTakes) {
   const std::vector<std::string> names = Lines(run.out);
   EXPECT_EQ(names.front(), "current_price");
   EXPECT_EQ(names.at(1), "price");
-  EXPECT_EQ(names.back(), "de");
+  EXPECT_EQ(names.back(), "dcagr5");
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ",") + name;
   const Outcome compare = Quillmark(

@@ -28,7 +28,7 @@ TEST(FiguresInTerminal, TheListIsPagedThroughLess) {
 
 TEST(FiguresInTerminal, ANameListThatFitsIsNotPaged) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  TmuxSession pane(FiguresCommand("--names"), 80, 60);
+  TmuxSession pane(FiguresCommand("--names"), 80, 100);
   ASSERT_EQ(pane.WaitForExit(), 0) << pane.CaptureText();
   EXPECT_NE(pane.CaptureText().find("debt_to_equity"), std::string::npos) << pane.CaptureText();
 }

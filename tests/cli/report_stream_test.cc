@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/figure_table.h"
+#include "analysis/growth.h"
+#include "cli/exported_values.h"
 #include "support/command_run.h"
 #include "support/scratch_files.h"
 
@@ -68,6 +70,9 @@ std::vector<std::string> PublicNames() {
   names.emplace_back("period_end");
   names.emplace_back("fiscal_year");
   for (const analysis::Figure& figure : analysis::kFigures) names.emplace_back(figure.name);
+  for (const analysis::GrowthFigure& figure : analysis::kGrowthFigures) {
+    names.emplace_back(figure.name);
+  }
   return names;
 }
 
@@ -134,9 +139,11 @@ TEST(ReportExports, AFigureMadeFromABlankInputIsNotAvailable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(kFiles[c.company]);
     const Row& row = exports.csv[c.company + 1];
+    // Companies without earlier years: no growth figure is available.
     for (std::size_t column = 4; column < names.size(); ++column) {
       SCOPED_TRACE(names[column]);
-      const bool empty = std::find(c.empty.begin(), c.empty.end(), names[column]) != c.empty.end();
+      const bool empty = column >= static_cast<std::size_t>(cli::kFirstExportedGrowth) ||
+                         std::find(c.empty.begin(), c.empty.end(), names[column]) != c.empty.end();
       EXPECT_EQ(row[column].empty(), empty) << row[column];
       EXPECT_EQ(JsonValue(exports.json[c.company], column, names[column]).is_null(), empty);
     }

@@ -64,14 +64,14 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
     std::vector<std::string> words;
     std::vector<std::string> replies;
   } cases[] = {
-      {{""}, {"compare", "figures", "help", "import", "report"}},
+      {{""}, {"compare", "figures", "help", "history", "import", "report"}},
       {{"co"}, {"compare"}},
       {{d}, {d + "acme.qmk", d + "older"}},  // a company file to open
       {{"-"}, {"--help", "--version"}},
-      {{"help", ""}, {"compare", "figures", "help", "import", "report"}},
+      {{"help", ""}, {"compare", "figures", "help", "history", "import", "report"}},
       {{"report", "--"},
-       {"--files-from", "--format", "--help", "--null", "--output", "--recursive", "--sort",
-        "--top", "--where"}},
+       {"--files-from", "--format", "--help", "--latest", "--null", "--output", "--recursive",
+        "--sort", "--top", "--where"}},
       {{"compare", "--files-from", d + "n"}, {d + "notes.txt"}},
       {{"report", "--format", ""}, {"csv", "json", "sqlite", "text"}},
       {{"report", "-f", "j"}, {"json"}},
@@ -84,7 +84,7 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
       {{"report", "--where", "de"}, {"de", "debt_to_equity", "debt_to_total_assets"}},
       // A screen takes the input figures' names too; --figures only figures.
       {{"report", "--where", "stock_p"}, {"stock_price"}},
-      {{"compare", "--sort", "-net_"}, {"-net_income"}},
+      {{"compare", "--sort", "-net_"}, {"-net_income", "-net_income_growth"}},
       {{"report", "-W", "cu"},
        {"current_assets", "current_dividend", "current_liabilities", "current_price",
         "current_ratio"}},

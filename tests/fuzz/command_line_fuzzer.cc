@@ -1,6 +1,7 @@
 // Fuzz target: an arbitrary company file given to the command line, as
-// `quillmark report` in each format and `quillmark compare` read it, in this
-// process, with standard output and error captured.
+// `quillmark report` in each format, `quillmark compare` and `quillmark
+// history` read it, in this process, with standard output and error
+// captured.
 //
 // Each command reads the fuzzed file twice, with a good file between them.
 // Whatever the file holds, the exit code is 0 when the company file reader
@@ -206,5 +207,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Check("compare", command({"compare", "--color", "never", "--width", "100"}), accepted);
+  // The good file has a period end, so history always has a year to show.
+  Check("history", command({"history", "--color", "never", "--width", "100"}), accepted);
+  const Run history = command({"history", "--format", "csv"});
+  Check("history --format csv", history, accepted);
+  if (!CsvRecords(history.out)) Fail("history's CSV does not parse", history.out);
   return 0;
 }

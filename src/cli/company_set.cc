@@ -1,0 +1,61 @@
+#include "cli/company_set.h"
+
+#include <algorithm>
+
+#include "analysis/figure_table.h"
+#include "analysis/period.h"
+#include "cli/packed_company.h"
+
+namespace quillmark::cli {
+
+std::string_view FilerCik(const analysis::RecordTexts& /*texts*/) { return {}; }
+
+namespace {
+
+// A chunk of packed files: large enough that there are few, small enough
+// that the last one's unused end costs little.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+CompanySet::CompanySet(const CompanyFiles& files) {
+  places_.reserve(files.operands.size());
+  years_.Reserve(files.operands.size());
+  read_ = ForEachCompany(files, [this](const CompanyInput& company) {
+    packing_.clear();
+    PackCompany(packing_, company.name, company.texts, nullptr);
+    if (chunks_.empty() || chunks_.back().size() + packing_.size() > chunks_.back().capacity()) {
+      chunks_.emplace_back().reserve(std::max(kChunkBytes, packing_.size()));
+    }
+    places_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1),
+                       static_cast<std::uint32_t>(chunks_.back().size())});
+    chunks_.back() += packing_;
+    const analysis::CompanyRecord& record = company.record;
+    years_.Add(
+        {analysis::CompanyIdentity(FilerCik(company.texts), record.Ticker, record.CompanyName),
+         analysis::PeriodEndOf(record.DataDate),
+         analysis::YearValuesOf(record, analysis::BlankFigureTexts(company.texts))});
+  });
+  years_.Group();
+}
+
+void CompanySet::Hand(std::size_t file, const Use& use) const {
+  const Place place = places_[file];
+  std::string_view packed = std::string_view(chunks_[place.chunk]).substr(place.offset);
+  UnpackCompany(packed, unpacked_);
+  const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked_.texts);
+  const analysis::GrowthValues growth = years_.GrowthOf(file);
+  use({unpacked_.name, unpacked_.texts, record, &growth});
+}
+
+void CompanySet::ForEach(bool latestOnly, const Use& use) const {
+  for (std::size_t file = 0; file < places_.size(); ++file) {
+    if (!latestOnly || years_.IsLatest(file)) Hand(file, use);
+  }
+}
+
+void CompanySet::ForEachOf(const std::vector<std::size_t>& files, const Use& use) const {
+  for (const std::size_t file : files) Hand(file, use);
+}
+
+}  // namespace quillmark::cli
