@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "base/quoted_name.h"
+#include "base/standard_descriptors.h"
 #include "cli/command_line.h"
 #include "out_of_memory.h"
 #include "shell/program.h"
@@ -95,6 +96,7 @@ int RunCommandPart(char* argv[]) {
 // ("File too large"), instead of SIGXFSZ ending the process half-way; the
 // command part is started with it ignored too.
 int main(int argc, char* argv[]) {
+  quillmark::base::HoldStandardDescriptors();
   std::signal(SIGXFSZ, SIG_IGN);
   if (AsksForVersion(argc, argv)) return ShowVersion();
   if (argc > 1) return RunCommandPart(argv);
