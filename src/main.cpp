@@ -64,6 +64,7 @@ std::string OwnFile() {
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length > 0) return {self, static_cast<std::size_t>(length)};
   const int procError = errno;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the kernel hands the name's address as a number
   const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
   if (started != nullptr && realpath(started, self) != nullptr) return self;
   errno = procError;
