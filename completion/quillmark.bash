@@ -17,6 +17,9 @@ _quillmark_option_lines() {
 
 _quillmark() {
     local program=${COMP_WORDS[0]}
+    # Typed as ~/bin/quillmark, the word still has its tilde: bash expands
+    # it only when it runs the command.
+    [[ $program == \~/* ]] && program=$HOME/${program#\~/}
     local cur=${COMP_WORDS[COMP_CWORD]} prev=''
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     # bash splits "--format=cs" at the "=": "--format" "=" "cs".

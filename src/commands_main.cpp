@@ -6,10 +6,12 @@
 #include <csignal>
 #include <new>
 
+#include "base/standard_descriptors.h"
 #include "cli/command_line.h"
 #include "out_of_memory.h"
 
 int main(int argc, char* argv[]) {
+  quillmark::base::HoldStandardDescriptors();
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     return quillmark::cli::RunCommandLine(argc, argv);

@@ -10,6 +10,7 @@
 // tree), then in its folder of the installation, QUILLMARK_COMMANDS_DIR,
 // relative to the program's.
 #include <limits.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include <string_view>
 
 #include "base/quoted_name.h"
+#include "base/standard_descriptors.h"
 #include "cli/command_line.h"
 #include "out_of_memory.h"
 #include "shell/program.h"
@@ -56,16 +58,29 @@ int ShowVersion() {
   return 0;
 }
 
+// This program's own file, links resolved: as /proc names it, else (no
+// /proc mounted: a chroot, a sandbox) the name it was started by, which
+// the process has not left the folder of; empty with errno set when neither.
+std::string OwnFile() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0) return {self, static_cast<std::size_t>(length)};
+  const int procError = errno;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the kernel hands the name's address as a number
+  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (started != nullptr && realpath(started, self) != nullptr) return self;
+  errno = procError;
+  return {};
+}
+
 // Becomes the command part, with the same arguments; returns only when it
 // cannot be started.
 int RunCommandPart(char* argv[]) {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) {
+  const std::string path = OwnFile();
+  if (path.empty()) {
     Complain(std::string("cannot find its own file: ") + std::strerror(errno));
     return 1;
   }
-  const std::string_view path(self, static_cast<std::size_t>(length));
   const std::string folder(path.substr(0, path.rfind('/') + 1));
   const std::string beside = folder + std::string(kCommandPart);
   const std::string installed = folder + QUILLMARK_COMMANDS_DIR + '/' + std::string(kCommandPart);
@@ -84,6 +99,7 @@ int RunCommandPart(char* argv[]) {
 // ("File too large"), instead of SIGXFSZ ending the process half-way; the
 // command part is started with it ignored too.
 int main(int argc, char* argv[]) {
+  quillmark::base::HoldStandardDescriptors();
   std::signal(SIGXFSZ, SIG_IGN);
   if (AsksForVersion(argc, argv)) return ShowVersion();
   const std::optional<std::string> file = quillmark::shell::CompanyFileToOpen(argc, argv);

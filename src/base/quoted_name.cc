@@ -13,6 +13,15 @@ struct Piece {
   bool printable;
 };
 
+// The characters that reorder the text around them on the screen (U+202E
+// shows "evil\u202Egnp.qmk" as "evilkmq.png", and the rest of the message
+// backwards): the locale counts them printable, yet a name must not move
+// what a message says.
+bool ReordersText(wchar_t wide) {
+  return wide == 0x061C || wide == 0x200E || wide == 0x200F || (wide >= 0x202A && wide <= 0x202E) ||
+         (wide >= 0x2066 && wide <= 0x2069);
+}
+
 std::vector<Piece> Pieces(std::string_view name) {
   std::vector<Piece> pieces;
   std::mbstate_t state{};
@@ -26,7 +35,8 @@ std::vector<Piece> Pieces(std::string_view name) {
       ++at;
       continue;
     }
-    pieces.push_back({name.substr(at, length), std::iswprint(static_cast<wint_t>(wide)) != 0});
+    const bool printable = std::iswprint(static_cast<wint_t>(wide)) != 0 && !ReordersText(wide);
+    pieces.push_back({name.substr(at, length), printable});
     at += length;
   }
   return pieces;

@@ -14,7 +14,9 @@
 // \r by letter, anything else as three octal digits ($'\033' for Esc),
 // standing between quoted parts: 'a'$'\n''b'. What is printable follows the
 // locale's character type (LC_CTYPE): in the C locale every byte above 126
-// is escaped.
+// is escaped. The bidirectional controls (U+202E RIGHT-TO-LEFT OVERRIDE and
+// its kin), which would turn the rest of a message around, are escaped in
+// every locale.
 #pragma once
 
 #include <string>

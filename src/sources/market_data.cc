@@ -8,6 +8,7 @@
 
 #include "analysis/figure_text.h"
 #include "base/blanks.h"
+#include "base/real.h"
 #include "sources/field_values.h"
 #include "sources/sheet_cells.h"
 
@@ -17,6 +18,13 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// A ticker as the price table is keyed by: a ticker is one in any case.
+std::string TickerKey(std::string_view ticker) {
+  std::string key(ticker);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
 
 // The rows of a CSV text as libcsv splits them, each with the line it
 // begins on.
@@ -132,17 +140,16 @@ TickerTableOutcome ReadTickerTable(std::string_view json) {
 
 std::optional<std::string_view> PriceTable::CloseOnOrBefore(std::string_view ticker, Day day,
                                                             int maxDaysBefore) const {
-  const auto found = closes_.find(std::string(ticker));
+  const auto found = closes_.find(TickerKey(ticker));
   if (found == closes_.end()) return std::nullopt;
   const auto& closes = found->second;
   // The first close after `day`; the one before it is the last on or before.
-  const auto after = std::upper_bound(
-      closes.begin(), closes.end(), day,
-      [](Day d, const std::pair<Day, std::string>& close) { return d < close.first; });
-  if (after == closes.begin() || std::prev(after)->first < day - maxDaysBefore) {
+  const auto after = std::upper_bound(closes.begin(), closes.end(), day,
+                                      [](Day d, const Close& close) { return d < close.day; });
+  if (after == closes.begin() || std::prev(after)->day < day - maxDaysBefore) {
     return std::nullopt;
   }
-  return std::prev(after)->second;
+  return std::prev(after)->close;
 }
 
 PriceTableOutcome ReadPriceTable(std::string_view csv) {
@@ -159,23 +166,47 @@ PriceTableOutcome ReadPriceTable(std::string_view csv) {
   if (!split) return {std::nullopt, "is not CSV: " + splitError, {}};
 
   PriceTable table;
-  std::vector<std::string> badRows;
+  std::vector<std::pair<int, std::string>> badRows;  // by line
+  const auto skip = [&badRows](int line, const std::string& why) {
+    badRows.emplace_back(line, "line " + std::to_string(line) + ": " + why + ", skipped");
+  };
   for (std::size_t i = 0; i < rows.rows.size(); ++i) {
     const CsvRows::Row& row = rows.rows[i];
     PriceRow price = ReadPriceRow(row.fields);
     if (i == 0 && !price.day) continue;  // the header row
     if (price.fault) {
-      badRows.push_back("line " + std::to_string(row.line) + ": " + *price.fault + ", skipped");
+      skip(row.line, *price.fault);
       continue;
     }
-    table.closes_[std::string(base::TrimBlanks(row.fields[0]))].emplace_back(
-        *price.day, std::move(price.close));
+    table.closes_[TickerKey(base::TrimBlanks(row.fields[0]))].push_back(
+        {*price.day, std::move(price.close), row.line});
   }
+  // A day given twice keeps its first close; another close for it is no
+  // price to choose silently.
   for (auto& [ticker, closes] : table.closes_) {
-    std::stable_sort(closes.begin(), closes.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(
+        closes.begin(), closes.end(),
+        [](const PriceTable::Close& a, const PriceTable::Close& b) { return a.day < b.day; });
+    std::vector<PriceTable::Close> kept;
+    for (PriceTable::Close& close : closes) {
+      if (!kept.empty() && kept.back().day == close.day) {
+        if (base::ParseReal(kept.back().close).value != base::ParseReal(close.close).value) {
+          skip(close.line, "another close for " + QuotedCell(ticker) + " on " +
+                               DataDate(close.day) + " than line " +
+                               std::to_string(kept.back().line) + "'s");
+        }
+        continue;
+      }
+      kept.push_back(std::move(close));
+    }
+    closes = std::move(kept);
   }
-  return {std::move(table), {}, std::move(badRows)};
+  std::stable_sort(badRows.begin(), badRows.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> lines;
+  lines.reserve(badRows.size());
+  for (auto& [line, text] : badRows) lines.push_back(std::move(text));
+  return {std::move(table), {}, std::move(lines)};
 }
 
 }  // namespace quillmark::sources

@@ -50,15 +50,20 @@ TickerTableOutcome ReadTickerTable(std::string_view json);
 
 class PriceTable {
  public:
-  // The close of `ticker` on the last day on or before `day`, at most
-  // `maxDaysBefore` days before it; nothing without one.
+  // The close of `ticker` (in any case) on the last day on or before `day`,
+  // at most `maxDaysBefore` days before it; nothing without one.
   std::optional<std::string_view> CloseOnOrBefore(std::string_view ticker, Day day,
                                                   int maxDaysBefore) const;
 
  private:
   friend struct PriceTableOutcome ReadPriceTable(std::string_view csv);
-  // Each ticker's closes, sorted by day.
-  std::unordered_map<std::string, std::vector<std::pair<Day, std::string>>> closes_;
+  struct Close {
+    Day day;
+    std::string close;
+    int line;  // of the price table
+  };
+  // Each ticker's closes, in capitals, sorted by day, one a day.
+  std::unordered_map<std::string, std::vector<Close>> closes_;
 };
 
 struct PriceTableOutcome {

@@ -34,6 +34,10 @@ constexpr int kDateText = 2;
 // forms a date is taken in.
 constexpr std::string_view kNotADate =
     "is not a date (MM/DD/YYYY, M/D/YYYY, YYYY-MM-DD or MM/DD/YY)";
+// The years a data date's two digits stand for; a date outside them would
+// read back as another century's.
+constexpr int kFirstDataDateYear = 1900 + analysis::kTwoDigitYearPivot;
+constexpr int kLastDataDateYear = kFirstDataDateYear + 99;
 
 // Names spreadsheets commonly give a field's column, beside its public name,
 // its member name and its label: {public name, common name}.
@@ -275,8 +279,14 @@ class RowReader {
     }
     if (field == kDateText) {
       if (const std::optional<Day> day = DayOfSheetDate(text)) {
+        const int year = DateOfDay(*day).year;
+        if (year < kFirstDataDateYear || year > kLastDataDateYear) {
+          return shown + " is outside the years a data date holds (" +
+                 std::to_string(kFirstDataDateYear) + " to " + std::to_string(kLastDataDateYear) +
+                 ")";
+        }
         text = DataDate(*day);
-        dateYear_ = DateOfDay(*day).year;
+        dateYear_ = year;
       }
     }
     if (figure) text = PlainFigure(text);

@@ -53,6 +53,12 @@ TEST(QuotedName, QuotesAsTheShellNeedsAndEscapesWhatIsNotPrintable) {
        "a\xc2\x9b"
        "1m",
        "'a'$'\\302\\233''1m'", "'a'$'\\302\\233''1m'"},
+      // A right-to-left override would show the name, and the rest of the
+      // message, backwards; an isolate or a mark moves text as well.
+      {"C.UTF-8", "evil\u202Egnp.qmk", "'evil'$'\\342\\200\\256''gnp.qmk'",
+       "'evil'$'\\342\\200\\256''gnp.qmk'"},
+      {"C.UTF-8", "a\u2067b\u200Fc", "'a'$'\\342\\201\\247''b'$'\\342\\200\\217''c'",
+       "'a'$'\\342\\201\\247''b'$'\\342\\200\\217''c'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + ": " + c.shown);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,11 +36,14 @@ std::string Bash(const std::string& script) {
 }
 
 // COMPREPLY for the command line `words` (the last the word being
-// completed), sorted, one a line.
-std::vector<std::string> Completions(const std::vector<std::string>& words) {
-  std::string array = ShellQuote(BuiltProgram());
+// completed) after the program's word as typed, sorted, one a line;
+// `prelude` runs first.
+std::vector<std::string> Completions(const std::vector<std::string>& words,
+                                     const std::string& program = ShellQuote(BuiltProgram()),
+                                     const std::string& prelude = "") {
+  std::string array = program;
   for (const std::string& word : words) array += " " + ShellQuote(word);
-  std::istringstream out(Bash("COMP_WORDS=(" + array +
+  std::istringstream out(Bash(prelude + "COMP_WORDS=(" + array +
                               "); COMP_CWORD=" + std::to_string(words.size()) +
                               "; _quillmark; printf '%s\\n' \"${COMPREPLY[@]}\""));
   std::vector<std::string> replies;
@@ -102,6 +106,18 @@ TEST(BashCompletion, CommandsOptionsValuesFiguresAndFiles) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
     EXPECT_EQ(Completions(c.words), c.replies);
   }
+}
+
+// A program typed from the home folder, ~/bin/quillmark: bash hands the
+// word over with its tilde, and runs the program it names.
+TEST(BashCompletion, AProgramTypedWithATilde) {
+  ScratchDirectory home;
+  ASSERT_EQ(Bash("mkdir " + ShellQuote(home.File("bin"))), "");
+  std::filesystem::create_symlink(BuiltProgram(), home.File("bin/quillmark"));
+  const std::string prelude = "HOME=" + ShellQuote(home.path()) + "; ";
+  EXPECT_EQ(Completions({"rep"}, "\\~/bin/quillmark", prelude), std::vector<std::string>{"report"});
+  EXPECT_EQ(Completions({"report", "--format", "j"}, "\\~/bin/quillmark", prelude),
+            std::vector<std::string>{"json"});
 }
 
 }  // namespace

@@ -64,5 +64,44 @@ TEST(ProgramEntry, ACommandPartThatCannotBeFoundIsToldAndExitsOne) {
   EXPECT_EQ(ReadWhole(err), "quillmark 2.0\n");
 }
 
+// Started with standard error (or output) closed, a command writes its
+// messages into none of the files it opens: the report of -o holds the
+// report alone, and the failure is still told by the exit status.
+TEST(ProgramEntry, AClosedStandardStreamLeavesTheFilesWrittenWhole) {
+  ScratchDirectory dir;
+  const std::string company = std::string(QUILLMARK_TEST_DATA) + "/companies/example.qmk";
+  const std::string out = dir.File("out.csv");
+  for (const char* closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
+    const std::string command = ShellQuote(BuiltProgram()) + " report --format csv -o " +
+                                ShellQuote(out) + " " + ShellQuote(company) + " " +
+                                ShellQuote(dir.File("missing.qmk")) + " " + closed;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << closed;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << closed;
+    const std::string report = ReadWhole(out);
+    EXPECT_EQ(report.find("quillmark:"), std::string::npos) << closed << "\n" << report;
+    EXPECT_NE(report.find("Example Corporation"), std::string::npos) << closed << "\n" << report;
+  }
+}
+
+// Without /proc (a chroot, a sandbox) the program still finds its command
+// part, from the name it was started by, through a link too.
+TEST(ProgramEntry, FindsItsCommandPartWithoutProc) {
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace";
+  ScratchDirectory dir;
+  const std::string link = dir.File("quillmark");
+  std::filesystem::create_symlink(BuiltProgram(), link);
+  const std::string out = dir.File("out");
+  const std::string err = dir.File("err");
+  const std::string run =
+      "mount -t tmpfs none /proc && exec " + ShellQuote(link) + " figures --names";
+  const int status = std::system(
+      ("unshare -m sh -c " + ShellQuote(run) + " >" + ShellQuote(out) + " 2>" + ShellQuote(err))
+          .c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(err);
+  EXPECT_EQ(ReadWhole(out).rfind("current_price\n", 0), 0) << ReadWhole(out);
+}
+
 }  // namespace
 }  // namespace quillmark::testing

@@ -40,6 +40,24 @@ TEST(ReadPriceTable, TakesWhatASpreadsheetSavesAndNamesTheRowsItLeavesOut) {
   EXPECT_EQ(prices.table->CloseOnOrBefore("BLT", DayOf("2024-01-03"), 10), "22.5");
 }
 
+// A ticker is one in any case; a day given twice with another close is
+// named, and its first close kept.
+TEST(ReadPriceTable, MatchesTickersInAnyCaseAndNamesASecondCloseOfADay) {
+  const PriceTableOutcome prices = ReadPriceTable(
+      "anv,12/29/2023,10\n"
+      "BLT,12/29/2023,4\n"
+      "ANV,2023-12-29,10.00\n"
+      "Anv,12/29/2023,12\n"
+      "blt,12/29/23,5\n");
+  ASSERT_TRUE(prices.table) << prices.error;
+  EXPECT_THAT(prices.badRows,
+              ElementsAre("line 4: another close for 'ANV' on 12/29/23 than line 1's, skipped",
+                          "line 5: another close for 'BLT' on 12/29/23 than line 2's, skipped"));
+  EXPECT_EQ(prices.table->CloseOnOrBefore("ANV", DayOf("2023-12-29"), 0), "10");
+  EXPECT_EQ(prices.table->CloseOnOrBefore("anv", DayOf("2023-12-29"), 0), "10");
+  EXPECT_EQ(prices.table->CloseOnOrBefore("Blt", DayOf("2023-12-29"), 0), "4");
+}
+
 TEST(ReadPriceTable, RefusesWholeOnlyWhatIsNotCsv) {
   const PriceTableOutcome broken = ReadPriceTable("ANV,2023-12-29,\"5\n");
   EXPECT_FALSE(broken.table);

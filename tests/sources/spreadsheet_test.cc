@@ -80,7 +80,7 @@ constexpr std::string_view kExcelExport =
     "Anvil Tools Inc,ANV,12/31/2023,\"$1,039.50\",10,\"1,300\",24,240,120,\r\n"
     "Bolt Fasteners Ltd,BLT,6/30/2023,22,5,90,9,80,30,June year\r\n"
     "Crane Lifting Co,CRN,2023-09-30,15,8,240,(12),200,250,\r\n"
-    "Derrick Oil,DRK,12/31/1960,3,1,5,1,2,0,\r\n"
+    "Derrick Oil,DRK,12/31/1990,3,1,5,1,2,0,\r\n"
     "Total,,,,,\"1,635\",22,522,400,\r\n";
 
 TEST(SpreadsheetTest, ReadsAnExcelSheetWithCommonNamesDatesAndATotalRow) {
@@ -96,7 +96,7 @@ TEST(SpreadsheetTest, ReadsAnExcelSheetWithCommonNamesDatesAndATotalRow) {
       {"ANV-2023", "Anvil Tools Inc", "12/31/23", "1039.50", "1300", "24"},
       {"BLT-2023", "Bolt Fasteners Ltd", "06/30/23", "22", "90", "9"},
       {"CRN-2023", "Crane Lifting Co", "09/30/23", "15", "240", "-12"},
-      {"DRK-1960", "Derrick Oil", "12/31/60", "3", "5", "1"},
+      {"DRK-1990", "Derrick Oil", "12/31/90", "3", "5", "1"},
   };
   for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
     const SpreadsheetRow& row = sheet.rows[i];
@@ -142,6 +142,25 @@ TEST(SpreadsheetTest, RefusesADateTooLongThatIsNoDate) {
   ASSERT_EQ(sheet.rows.size(), 1U);
   EXPECT_EQ(sheet.rows[0].texts[2], "FY2023") << "a short text is kept as typed";
   EXPECT_EQ(sheet.rows[0].fileStem, "C-2023");
+}
+
+// A data date holds two digits of its year: a date of another century
+// would be written as one of 1969 to 2068 and read back so.
+TEST(SpreadsheetTest, RefusesADateOutsideTheYearsADataDateHolds) {
+  const Spreadsheet sheet = ReadSpreadsheet(
+      "Ticker,Date\n"
+      "A,12/31/1850\n"
+      "B,1968-12-31\n"
+      "C,1/1/1969\n"
+      "D,2068-12-31\n"
+      "E,01/01/2069\n");
+  const std::string held = " is outside the years a data date holds (1969 to 2068)";
+  EXPECT_THAT(sheet.refusedRows,
+              ElementsAre("line 2, Date: '12/31/1850'" + held, "line 3, Date: '1968-12-31'" + held,
+                          "line 6, Date: '01/01/2069'" + held));
+  ASSERT_EQ(sheet.rows.size(), 2U);
+  EXPECT_EQ(sheet.rows[0].texts[2], "01/01/69");
+  EXPECT_EQ(sheet.rows[1].texts[2], "12/31/68");
 }
 
 TEST(SpreadsheetTest, PassesOverAReportsFigureAndFileColumnsWithoutAWord) {
