@@ -26,6 +26,7 @@ namespace {
 
 CompanyRecord RecordHeld;
 RecordTexts TextsHeld;
+CompanyOrigin OriginHeld;
 bool Stored = false;
 bool Unsaved = false;
 
@@ -56,15 +57,33 @@ CompanyRecord RecordFromTexts(const RecordTexts& texts) {
 constinit const CompanyRecord& Company = RecordHeld;
 constinit const RecordTexts& CompanyTexts = TextsHeld;
 constinit const bool& CompanyStored = Stored;
+constinit const CompanyOrigin& CompanyFrom = OriginHeld;
 constinit const bool& CompanyUnsaved = Unsaved;
+
+std::string_view CurrencyOf(const CompanyOrigin& origin) {
+  return origin.currency ? std::string_view(*origin.currency) : kDefaultCurrency;
+}
 
 void CompanyTyped(const RecordTexts& texts) {
   if (!Stored || TextsHeld != texts) Unsaved = true;
+  if (!Stored || texts[0] != TextsHeld[0] || texts[1] != TextsHeld[1]) {
+    OriginHeld = {};
+  } else if (OriginHeld.source) {
+    auto& tags = OriginHeld.source->tags;
+    std::erase_if(tags, [&texts](const std::pair<std::string, std::string>& tag) {
+      for (int i = 0; i < kFigureCount; ++i) {
+        if (kFigureFields[i].name == tag.first) return texts[3 + i] != TextsHeld[3 + i];
+      }
+      return true;
+    });
+    if (tags.empty()) OriginHeld.source.reset();
+  }
   Store(texts);
 }
 
-void CompanyRetrieved(const RecordTexts& texts) {
+void CompanyRetrieved(const RecordTexts& texts, const CompanyOrigin& origin) {
   Store(texts);
+  OriginHeld = origin;
   Unsaved = false;
 }
 
@@ -73,6 +92,7 @@ void CompanySaved() { Unsaved = false; }
 void ResetCompany() {
   RecordHeld = {};
   TextsHeld = {};
+  OriginHeld = {};
   Stored = false;
   Unsaved = false;
 }

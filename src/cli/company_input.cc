@@ -13,7 +13,7 @@ namespace quillmark::cli {
 namespace {
 
 analysis::CompanyFileOutcome Refused(std::string reason) {
-  return {std::nullopt, std::move(reason)};
+  return {std::nullopt, std::move(reason), {}, {}};
 }
 
 analysis::CompanyFileOutcome ReadStandardInput() {
