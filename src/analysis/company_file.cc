@@ -330,7 +330,7 @@ class TopLevelReader {
         read.cik = cik;
       } else if (name == "Accession" || name == "Form" || name == "Filed") {
         if (!printable || text.size() > kSourceTextMax) {
-          return fault("has a " + std::string(name) + " that is not a text of at most " +
+          return fault("member " + std::string(name) + " is not a text of at most " +
                        std::to_string(kSourceTextMax) + " printable characters");
         }
         (name == "Accession" ? read.accession : name == "Form" ? read.form : read.filed) = text;

@@ -54,7 +54,7 @@ bool ForEachCompany(std::span<char* const> names,
       allRead = false;
       continue;
     }
-    use({name, *file.texts, file.record});
+    use({name, *file.texts, file.record, file.origin});
   }
   return allRead;
 }

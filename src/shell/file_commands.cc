@@ -201,7 +201,7 @@ void RetrieveFileCommand() {
     ShowFault(kRetrieveTitle, lines);
     return;
   }
-  analysis::CompanyRetrieved(*file.texts);
+  analysis::CompanyRetrieved(*file.texts, file.origin);
   InReportWindow([] { analysis::ShowReport(analysis::Company); });
 }
 
@@ -221,7 +221,7 @@ void SaveFileCommand() {
   }
   const bool saved = WriteUserFile(
       kSaveTitle, "save", OfferedName(".qmk", "company.qmk"), ListOffer::kOffered,
-      [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
+      [] { return analysis::CompanyFileText(analysis::CompanyTexts, analysis::CompanyFrom); },
       "The company was saved to ");
   if (saved) analysis::CompanySaved();
 }
@@ -234,7 +234,10 @@ void PrintFileCommand() {
   }
   WriteUserFile(
       kPrintTitle, "print to", OfferedName("-report.txt", "report.txt"), ListOffer::kNone,
-      [] { return analysis::PrintedReport(analysis::CompanyTexts, analysis::PrintDate()); },
+      [] {
+        return analysis::PrintedReport(analysis::CompanyTexts, analysis::CompanyFrom,
+                                       analysis::PrintDate());
+      },
       "The report was printed to ");
 }
 
