@@ -481,8 +481,9 @@ std::string YearName(int year, Day end) {
   return "year " + std::to_string(year) + " (ending " + DataDate(end) + ")";
 }
 
-// Why a document with no fiscal year gave none.
-std::string NoYearReason(const CompanyFacts& facts, bool transitionOnly) {
+// Why a document with no fiscal year gave none; `anyAnnual`: it has facts of
+// annual reports.
+std::string NoYearReason(const CompanyFacts& facts, bool transitionOnly, bool anyAnnual) {
   const auto has = [&facts](std::string_view taxonomy) {
     return std::find(facts.taxonomies.begin(), facts.taxonomies.end(), taxonomy) !=
            facts.taxonomies.end();
@@ -490,6 +491,7 @@ std::string NoYearReason(const CompanyFacts& facts, bool transitionOnly) {
   if (facts.taxonomies.empty()) return "no facts";
   if (!has("us-gaap") && !has(kIfrsTaxonomy)) return "no us-gaap or ifrs-full facts";
   if (transitionOnly) return "only a transition-period report";
+  if (anyAnnual) return "no annual report gives a year's sales or net income";
   return "no annual report";
 }
 
@@ -521,14 +523,16 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
                                 " skipped: only a transition-period report (10-KT)");
   }
   if (periods.empty()) {
-    selection.nothing = NoYearReason(facts, !transitions.empty());
+    selection.nothing = NoYearReason(facts, !transitions.empty(), !reports.empty());
     return selection;
   }
 
+  std::optional<int> latestYear;  // the latest asked for
   for (auto at = periods.begin(); at != periods.end(); ++at) {
     const Period& period = at->second;
     const int year = DateOfDay(period.end).year;
     if (year < choices.firstYear || year > choices.lastYear) continue;
+    latestYear = year;
     const auto next = std::next(at);
     if (next != periods.end() && DateOfDay(next->first).year == year) {
       selection.skipped.push_back(YearName(year, period.end) + " skipped: the year ending " +
@@ -592,8 +596,9 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
     }
     selection.years.push_back(std::move(fiscal));
   }
-  // --price is today's: the latest year's, in place of its close from --prices.
-  if (choices.price && !selection.years.empty()) {
+  // --price is today's: the latest year's, in place of its close from
+  // --prices; when that year gives no file, no older one takes it.
+  if (choices.price && !selection.years.empty() && selection.years.back().year == latestYear) {
     FiscalYear& latest = selection.years.back();
     latest.texts[kPriceText] = *choices.price;
     const auto first = latest.taken.begin();

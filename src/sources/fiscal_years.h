@@ -51,7 +51,9 @@ namespace quillmark::sources {
 struct YearChoices {
   std::optional<std::string> ticker;  // for every filer; else from `tickers`
   const TickerTable* tickers = nullptr;
-  std::optional<std::string> price;  // for the latest year; the others from `prices`
+  // For the latest year asked for, when it gives a file; the others' come
+  // from `prices`.
+  std::optional<std::string> price;
   const PriceTable* prices = nullptr;
   int firstYear = 0;  // by E's year, inclusive
   int lastYear = 9999;
@@ -95,9 +97,9 @@ struct YearSelection {
   std::vector<std::string> skipped;
   std::vector<std::string> refused;
   // Why the document gave no year, when it gave none: "no facts", "no
-  // us-gaap or ifrs-full facts", "no annual report", "only a
-  // transition-period report", or that every year was skipped, refused or
-  // outside those asked for.
+  // us-gaap or ifrs-full facts", "no annual report" (or none that gives a
+  // year's sales or net income), "only a transition-period report", or that
+  // every year was skipped, refused or outside those asked for.
   std::optional<std::string> nothing;
 };
 

@@ -163,6 +163,10 @@ TEST(FiscalYears, SaysWhyADocumentGaveNothing) {
            tenQ + R"(, {"start": "2023-07-01", "end": "2023-12-31", "val": 5, "accn": "t",
            "form": "10-KT", "filed": "2024-02-20"}]}}}}})",
        "only a transition-period report"},
+      {R"({"cik": 5, "entityName": "E", "facts": {"us-gaap": {"Assets": {"units": {"USD":
+          [{"end": "2023-12-31", "val": 5, "accn": "k", "form": "10-K",
+          "filed": "2024-01-20"}]}}}}})",
+       "no annual report gives a year's sales or net income"},
   };
   for (const auto& c : kCases) {
     CompanyFactsReader reader(kUsedTags);
@@ -203,6 +207,21 @@ TEST(FiscalYears, ThePriceGivenIsTheLatestYearsOnly) {
   selection = Select("tag_change.json", choices);
   EXPECT_EQ(Text(selection, 2020, "StockPrice"), "30");
   EXPECT_EQ(Text(selection, 2021, "StockPrice"), "39.50");
+
+  // The latest year refused: today's price goes to no older year.
+  const std::string document =
+      R"({"cik": 9, "entityName": "Big", "facts": {"us-gaap": {"NetIncomeLoss": {"units":
+      {"USD": [{"start": "2020-01-01", "end": "2020-12-31", "val": 5, "accn": "a",
+      "form": "10-K", "filed": "2021-01-01"}, {"start": "2021-01-01", "end": "2021-12-31",
+      "val": 123456789012345678901, "accn": "b", "form": "10-K", "filed": "2022-01-01"}]}}}}})";
+  CompanyFactsReader reader(kUsedTags);
+  const CompanyFactsOutcome read = reader.Read(document);
+  ASSERT_TRUE(read.facts) << read.error;
+  choices.prices = nullptr;
+  selection = SelectFiscalYears(*read.facts, choices);
+  ASSERT_EQ(selection.years.size(), 1U);
+  EXPECT_EQ(selection.refused.size(), 1U);
+  EXPECT_EQ(Text(selection, 2020, "StockPrice"), "");
 }
 
 TEST(FiscalYears, RecordsTheTagEachFieldTook) {
