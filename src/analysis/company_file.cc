@@ -354,11 +354,12 @@ class TopLevelReader {
       fault("has Tags that are not an object");
       return false;
     }
-    for (const auto [name, member] : object) {
+    for (const auto [key, member] : object) {
+      const std::string_view name = key;  // a lambda may not take a binding
       const bool figure = std::any_of(kFigureFields.begin(), kFigureFields.end(),
-                                      [&name](const FigureField& f) { return f.name == name; });
+                                      [name](const FigureField& f) { return f.name == name; });
       const bool repeated = std::any_of(tags.begin(), tags.end(),
-                                        [&name](const auto& tag) { return tag.first == name; });
+                                        [name](const auto& tag) { return tag.first == name; });
       std::string_view text;
       if (!figure || repeated) {
         fault("has a tag for " + Shown(name) + (figure ? " more than once" : ", no figure"));

@@ -338,6 +338,7 @@ std::vector<std::string_view> CurrenciesByUse(const FactIndex& index, Column col
     }
   }
   std::vector<std::string_view> currencies;
+  currencies.reserve(counts.size());
   for (const auto& [currency, count] : counts) currencies.push_back(currency);
   std::stable_sort(
       currencies.begin(), currencies.end(),
