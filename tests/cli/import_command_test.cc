@@ -360,7 +360,7 @@ TEST(ImportCommand, ThePriceGoesToTheLatestYear) {
     ASSERT_TRUE(file.texts) << c.file << ": " << file.error;
     EXPECT_EQ((*file.texts)[3], c.price) << c.file;
   }
-  EXPECT_NE(Quillmark({"import", "--help"}).out.find("the price of the latest year written"),
+  EXPECT_NE(Quillmark({"import", "--help"}).out.find("the price of the latest year only"),
             std::string::npos);
 }
 
