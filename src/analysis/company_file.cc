@@ -23,6 +23,8 @@ constexpr std::string_view kVersionMember = "Version";
 constexpr std::string_view kCurrencyMember = "Currency";
 constexpr std::string_view kSourceMember = "Source";
 constexpr std::uint64_t kLargestCik = 9'999'999'999;
+constexpr std::array<std::string_view, 5> kSourceMembers = {"CIK", "Accession", "Form", "Filed",
+                                                            "Tags"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The longest field name; a longer member name in a message is cut.
 constexpr std::size_t kShownNameMax = 28;
@@ -317,9 +319,13 @@ class TopLevelReader {
     simdjson::dom::object object;
     if (value.get_object().get(object) != simdjson::SUCCESS) return fault("is not an object");
     CompanySource read;
-    std::set<std::string_view> seen;
+    unsigned seen = 0;  // bit i: kSourceMembers[i] was read
     for (const auto [name, member] : object) {
-      if (!seen.insert(name).second) return fault("has " + Shown(name) + " more than once");
+      const auto* known = std::find(kSourceMembers.begin(), kSourceMembers.end(), name);
+      if (known == kSourceMembers.end()) return fault("has an unknown member " + Shown(name));
+      const unsigned bit = 1U << (known - kSourceMembers.begin());
+      if ((seen & bit) != 0) return fault("has " + Shown(name) + " more than once");
+      seen |= bit;
       std::string_view text;
       const bool isText = member.get_string().get(text) == simdjson::SUCCESS;
       const bool printable = isText && std::all_of(text.begin(), text.end(), IsPrintableAscii);
@@ -328,20 +334,18 @@ class TopLevelReader {
         if (member.get_uint64().get(cik) != simdjson::SUCCESS || cik == 0 || cik > kLargestCik)
           return fault("has a CIK that is not a filer's number");
         read.cik = cik;
-      } else if (name == "Accession" || name == "Form" || name == "Filed") {
+      } else if (name == "Tags") {
+        if (!ReadSourceTags(member, read.tags, fault)) return;
+      } else {
         if (!printable || text.size() > kSourceTextMax) {
           return fault("member " + std::string(name) + " is not a text of at most " +
                        std::to_string(kSourceTextMax) + " printable characters");
         }
         (name == "Accession" ? read.accession : name == "Form" ? read.form : read.filed) = text;
-      } else if (name == "Tags") {
-        if (!ReadSourceTags(member, read.tags, fault)) return;
-      } else {
-        return fault("has an unknown member " + Shown(name));
       }
     }
-    for (const std::string_view needed : {"CIK", "Accession", "Form", "Filed", "Tags"}) {
-      if (!seen.contains(needed)) return fault("has no " + std::string(needed));
+    for (std::size_t i = 0; i < kSourceMembers.size(); ++i) {
+      if ((seen & (1U << i)) == 0) return fault("has no " + std::string(kSourceMembers[i]));
     }
     source = std::move(read);
   }

@@ -410,6 +410,7 @@ class Importer {
   static analysis::CompanyOrigin OriginOf(const sources::FiscalYear& year, std::uint64_t cik) {
     analysis::CompanySource source{
         cik, year.filing.accession, year.filing.form, year.filing.filed, {}};
+    source.tags.reserve(year.taken.size());
     for (const sources::TakenTag& tag : year.taken) source.tags.emplace_back(tag.field, tag.tag);
     return {year.currency, std::move(source)};
   }

@@ -183,7 +183,10 @@ class FactIndex {
       std::vector<UnitFact>* list = nullptr;
       for (const Fact& fact : tag.facts) {
         if (!IsAnnualForm(fact.form)) continue;
-        if (!list) list = &byTag_[tag.tag];
+        if (!list) {
+          list = &byTag_[tag.tag];
+          list->reserve(list->size() + tag.facts.size());
+        }
         list->push_back({&fact, tag.unit});
       }
     }
@@ -350,26 +353,29 @@ std::vector<std::string_view> CurrenciesByUse(const FactIndex& index, Column col
 // sales, else of its net income; of several, the one the document uses most.
 std::string YearCurrency(const FactIndex& index, Column column, const Period& period,
                          const std::vector<std::string_view>& byUse) {
-  const auto unitsOf = [&](int text, std::optional<Day> start) {
-    std::set<std::string_view> units;
+  // Whether the field of `text` has a fact in `currency` for the year.
+  const auto hasFact = [&](int text, std::optional<Day> start, std::string_view currency) {
     for (const FieldSpec& spec : kFieldSpecs) {
       if (spec.text != text) continue;
       for (std::string_view tag : column.Of(spec)) {
         for (const UnitFact& entry : index.Of(tag)) {
-          if (entry.fact->end == period.end && entry.fact->start == start && IsCurrency(entry.unit))
-            units.insert(entry.unit);
+          if (entry.unit == currency && entry.fact->end == period.end &&
+              entry.fact->start == start) {
+            return true;
+          }
         }
       }
     }
-    return units;
+    return false;
   };
-  std::set<std::string_view> units = unitsOf(kAssetsText, std::nullopt);
-  if (units.empty()) units = unitsOf(kSalesText, period.start);
-  if (units.empty()) units = unitsOf(kNetIncomeText, period.start);
-  for (std::string_view currency : byUse) {
-    if (units.empty() || units.contains(currency)) return std::string(currency);
+  for (const auto& [text, start] : {std::pair{kAssetsText, std::optional<Day>()},
+                                    std::pair{kSalesText, std::optional<Day>(period.start)},
+                                    std::pair{kNetIncomeText, std::optional<Day>(period.start)}}) {
+    for (std::string_view currency : byUse) {
+      if (hasFact(text, start, currency)) return std::string(currency);
+    }
   }
-  return "USD";
+  return byUse.empty() ? "USD" : std::string(byUse.front());
 }
 
 // The cover page's shares in report `accn`: the latest date it gives, its
