@@ -294,8 +294,7 @@ class Importer {
     const std::string fileName = prepared.stem + ".qmk";
     const std::string path = PathOf(prepared.stem);
     if (const auto [claim, claimed] = claimedBy_.try_emplace(prepared.stem, source); !claimed) {
-      if (prepared.file) prepared.file->Abandon();
-      prepared.file.reset();
+      prepared.file.reset();  // its temporary file removed
       Refuse(source + ": " + path + " was written in this run from " + claim->second +
              "; not replaced");
       return false;

@@ -343,6 +343,9 @@ TEST(ImportCommand, RefusesASecondSourceForAFileItWrote) {
   EXPECT_EQ(run.err, "quillmark: " + kFixtures + "restatement.json: " + dir.path() +
                          "/SAME-2020.qmk was written in this run from " + kFixtures +
                          "tag_change.json; not replaced\n");
+  // Nothing of the refused files is left beside the others.
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"QTR-2023.qmk", "SAME-2020.qmk",
+                                                         "quarters.csv", "tickers.json"}));
 }
 
 // --price is today's: only the latest year of three takes it.
