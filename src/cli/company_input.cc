@@ -13,7 +13,7 @@ namespace quillmark::cli {
 namespace {
 
 analysis::CompanyFileOutcome Refused(std::string reason) {
-  return {std::nullopt, std::move(reason)};
+  return {std::nullopt, std::move(reason), {}, {}};
 }
 
 analysis::CompanyFileOutcome ReadStandardInput() {
@@ -57,7 +57,7 @@ bool ForEachCompany(std::span<char* const> names,
       allRead = false;
       continue;
     }
-    use({name, *file.texts, file.record});
+    use({name, *file.texts, file.record, file.origin});
   }
   return allRead;
 }

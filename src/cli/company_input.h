@@ -31,6 +31,9 @@ struct CompanyInput {
   const std::string& name;                // as given
   const analysis::RecordTexts& texts;     // as the file holds them
   const analysis::CompanyRecord& record;  // made from the texts
+  // The file's currency and, for an imported company, its source: the
+  // filer's number is origin.source->cik.
+  const analysis::CompanyOrigin& origin;
 };
 
 // Reads each of `names` in order and hands `use` what it read, one company at

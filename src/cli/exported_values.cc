@@ -127,13 +127,16 @@ void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis:
 
 std::string_view ExportColumnName(int column) {
   if (column < kFirstExportedText) return "file";
-  if (column < kFirstExportedFigure) {
+  if (column < kCurrencyColumn) {
     return analysis::kRecordFields[static_cast<std::size_t>(column - kFirstExportedText)].name;
   }
+  if (column == kCurrencyColumn) return "currency";
   return kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)].name;
 }
 
-bool IsNumberColumn(int column) { return column >= kFirstExportedText + kFirstFigureText; }
+bool IsNumberColumn(int column) {
+  return column >= kFirstExportedText + kFirstFigureText && column != kCurrencyColumn;
+}
 
 void FillExportRow(const CompanyInput& company, ExportRow& row) {
   std::array<ExportValue, kExportColumns>& values = row.values_;
@@ -146,6 +149,7 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
     SetInputValue(company, text, values[static_cast<std::size_t>(kFirstExportedText) + text],
                   row.numbers_[static_cast<std::size_t>(text - kFirstFigureText)]);
   }
+  values[kCurrencyColumn] = {Kind::kText, analysis::CurrencyOf(company.origin)};
   const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
   for (std::size_t i = 0; i < kFigures.size(); ++i) {
     SetFigureValue(company, kFigures[i], blanks, values[kFirstExportedFigure + i], row.figures_[i]);

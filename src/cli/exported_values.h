@@ -2,7 +2,8 @@
 //
 // An export (CSV, JSON, a database) has one column per value, in this
 // order: "file" (the name as given), the three texts and the sixteen input
-// figures under their public names, then the 26 figures under theirs. An
+// figures under their public names, "currency" (the ISO 4217 code the file
+// gives, else USD), then the 26 figures under theirs. An
 // input figure is the number as typed, in the form every reader takes
 // (ExportedNumber); a blank input is not available. A figure is its text
 // with two decimals, as the report shows it; one computed from a blank
@@ -23,9 +24,10 @@
 
 namespace quillmark::cli {
 
-// The columns: "file", the nineteen texts, the 26 figures.
+// The columns: "file", the nineteen texts, "currency", the 26 figures.
 inline constexpr int kFirstExportedText = 1;
-inline constexpr int kFirstExportedFigure = kFirstExportedText + analysis::kRecordTexts;
+inline constexpr int kCurrencyColumn = kFirstExportedText + analysis::kRecordTexts;
+inline constexpr int kFirstExportedFigure = kCurrencyColumn + 1;
 inline constexpr int kExportColumns = kFirstExportedFigure + analysis::kReportFigureCount;
 
 // The public name of `column`, 0 <= column < kExportColumns.

@@ -192,7 +192,7 @@ void CompanyScreen::Add(const CompanyInput& company) {
     return;
   }
   kept_.push_back({ShownValue(screen_.sort->value, company, blanks), passed_,
-                   PackedFields(company.name, company.texts)});
+                   PackedFields(company.name, company.texts), company.origin});
   // Beyond twice the count the worse half goes, so keeping costs a bounded
   // amount of memory and, spread over the companies, little time.
   if (screen_.top && kept_.size() / 2 >= *screen_.top) KeepBest(*screen_.top);
@@ -210,7 +210,7 @@ void CompanyScreen::Finish() {
     name = NextField(fields);
     for (std::string& text : texts) text = NextField(fields);
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    use_({name, texts, record});
+    use_({name, texts, record, company.origin});
   }
   kept_.clear();
 }

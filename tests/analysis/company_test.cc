@@ -143,6 +143,38 @@ TEST(RecordFromTexts, CutsTheNameBetweenCharacters) {
   for (int i = 0; i < 30; ++i) texts[0] += "\xC3\xA9";
   const CompanyRecord record = RecordFromTexts(texts);
   EXPECT_EQ(record.CompanyName, texts[0].substr(0, 50));
+
+// A figure typed over keeps no tag in the source; with none left the
+// source goes; another name or ticker is another company, of no origin.
+TEST(CompanyTyped, KeepsTheSourceOfTheFiguresNotTypedOver) {
+  const RecordTexts retrieved = WorkedExampleTexts();
+  const CompanyOrigin origin{"EUR", CompanySource{7,
+                                                  "acc",
+                                                  "20-F",
+                                                  "2024-01-02",
+                                                  {{"GrossIncome", "ifrs-full:Revenue"},
+                                                   {"NetIncome", "ifrs-full:ProfitLoss"}}}};
+  CompanyRetrieved(retrieved, origin);
+  EXPECT_EQ(CompanyFrom, origin);
+
+  CompanyTyped(WithFigures(retrieved, {{"NetIncome", "26"}}));
+  ASSERT_TRUE(CompanyFrom.source);
+  const std::vector<std::pair<std::string, std::string>> left = {
+      {"GrossIncome", "ifrs-full:Revenue"}};
+  EXPECT_EQ(CompanyFrom.source->tags, left);
+  EXPECT_EQ(CompanyFrom.currency.value_or(""), "EUR");
+
+  CompanyTyped(WithFigures(retrieved, {{"NetIncome", "26"}, {"GrossIncome", "1"}}));
+  EXPECT_FALSE(CompanyFrom.source);
+  EXPECT_EQ(CompanyFrom.currency.value_or(""), "EUR");
+
+  CompanyRetrieved(retrieved, origin);
+  RecordTexts renamed = retrieved;
+  renamed[1] = "NEW";
+  CompanyTyped(renamed);
+  EXPECT_EQ(CompanyFrom, CompanyOrigin{});
+  ResetCompany();
+  EXPECT_EQ(CompanyFrom, CompanyOrigin{});
 }
 
 }  // namespace

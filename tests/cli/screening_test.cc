@@ -16,6 +16,9 @@
 namespace quillmark::cli {
 namespace {
 
+// A company typed in: in US dollars, of no source.
+const analysis::CompanyOrigin kTyped;
+
 using analysis::NamedValue;
 using analysis::Real;
 using Kind = NamedValue::Kind;
@@ -161,7 +164,7 @@ std::vector<std::string> Screened(Screen screen, const std::vector<analysis::Rec
   for (const analysis::RecordTexts& texts : all) {
     const std::string name = texts[0];
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    screened.Add({name, texts, record});
+    screened.Add({name, texts, record, kTyped});
   }
   screened.Finish();
   return names;
