@@ -28,6 +28,7 @@ namespace {
 
 CompanyRecord RecordHeld;
 RecordTexts TextsHeld;
+CompanyOrigin OriginHeld;
 bool Stored = false;
 bool Unsaved = false;
 std::string FileName;
@@ -59,17 +60,37 @@ CompanyRecord RecordFromTexts(const RecordTexts& texts) {
 constinit const CompanyRecord& Company = RecordHeld;
 constinit const RecordTexts& CompanyTexts = TextsHeld;
 constinit const bool& CompanyStored = Stored;
+constinit const CompanyOrigin& CompanyFrom = OriginHeld;
 constinit const bool& CompanyUnsaved = Unsaved;
 constinit const std::string& CompanyFileName = FileName;
+
+std::string_view CurrencyOf(const CompanyOrigin& origin) {
+  return origin.currency ? std::string_view(*origin.currency) : kDefaultCurrency;
+}
 
 void CompanyTyped(const RecordTexts& texts, TypedCompany typed) {
   if (typed == TypedCompany::kNew) FileName.clear();
   if (!Stored || TextsHeld != texts) Unsaved = true;
+  if (typed == TypedCompany::kNew || !Stored || texts[0] != TextsHeld[0] ||
+      texts[1] != TextsHeld[1]) {
+    OriginHeld = {};
+  } else if (OriginHeld.source) {
+    auto& tags = OriginHeld.source->tags;
+    std::erase_if(tags, [&texts](const std::pair<std::string, std::string>& tag) {
+      for (int i = 0; i < kFigureCount; ++i) {
+        if (kFigureFields[i].name == tag.first) return texts[3 + i] != TextsHeld[3 + i];
+      }
+      return true;
+    });
+    if (tags.empty()) OriginHeld.source.reset();
+  }
   Store(texts);
 }
 
-void CompanyRetrieved(const RecordTexts& texts, std::string_view fileName) {
+void CompanyRetrieved(const RecordTexts& texts, std::string_view fileName,
+                      const CompanyOrigin& origin) {
   Store(texts);
+  OriginHeld = origin;
   Unsaved = false;
   FileName = fileName;
 }
@@ -82,6 +103,7 @@ void CompanySaved(std::string_view fileName) {
 void ResetCompany() {
   RecordHeld = {};
   TextsHeld = {};
+  OriginHeld = {};
   Stored = false;
   Unsaved = false;
   FileName.clear();

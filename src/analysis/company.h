@@ -5,8 +5,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/real.h"
 
@@ -57,11 +61,38 @@ using RecordTexts = std::array<std::string, kRecordTexts>;
 // text converted with ParseReal (a rejected text gives 0).
 CompanyRecord RecordFromTexts(const RecordTexts& texts);
 
+// Where an imported company's figures came from: the filer, the filing,
+// and the tag each figure was taken from.
+struct CompanySource {
+  std::uint64_t cik = 0;  // the SEC's number of the filer
+  std::string accession;  // "0000320193-23-000106"
+  std::string form;       // "10-K"
+  std::string filed;      // "2023-11-03"
+  // A figure field's member name ("GrossIncome") and its tag, in record order.
+  std::vector<std::pair<std::string, std::string>> tags;
+  bool operator==(const CompanySource&) const = default;
+};
+
+// What a company file tells beside the texts: the currency its money is in,
+// and, for an imported company, its source. A company typed in has neither.
+struct CompanyOrigin {
+  std::optional<std::string> currency;  // ISO 4217 ("EUR"); none means US dollars
+  std::optional<CompanySource> source;
+  bool operator==(const CompanyOrigin&) const = default;
+};
+
+inline constexpr std::string_view kDefaultCurrency = "USD";
+// The name exports give a file's currency.
+inline constexpr std::string_view kCurrencyName = "currency";
+// The currency `origin` says, kDefaultCurrency when it says none.
+std::string_view CurrencyOf(const CompanyOrigin& origin);
+
 // The module's state, the company in memory, read through these views and
 // changed only by the operations below.
-extern const CompanyRecord& Company;     // the record the texts make
-extern const RecordTexts& CompanyTexts;  // the texts it was made from
-extern const bool& CompanyStored;        // true once a company was typed or retrieved
+extern const CompanyRecord& Company;      // the record the texts make
+extern const RecordTexts& CompanyTexts;   // the texts it was made from
+extern const bool& CompanyStored;         // true once a company was typed or retrieved
+extern const CompanyOrigin& CompanyFrom;  // the retrieved file's currency and source
 // True while the company holds typed texts that no company file has.
 extern const bool& CompanyUnsaved;
 // The name of the company file the company was last retrieved from or saved
@@ -72,14 +103,19 @@ extern const std::string& CompanyFileName;
 // file, or a new company, which has none yet.
 enum class TypedCompany { kNew, kEdited };
 // Data entry ended with `texts`: they overwrite the whole company, which
-// counts as unsaved unless the same texts were there already.
+// counts as unsaved unless the same texts were there already. A figure
+// typed over loses its tag in the source, and the source goes when no
+// tagged figure is left; a new company, or a new name or ticker, is another
+// company, which keeps nothing of the origin.
 void CompanyTyped(const RecordTexts& texts, TypedCompany typed = TypedCompany::kNew);
-// The company file `fileName` was read, giving `texts`: they overwrite the
-// whole company, which counts as saved.
-void CompanyRetrieved(const RecordTexts& texts, std::string_view fileName);
+// The company file `fileName` was read, giving `texts` and `origin`: they
+// overwrite the whole company, which counts as saved.
+void CompanyRetrieved(const RecordTexts& texts, std::string_view fileName,
+                      const CompanyOrigin& origin = {});
 // The company was written to the company file `fileName`: it counts as saved.
 void CompanySaved(std::string_view fileName);
-// An empty record, no texts, no file, nothing stored or unsaved: the state a new
+// An empty record, no texts, no file, no origin, nothing stored or unsaved:
+// the state a new
 // process has.
 void ResetCompany();
 

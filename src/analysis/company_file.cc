@@ -21,6 +21,11 @@ namespace {
 
 constexpr std::string_view kFormatMember = "Format";
 constexpr std::string_view kVersionMember = "Version";
+constexpr std::string_view kCurrencyMember = "Currency";
+constexpr std::string_view kSourceMember = "Source";
+constexpr std::uint64_t kLargestCik = 9'999'999'999;
+constexpr std::array<std::string_view, 5> kSourceMembers = {"CIK", "Accession", "Form", "Filed",
+                                                            "Tags"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The longest field name; a longer member name in a message is cut.
 constexpr std::size_t kShownNameMax = 28;
@@ -38,6 +43,11 @@ std::array<FileField, kRecordTexts> MakeFileFields() {
 
 bool IsPrintableAscii(char c) { return c >= ' ' && c <= '~'; }
 
+bool IsCurrencyCode(std::string_view code) {
+  return code.size() == 3 &&
+         std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 // A member name from the file as a message may show it: printable, short.
 std::string Shown(std::string_view name) {
   std::string shown;
@@ -46,7 +56,7 @@ std::string Shown(std::string_view name) {
   return shown;
 }
 
-CompanyFileOutcome Fault(std::string error) { return {std::nullopt, std::move(error)}; }
+CompanyFileOutcome Fault(std::string error) { return {std::nullopt, std::move(error), {}, {}}; }
 
 // A member of the top object as the reader keeps it: whether it was there,
 // and its text when its value is a JSON string.
@@ -220,6 +230,10 @@ class TopLevelReader {
   bool isObject = false;                         // the document is an object
   std::array<MemberValue, kRecordTexts> fields;  // in the order of kFileFields
   MemberValue format;
+  MemberValue currency;
+  MemberValue sourceMember;             // present when the file has a source
+  std::optional<CompanySource> source;  // as read, when it is one
+  std::optional<std::string> sourceFault;
   VersionNumber version;                // the version member's number, if it is one
   std::optional<std::string> repeated;  // the first member name given twice
   std::optional<std::string> unknown;   // the first name of no member of the file
@@ -261,7 +275,9 @@ class TopLevelReader {
     for (const auto [name, value] : object) {
       Key(name);
       if (member_ == nullptr) continue;
-      if (std::string_view text; value.get_string().get(text) == simdjson::SUCCESS) {
+      if (member_ == &sourceMember) {
+        ReadSource(value);
+      } else if (std::string_view text; value.get_string().get(text) == simdjson::SUCCESS) {
         member_->isText = true;
         member_->text = text;
       } else if (member_ == &versionMember_ && value.is_number()) {
@@ -275,6 +291,76 @@ class TopLevelReader {
         }
       }
     }
+  }
+
+  // The source member's value: an object of the filer's number, the
+  // filing's texts and the figures' tags.
+  void ReadSource(simdjson::dom::element value) {
+    const auto fault = [this](std::string_view what) {
+      if (!sourceFault) sourceFault = "field Source " + std::string(what);
+    };
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) return fault("is not an object");
+    CompanySource read;
+    unsigned seen = 0;  // bit i: kSourceMembers[i] was read
+    for (const auto [name, member] : object) {
+      const auto* known = std::find(kSourceMembers.begin(), kSourceMembers.end(), name);
+      if (known == kSourceMembers.end()) return fault("has an unknown member " + Shown(name));
+      const unsigned bit = 1U << (known - kSourceMembers.begin());
+      if ((seen & bit) != 0) return fault("has " + Shown(name) + " more than once");
+      seen |= bit;
+      std::string_view text;
+      const bool isText = member.get_string().get(text) == simdjson::SUCCESS;
+      const bool printable = isText && std::all_of(text.begin(), text.end(), IsPrintableAscii);
+      if (name == "CIK") {
+        std::uint64_t cik = 0;
+        if (member.get_uint64().get(cik) != simdjson::SUCCESS || cik == 0 || cik > kLargestCik)
+          return fault("has a CIK that is not a filer's number");
+        read.cik = cik;
+      } else if (name == "Tags") {
+        if (!ReadSourceTags(member, read.tags, fault)) return;
+      } else {
+        if (!printable || text.size() > kSourceTextMax) {
+          return fault("member " + std::string(name) + " is not a text of at most " +
+                       std::to_string(kSourceTextMax) + " printable characters");
+        }
+        (name == "Accession" ? read.accession : name == "Form" ? read.form : read.filed) = text;
+      }
+    }
+    for (std::size_t i = 0; i < kSourceMembers.size(); ++i) {
+      if ((seen & (1U << i)) == 0) return fault("has no " + std::string(kSourceMembers[i]));
+    }
+    source = std::move(read);
+  }
+  template <typename Fault>
+  static bool ReadSourceTags(simdjson::dom::element value,
+                             std::vector<std::pair<std::string, std::string>>& tags,
+                             const Fault& fault) {
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) {
+      fault("has Tags that are not an object");
+      return false;
+    }
+    for (const auto [key, member] : object) {
+      const std::string_view name = key;  // a lambda may not take a binding
+      const bool figure = std::any_of(kFigureFields.begin(), kFigureFields.end(),
+                                      [name](const FigureField& f) { return f.name == name; });
+      const bool repeated = std::any_of(tags.begin(), tags.end(),
+                                        [name](const auto& tag) { return tag.first == name; });
+      std::string_view text;
+      if (!figure || repeated) {
+        fault("has a tag for " + Shown(name) + (figure ? " more than once" : ", no figure"));
+        return false;
+      }
+      if (member.get_string().get(text) != simdjson::SUCCESS || text.size() > kSourceTagMax ||
+          !std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
+        fault("has a tag for " + std::string(name) + " that is not a text of at most " +
+              std::to_string(kSourceTagMax) + " printable characters");
+        return false;
+      }
+      tags.emplace_back(name, text);
+    }
+    return true;
   }
 
   // A document the tree parser refused, read again in order: the first
@@ -480,6 +566,8 @@ class TopLevelReader {
   MemberValue* Member(std::string_view name) {
     if (name == kFormatMember) return &format;
     if (name == kVersionMember) return &versionMember_;
+    if (name == kCurrencyMember) return &currency;
+    if (name == kSourceMember) return &sourceMember;
     // Files are written in field order: the field after the last one found
     // is tried first.
     std::size_t i = nextField_;
@@ -529,23 +617,50 @@ std::optional<std::string> FigureTextFault(const RecordTexts& texts, const Compa
   return std::nullopt;
 }
 
-std::string CompanyFileText(const RecordTexts& texts) {
+std::string CompanyFileText(const RecordTexts& texts, const CompanyOrigin& origin) {
   // Printable ASCII and UTF-8 without control characters need no escape but
   // for the quote and the backslash.
-  const auto member = [](std::string& document, std::string_view name, std::string_view text) {
-    document += ",\n  \"";
-    document += name;
-    document += "\": \"";
+  const auto quoted = [](std::string& document, std::string_view text) {
+    document += '"';
     for (char c : text) {
       if (c == '"' || c == '\\') document += '\\';
       document += c;
     }
     document += '"';
   };
+  // `name`: `text`, after a comma, on a line of its own at `indent`.
+  const auto member = [&quoted](std::string& document, std::string_view indent,
+                                std::string_view name, std::string_view text) {
+    document += ",\n";
+    document += indent;
+    document += '"';
+    document += name;
+    document += "\": ";
+    quoted(document, text);
+  };
   std::string document = "{\n  \"" + std::string(kFormatMember) + "\": \"" +
                          std::string(kCompanyFileFormat) + "\",\n  \"" +
                          std::string(kVersionMember) + "\": " + std::to_string(kCompanyFileVersion);
-  for (int i = 0; i < kRecordTexts; ++i) member(document, kFileFields[i].name, texts[i]);
+  for (int i = 0; i < kRecordTexts; ++i) member(document, "  ", kFileFields[i].name, texts[i]);
+  if (origin.currency) member(document, "  ", kCurrencyMember, *origin.currency);
+  if (const auto& source = origin.source) {
+    document += ",\n  \"" + std::string(kSourceMember) +
+                "\": {\n    \"CIK\": " + std::to_string(source->cik);
+    member(document, "    ", "Accession", source->accession);
+    member(document, "    ", "Form", source->form);
+    member(document, "    ", "Filed", source->filed);
+    document += ",\n    \"Tags\": {";
+    for (const auto& [field, tag] : source->tags) {
+      // The first tag follows the brace, the others a comma.
+      if (&field == &source->tags.front().first) {
+        document += "\n      \"" + field + "\": ";
+        quoted(document, tag);
+      } else {
+        member(document, "      ", field, tag);
+      }
+    }
+    document += source->tags.empty() ? "}\n  }" : "\n    }\n  }";
+  }
   return document + "\n}\n";
 }
 
@@ -590,10 +705,22 @@ CompanyFileOutcome ParsePadded() {
     const MemberValue& value = reader.fields[static_cast<std::size_t>(i)];
     if (auto fault = FieldFault(kFileFields[i], value)) return Fault(std::move(*fault));
   }
+  CompanyOrigin origin;
+  if (reader.currency.present) {
+    const std::string_view code = reader.currency.text;
+    if (!reader.currency.isText || !IsCurrencyCode(code)) {
+      return Fault("field Currency is not a currency code of three capital letters, as USD");
+    }
+    origin.currency = std::string(code);
+  }
+  if (reader.sourceMember.present) {
+    if (!reader.source) return Fault(reader.sourceFault.value_or("field Source is not an object"));
+    origin.source = std::move(reader.source);
+  }
   RecordTexts texts = FieldTexts(reader.fields, std::make_index_sequence<kRecordTexts>());
   CompanyRecord record = RecordFromTexts(texts);
   if (auto fault = FigureTextFault(texts, record)) return Fault(std::move(*fault));
-  return {std::move(texts), {}, std::move(record)};
+  return {std::move(texts), {}, std::move(record), std::move(origin)};
 }
 
 }  // namespace

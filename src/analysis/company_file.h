@@ -9,6 +9,19 @@
 //     "CompanyName": "Example Corporation", "Ticker": "EXC", ...,
 //     "PreferredStockObligation": "0" }
 //
+// Two members may follow the fields: "Currency", the ISO 4217 code of the
+// money's currency (three capital letters; a file without it is in US
+// dollars), and "Source", where an imported company came from (see
+// CompanySource):
+//
+//   "Currency": "USD",
+//   "Source": { "CIK": 320193, "Accession": "0000320193-23-000106",
+//     "Form": "10-K", "Filed": "2023-11-03",
+//     "Tags": { "GrossIncome": "us-gaap:Revenues", ... } }
+//
+// The source's CIK is a filer's number (1 to 10 digits), its other members
+// printable ASCII texts of at most kSourceTextMax characters, and its tags
+// one text per figure field at most, each of at most kSourceTagMax.
 // ParseCompanyFile checks a document whole before it gives anything back: it
 // must be valid JSON, an object of this format and version, with every field
 // present once, no other member, and each field a text of printable ASCII
@@ -48,9 +61,13 @@ struct FileField {
 // In the order of RecordTexts.
 extern const std::array<FileField, kRecordTexts> kFileFields;
 
-// The document for `texts`, indented, ending with a line end.
-// REQUIRES: every text is as its field takes it.
-std::string CompanyFileText(const RecordTexts& texts);
+inline constexpr std::size_t kSourceTextMax = 40;
+inline constexpr std::size_t kSourceTagMax = 160;
+
+// The document for `texts` and `origin`, indented, ending with a line end.
+// REQUIRES: every text is as its field takes it, and so is the origin as
+// the reader takes it.
+std::string CompanyFileText(const RecordTexts& texts, const CompanyOrigin& origin = {});
 
 // The message for the first figure text of `texts`, in record order, that
 // is neither a number nor blank (NumberFaultMessage, whole), if there is
@@ -63,6 +80,7 @@ struct CompanyFileOutcome {
   std::optional<RecordTexts> texts;  // when the document is a valid company file
   std::string error;                 // the first fault, otherwise
   CompanyRecord record{};            // what the texts make (RecordFromTexts), with them
+  CompanyOrigin origin;              // the currency and source the file gives
 };
 
 CompanyFileOutcome ParseCompanyFile(std::string_view document);

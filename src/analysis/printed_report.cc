@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kPrintedBy = " by Quillmark 2.0";
 constexpr std::string_view kInputHeading = "Input Figures";
 constexpr std::string_view kFigureHeading = "Report Figures";
+constexpr std::string_view kCurrencyLabel = "Currency ";
 
 // Two columns of entries: a label padded to the longest of its column, a
 // blank, the value right-aligned in kValueWidth; three blanks between.
@@ -112,7 +113,16 @@ TextSet MissingFigureTexts(const RecordTexts& texts) {
 
 }  // namespace
 
+std::string SourceLine(const CompanySource& source) {
+  return "Source: SEC " + source.form + " " + source.accession + " filed " + source.filed;
+}
+
 std::string PrintedReport(const RecordTexts& texts, std::string_view printDate) {
+  return PrintedReport(texts, {}, printDate);
+}
+
+std::string PrintedReport(const RecordTexts& texts, const CompanyOrigin& origin,
+                          std::string_view printDate) {
   const CompanyRecord record = RecordFromTexts(texts);
   const TextSet missing = MissingFigureTexts(texts);
   Page page;
@@ -123,8 +133,14 @@ std::string PrintedReport(const RecordTexts& texts, std::string_view printDate) 
   page.Place(kDateLabelPlace.row, kDateLabelPlace.column, kDateLabel);
   page.Place(kDatePlace.row, kDatePlace.column, record.DataDate);
 
+  // A company typed in is in US dollars, as its file says nothing.
+  int row = kNamePlace.row;
+  if (origin.currency)
+    page.Place(++row, kNamePlace.column, std::string(kCurrencyLabel) + *origin.currency);
+  if (origin.source) page.Place(++row, kNamePlace.column, SourceLine(*origin.source));
+
   // The input figures in record order, down the left column, then the right.
-  int row = kNamePlace.row + 2;
+  row += 2;
   page.Place(row, 1, kInputHeading);
   constexpr int kInputRows = kFigureCount / 2;
   for (int i = 0; i < kInputRows; ++i) {

@@ -2,7 +2,10 @@
 //
 // Under the report's title and header (the company's name, ticker and data
 // date where the report screen has them) stand the sixteen input figures as
-// they were typed, then the 26 figures, each as a label and a value in two
+// they were typed (below the header, a line names the currency when the
+// company's file gives one, as an imported company's does, and one more the
+// filing it came from: "Source: SEC 10-K 0000320193-23-000106 filed
+// 2023-11-03"), then the 26 figures, each as a label and a value in two
 // columns. Every value is right-aligned in its column: a figure has the
 // report screen's text (2 decimals, "Overflow"); a blank input figure, and
 // every figure computed from one, reads "n/a", for a printed 0 made from
@@ -24,8 +27,16 @@
 
 namespace quillmark::analysis {
 
-// The report of the company `texts` make, printed on `printDate`.
+// The report of the company `texts` make, whose file tells `origin`,
+// printed on `printDate`.
+std::string PrintedReport(const RecordTexts& texts, const CompanyOrigin& origin,
+                          std::string_view printDate);
+// The same for a company typed in: in US dollars, of no source.
 std::string PrintedReport(const RecordTexts& texts, std::string_view printDate);
+
+// "Source: SEC 10-K 0000320193-23-000106 filed 2023-11-03": the filing of
+// `source` as a report's line names it.
+std::string SourceLine(const CompanySource& source);
 
 // The date of printing as YYYY-MM-DD: today in local time or, when the
 // environment sets SOURCE_DATE_EPOCH to a count of seconds, that moment's

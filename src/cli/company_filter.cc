@@ -176,7 +176,8 @@ void CompanyFilter::Add(const CompanyInput& company) {
   }
   std::string fields;
   PackCompany(fields, company.name, company.texts, company.growth);
-  kept_.push_back({ShownValue(filter_.sort->column, company, blanks), passed_, std::move(fields)});
+  kept_.push_back({ShownValue(filter_.sort->column, company, blanks), passed_, std::move(fields),
+                   company.origin});
   // Beyond twice the count the worse half goes, so keeping costs a bounded
   // amount of memory and, spread over the companies, little time.
   if (filter_.top && kept_.size() / 2 >= *filter_.top) KeepBest(*filter_.top);
@@ -192,7 +193,8 @@ void CompanyFilter::Finish() {
     std::string_view fields = company.fields;
     UnpackCompany(fields, unpacked);
     const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked.texts);
-    use_({unpacked.name, unpacked.texts, record, unpacked.hasGrowth ? &unpacked.growth : nullptr});
+    use_({unpacked.name, unpacked.texts, record, company.origin,
+          unpacked.hasGrowth ? &unpacked.growth : nullptr});
   }
   kept_.clear();
 }

@@ -104,6 +104,7 @@ class CompanyFilter {
     std::optional<analysis::Real> key;
     std::size_t order;   // in the order given
     std::string fields;  // the name, then the nineteen texts, each after its length
+    analysis::CompanyOrigin origin;
   };
   bool KeptBefore(const Kept& a, const Kept& b) const;
   void KeepBest(std::size_t count);

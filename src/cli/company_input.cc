@@ -16,7 +16,7 @@ namespace quillmark::cli {
 namespace {
 
 analysis::CompanyFileOutcome Refused(std::string reason) {
-  return {std::nullopt, std::move(reason)};
+  return {std::nullopt, std::move(reason), {}, {}};
 }
 
 analysis::CompanyFileOutcome ReadStandardInput() {
@@ -58,7 +58,7 @@ InputOutcome ForEachCompany(const CompanyFiles& files,
         }
         const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
         if (!file.texts) return file.error;
-        use({name, *file.texts, file.record});
+        use({name, *file.texts, file.record, file.origin});
         return std::nullopt;
       });
   return outcome;

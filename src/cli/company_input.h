@@ -32,6 +32,9 @@ struct CompanyInput {
   const std::string& name;                // as given
   const analysis::RecordTexts& texts;     // as the file holds them
   const analysis::CompanyRecord& record;  // made from the texts
+  // The file's currency and, for an imported company, its source: the
+  // filer's number is origin.source->cik.
+  const analysis::CompanyOrigin& origin;
   // Its growth against the other files read (company_set.h); none for a
   // company read alone, whose growth figures are not available.
   const analysis::GrowthValues* growth = nullptr;

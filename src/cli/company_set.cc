@@ -8,7 +8,9 @@
 
 namespace quillmark::cli {
 
-std::string_view FilerCik(const analysis::RecordTexts& /*texts*/) { return {}; }
+std::string FilerCik(const analysis::CompanyOrigin& origin) {
+  return origin.source ? std::to_string(origin.source->cik) : std::string();
+}
 
 namespace {
 
@@ -30,9 +32,12 @@ CompanySet::CompanySet(const CompanyFiles& files) {
     places_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1),
                        static_cast<std::uint32_t>(chunks_.back().size())});
     chunks_.back() += packing_;
+    const bool hasOrigin = company.origin != analysis::CompanyOrigin{};
+    origins_.push_back(hasOrigin ? std::make_unique<const analysis::CompanyOrigin>(company.origin)
+                                 : nullptr);
     const analysis::CompanyRecord& record = company.record;
     years_.Add(
-        {analysis::CompanyIdentity(FilerCik(company.texts), record.Ticker, record.CompanyName),
+        {analysis::CompanyIdentity(FilerCik(company.origin), record.Ticker, record.CompanyName),
          analysis::PeriodEndOf(record.DataDate),
          analysis::YearValuesOf(record, analysis::BlankFigureTexts(company.texts))});
   });
@@ -45,7 +50,9 @@ void CompanySet::Hand(std::size_t file, const Use& use) const {
   UnpackCompany(packed, unpacked_);
   const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked_.texts);
   const analysis::GrowthValues growth = years_.GrowthOf(file);
-  use({unpacked_.name, unpacked_.texts, record, &growth});
+  static const analysis::CompanyOrigin kTyped;  // a file of no origin
+  const analysis::CompanyOrigin* origin = origins_[file].get();
+  use({unpacked_.name, unpacked_.texts, record, origin != nullptr ? *origin : kTyped, &growth});
 }
 
 void CompanySet::ForEach(bool latestOnly, const Use& use) const {

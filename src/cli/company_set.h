@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,9 +22,9 @@
 
 namespace quillmark::cli {
 
-// The filer's CIK of a company file, which makes its identity. The one place
-// that gives it: company files carry none yet, so none is given.
-std::string_view FilerCik(const analysis::RecordTexts& texts);
+// The filer's CIK of a company file, in digits, which makes its identity;
+// empty for a file of no source.
+std::string FilerCik(const analysis::CompanyOrigin& origin);
 
 class CompanySet {
  public:
@@ -60,6 +61,8 @@ class CompanySet {
   std::vector<std::string> chunks_;
   std::vector<Place> places_;
   std::string packing_;  // the file being packed
+  // Each file's origin, where it has one (an imported file): most have none.
+  std::vector<std::unique_ptr<const analysis::CompanyOrigin>> origins_;
   analysis::CompanyYears years_;
   // The file being handed on; its strings keep their buffers for the next.
   mutable UnpackedCompany unpacked_;

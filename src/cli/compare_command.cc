@@ -138,6 +138,39 @@ CompareColumn ColumnOf(const analysis::CompanyRecord& record, const std::string&
           /*cuttable=*/true};
 }
 
+// The line above the table about the companies' currencies: none when no
+// file names one (each is then in US dollars); "Money in CNY" when they
+// share one; when they differ, each currency with its companies' headings,
+// as no median is taken across them.
+struct CurrencyNote {
+  std::string line;
+  bool mixed = false;
+};
+
+CurrencyNote NoteOfCurrencies(const std::vector<std::string>& currencies, bool anyStated,
+                              const std::vector<CompareColumn>& columns) {
+  std::vector<std::string> distinct;
+  for (const std::string& currency : currencies) {
+    if (std::find(distinct.begin(), distinct.end(), currency) == distinct.end()) {
+      distinct.push_back(currency);
+    }
+  }
+  if (distinct.size() == 1)
+    return {anyStated ? "Money in " + distinct.front() + "\n\n" : "", false};
+  std::string line = "Money in more than one currency, so no median:";
+  for (const std::string& currency : distinct) {
+    line += (&currency == &distinct.front() ? " " : "; ") + currency + " (";
+    bool first = true;
+    for (std::size_t i = 0; i < currencies.size(); ++i) {
+      if (currencies[i] != currency) continue;
+      line += (first ? "" : ", ") + columns[i].heading;
+      first = false;
+    }
+    line += ")";
+  }
+  return {line + "\n\n", true};
+}
+
 }  // namespace
 
 int CompareCommand(int argc, char* argv[]) {
@@ -169,9 +202,13 @@ int CompareCommand(int argc, char* argv[]) {
   for (const ChosenFigure& chosen : choice.figures) {
     rows.push_back({std::string(chosen.Label()), {}, {}});
   }
+  std::vector<std::string> currencies;
+  bool anyStated = false;
   const bool latest = filter.value->latest;
   CompanyFilter filtered(std::move(*filter.value), [&](const CompanyInput& company) {
     columns.push_back(ColumnOf(company.record, company.name));
+    currencies.emplace_back(analysis::CurrencyOf(company.origin));
+    anyStated = anyStated || company.origin.currency.has_value();
     const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const ChosenFigure& chosen = choice.figures[i];
@@ -186,7 +223,11 @@ int CompareCommand(int argc, char* argv[]) {
   const bool allRead = companies.AllRead();
   companies.ForEach(latest, [&filtered](const CompanyInput& company) { filtered.Add(company); });
   filtered.Finish();
-  for (CompareRow& row : rows) row.median = MedianCell(row.cells);
+  const CurrencyNote note = NoteOfCurrencies(currencies, anyStated, columns);
+  for (CompareRow& row : rows) {
+    row.median =
+        note.mixed ? CompareCell{std::string(kMissingText), std::nullopt} : MedianCell(row.cells);
+  }
 
   const std::optional<TerminalSize> terminal = OutputTerminal();
   const int tableWidth = width.value_or(terminal ? terminal->columns : kUnknownWidth);
@@ -194,7 +235,7 @@ int CompareCommand(int argc, char* argv[]) {
       Utf8Output() ? BarGlyphs::kBlocks : BarGlyphs::kHash,
       UseColour(*colourMode, terminal.has_value(), std::getenv("NO_COLOR"), std::getenv("TERM"))};
   const std::string table = CompareTable(columns, rows, tableWidth, look);
-  if (ShowPaged(table, refusals) != kExitSuccess) return kExitFailure;
+  if (ShowPaged(note.line + table, refusals) != kExitSuccess) return kExitFailure;
   return allRead ? kExitSuccess : kExitFailure;
 }
 

@@ -11,7 +11,10 @@
 // ShortFigureText; the median and the chart use the exact values); a figure
 // made from a blank input figure (not available) or whose zero guard's 0
 // stands for no value (FigureResult::noValue) reads "-" and an overflow
-// "Overflow", and none of them enters the median or the chart. LIST names
+// "Overflow", and none of them enters the median or the chart. Above the
+// table a line names the companies' currency when a file names one ("Money
+// in EUR"); companies in more than one currency are listed by currency
+// there, and no median is taken across them (every median reads "-"). LIST names
 // figures by their public or short names, without regard to case, blanks
 // allowed after the commas. The table fits N columns, else the terminal's
 // width when standard output is one, else 80. On a terminal it is coloured

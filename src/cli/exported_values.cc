@@ -17,6 +17,7 @@ using analysis::NamedValue;
 using analysis::Real;
 using Kind = ExportValue::Kind;
 
+using analysis::kCurrencyName;
 using analysis::kFiscalYearName;
 using analysis::kPeriodEndName;
 
@@ -156,9 +157,10 @@ void SetGrowthValue(const CompanyInput& company, std::size_t index, ExportValue&
 
 std::string_view ExportColumnName(int column) {
   if (column < kFirstExportedText) return "file";
-  if (column < kPeriodEndColumn) {
+  if (column < kCurrencyColumn) {
     return analysis::kRecordFields[static_cast<std::size_t>(column - kFirstExportedText)].name;
   }
+  if (column == kCurrencyColumn) return kCurrencyName;
   if (column == kPeriodEndColumn) return kPeriodEndName;
   if (column == kFiscalYearColumn) return kFiscalYearName;
   if (column < kFirstExportedGrowth) {
@@ -168,7 +170,8 @@ std::string_view ExportColumnName(int column) {
 }
 
 bool IsNumberColumn(int column) {
-  return column >= kFirstExportedText + kFirstFigureText && column != kPeriodEndColumn;
+  return column >= kFirstExportedText + kFirstFigureText && column != kCurrencyColumn &&
+         column != kPeriodEndColumn;
 }
 
 int ExportColumnOf(NamedValue named) {
@@ -207,6 +210,7 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
     SetInputValue(company, text, values[static_cast<std::size_t>(kFirstExportedText) + text],
                   row.numbers_[static_cast<std::size_t>(text - kFirstFigureText)]);
   }
+  values[kCurrencyColumn] = {Kind::kText, analysis::CurrencyOf(company.origin)};
   const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
   for (std::size_t i = 0; i < kFigures.size(); ++i) {
     SetFigureValue(company, kFigures[i], blanks, values[kFirstExportedFigure + i], row.figures_[i]);

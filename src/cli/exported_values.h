@@ -2,11 +2,12 @@
 //
 // An export (CSV, JSON, a database) has one column per value, in this
 // order: "file" (the name as given), the three texts and the sixteen input
-// figures under their public names, "period_end" and "fiscal_year", then
-// the 26 figures and the growth figures under theirs. The period end is the
-// data date read as a date (analysis/period.h), "YYYY-MM-DD" so that it
-// sorts as the dates do, and the fiscal year its year; both are not
-// available when the data date is no date. An
+// figures under their public names, "currency" (the ISO 4217 code the file
+// gives, else USD), "period_end" and "fiscal_year", then the 26 figures and
+// the growth figures under theirs. The period end is the data date read as a
+// date (analysis/period.h), "YYYY-MM-DD" so that it sorts as the dates do,
+// and the fiscal year its year; both are not available when the data date
+// is no date. An
 // input figure is the number as typed, in the form every reader takes
 // (ExportedNumber); a blank input is not available. A figure is its text
 // with two decimals, as the report shows it; one computed from a blank
@@ -29,10 +30,11 @@
 
 namespace quillmark::cli {
 
-// The columns: "file", the nineteen texts, the period end and the fiscal
-// year, the 26 figures, the growth figures.
+// The columns: "file", the nineteen texts, the currency, the period end and
+// the fiscal year, the 26 figures, the growth figures.
 inline constexpr int kFirstExportedText = 1;
-inline constexpr int kPeriodEndColumn = kFirstExportedText + analysis::kRecordTexts;
+inline constexpr int kCurrencyColumn = kFirstExportedText + analysis::kRecordTexts;
+inline constexpr int kPeriodEndColumn = kCurrencyColumn + 1;
 inline constexpr int kFiscalYearColumn = kPeriodEndColumn + 1;
 inline constexpr int kFirstExportedFigure = kFiscalYearColumn + 1;
 inline constexpr int kFirstExportedGrowth = kFirstExportedFigure + analysis::kReportFigureCount;

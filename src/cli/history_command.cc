@@ -321,8 +321,9 @@ bool IsDigits(std::string_view text) {
 }
 
 // Whether the company of `texts` is the one `wanted` (a ticker or a CIK) names.
-bool IsCompanyNamed(const analysis::RecordTexts& texts, std::string_view wanted) {
-  if (IsDigits(wanted) && analysis::CompanyIdentity(FilerCik(texts), "", "") ==
+bool IsCompanyNamed(const CompanyInput& company, std::string_view wanted) {
+  const analysis::RecordTexts& texts = company.texts;
+  if (IsDigits(wanted) && analysis::CompanyIdentity(FilerCik(company.origin), "", "") ==
                               analysis::CompanyIdentity(wanted, "", "")) {
     return true;
   }
@@ -410,7 +411,7 @@ int HistoryCommand(int argc, char* argv[]) {
       bool found = false;
       for (std::size_t c = 0; c < companies.size(); ++c) {
         set.ForEachOf({companies[c].front()}, [&](const CompanyInput& company) {
-          if (IsCompanyNamed(company.texts, operand)) found = wanted[c] = true;
+          if (IsCompanyNamed(company, operand)) found = wanted[c] = true;
         });
       }
       if (!found) {

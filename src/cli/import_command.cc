@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,10 +66,12 @@ constexpr std::string_view kImportOptionLines =
     "  -Y, --years A-B     only the fiscal years ending in A to B\n"
     "  -t, --ticker T      the company's ticker (one document)\n"
     "  -T, --tickers FILE  tickers from the SEC's company_tickers.json\n"
-    "  -p, --price P       the stock price (one document)\n"
+    "  -p, --price P       the price of the latest year only, or of --year's (with\n"
+    "                      --ttm of the trailing twelve months when they are\n"
+    "                      written); the others' come from --prices (one document)\n"
     "  -P, --prices FILE   prices from a CSV of ticker,date,close; a bad row is\n"
     "                      named and left out, and the run fails at its end\n"
-    "  -f, --force         replace files that exist with other contents\n"
+    "  -f, --force         replace files of earlier runs that have other contents\n"
     "  -j, --jobs N        read an archive on N threads (default: the cores)\n"
     "  -q, --quiet         no status line on a terminal\n"
     "  -v, --verbose       a line per file written, naming each field's tag\n"
@@ -195,20 +198,27 @@ class Importer {
     Complain(line);
   }
 
-  // One company's document: its years written.
+  // One company's document: its years written. `named`: the document was
+  // named on the command line, rather than found in an archive.
   void ImportDocument(const std::string& name, std::string_view text,
-                      sources::CompanyFactsReader& reader) {
+                      sources::CompanyFactsReader& reader, bool named) {
     const sources::CompanyFactsOutcome read = reader.Read(text);
     if (!read.facts) return Refuse(About(name, read.error));
-    sources::YearSelection selection = SelectFiscalYears(*read.facts, settings_.choices);
-    if (selection.error) return Refuse(About(name, *selection.error));
-    if (selection.currency != "USD") Complain(About(name, "money in " + selection.currency));
+    // With --ttm today's price is the latest period's: the trailing twelve
+    // months' when they are written, else the latest year's.
+    sources::YearChoices choices = settings_.choices;
+    choices.priceLater = settings_.trailingYear;
+    sources::YearSelection selection = SelectFiscalYears(*read.facts, choices);
     for (const std::string& line : selection.skipped) Skip(About(name, line));
     for (const std::string& line : selection.refused) Refuse(About(name, line));
-    if (settings_.trailingYear && !selection.years.empty()) {
-      AddTrailingYear(name, *read.facts, selection);
+    if (selection.years.empty()) {
+      return GaveNothing(About(name, "gave nothing: " + selection.nothing.value_or("no year")),
+                         named);
     }
-    DocumentFiles files{std::move(selection.years), {}};
+    if (settings_.trailingYear && !AddTrailingYear(name, *read.facts, selection) && choices.price) {
+      sources::GiveTodaysPrice(selection, *choices.price);
+    }
+    DocumentFiles files{std::move(selection.years), {}, name, read.facts->cik};
     const std::size_t count = files.years.size();
     if (count > maxPending_) return NameOneByOne(files);
     Reserve(count);
@@ -229,20 +239,32 @@ class Importer {
   }
 
   // --ttm: the twelve months after the selection's latest year, as one more
-  // file of the company's, or with -v the piece that is missing.
-  void AddTrailingYear(const std::string& name, const sources::CompanyFacts& facts,
+  // file of the company's, or with -v the piece that is missing; whether
+  // they were added.
+  bool AddTrailingYear(const std::string& name, const sources::CompanyFacts& facts,
                        sources::YearSelection& selection) {
-    sources::TrailingYearOutcome trailing = sources::SelectTrailingYear(
-        facts, selection.currency, selection.years.back(), settings_.choices);
-    if (trailing.refusal) return Refuse(About(name, *trailing.refusal));
+    sources::TrailingYearOutcome trailing =
+        sources::SelectTrailingYear(facts, selection.years.back(), settings_.choices);
+    if (trailing.refusal) {
+      Refuse(About(name, *trailing.refusal));
+      return false;
+    }
     if (!trailing.year) {
       if (settings_.verbose)
         Complain(About(name, "no trailing twelve months: " + trailing.missing));
-      return;
+      return false;
     }
-    // The file's source is trailing.filings (the 10-Qs) beside the latest
-    // year's own report.
+    // Its source names Q's own 10-Q (trailing.year->filing).
     selection.years.push_back(std::move(*trailing.year));
+    return true;
+  }
+
+  // A source that gave no company file: told when the user named it, counted
+  // always, named with -v when it was found in an archive.
+  void GaveNothing(std::string_view line, bool named) {
+    ++gaveNothing_;
+    if (named) namedGaveNothing_ = true;
+    if (named || settings_.verbose) Complain(line);
   }
 
   // Names every file queued; the import's files are all in place when it
@@ -260,22 +282,28 @@ class Importer {
     }
     for (const std::string& line : sheet.refusedRows) Refuse(About(name, line));
     for (const std::string& line : sheet.skippedRows) Skip(About(name, line));
+    if (sheet.rows.empty() && sheet.refusedRows.empty()) {
+      return GaveNothing(About(name, "gave nothing: no row"), true);
+    }
     for (const sources::SpreadsheetRow& row : sheet.rows) {
-      std::optional<std::string> contents = CheckedText(row.fileStem, row.texts);
+      std::optional<std::string> contents =
+          CheckedText(row.fileStem, row.texts, {row.currency, std::nullopt});
       if (contents) {
         PreparedFile file = Prepare(row.fileStem, std::move(*contents));
-        companies_ += PutInPlace(file, nullptr);
+        const std::string source = base::QuotedName(name) + " line " + std::to_string(row.line);
+        companies_ += PutInPlace(file, nullptr, source);
       }
     }
   }
 
-  // The company file's text for `texts`, read as Retrieve File reads a
-  // file: one it would refuse is refused here, never written.
+  // The company file's text for `texts` and `origin`, read as Retrieve File
+  // reads a file: one it would refuse is refused here, never written.
   std::optional<std::string> CheckedText(const std::string& stem,
-                                         const analysis::RecordTexts& texts) {
-    std::string contents = analysis::CompanyFileText(texts);
+                                         const analysis::RecordTexts& texts,
+                                         const analysis::CompanyOrigin& origin) {
+    std::string contents = analysis::CompanyFileText(texts, origin);
     const analysis::CompanyFileOutcome back = analysis::ParseCompanyFile(contents);
-    if (back.texts && *back.texts == texts) return contents;
+    if (back.texts && *back.texts == texts && back.origin == origin) return contents;
     Refuse(About(PathOf(stem), "does not read back as written: " + back.error));
     return std::nullopt;
   }
@@ -284,7 +312,9 @@ class Importer {
     return {done, total, companies_.load(), written_.load()};
   }
 
-  bool AnyRefused() const { return refused_ > 0; }
+  // Whether the run failed: something was refused, or a source the user
+  // named gave nothing.
+  bool Failed() const { return refused_ > 0 || namedGaveNothing_; }
 
   // Makes the new names in the folder last; the files were each flushed.
   void FlushWritten() const {
@@ -292,10 +322,11 @@ class Importer {
   }
 
   std::string Summary() const {
-    return std::to_string(companies_.load()) + " companies: " + std::to_string(written_.load()) +
-           " written, " + std::to_string(unchanged_.load()) + " unchanged, " +
-           std::to_string(skipped_.load()) + " skipped, " + std::to_string(refused_.load()) +
-           " refused\n";
+    std::string summary = CountOf(companies_, "company", "companies") + ": " +
+                          CountOf(written_, "written") + ", " + CountOf(unchanged_, "unchanged") +
+                          ", " + CountOf(skipped_, "skipped") + ", " + CountOf(refused_, "refused");
+    if (gaveNothing_ > 0) summary += ", " + CountOf(gaveNothing_, "gave nothing");
+    return summary + "\n";
   }
 
  private:
@@ -321,10 +352,19 @@ class Importer {
   }
 
   // Gives a prepared file its name; true when it is there with its
-  // contents. One thread at a time.
-  bool PutInPlace(PreparedFile& prepared, const std::vector<sources::TakenTag>* taken) {
+  // contents. A name another source of this run came to first is refused,
+  // whatever --force says: the run never replaces what it wrote. One thread
+  // at a time.
+  bool PutInPlace(PreparedFile& prepared, const std::vector<sources::TakenTag>* taken,
+                  const std::string& source) {
     const std::string fileName = prepared.stem + ".qmk";
     const std::string path = PathOf(prepared.stem);
+    if (const auto [claim, claimed] = claimedBy_.try_emplace(prepared.stem, source); !claimed) {
+      prepared.file.reset();  // its temporary file removed
+      Refuse(source + ": " + path + " was written in this run from " + claim->second +
+             "; not replaced");
+      return false;
+    }
     const auto unchanged = [&] {
       ++unchanged_;
       List(fileName, taken);
@@ -366,6 +406,8 @@ class Importer {
   struct DocumentFiles {
     std::vector<sources::FiscalYear> years;
     std::vector<std::optional<PreparedFile>> files;
+    std::string source;  // the document's name
+    std::uint64_t cik;
   };
 
   // Takes room for `count` prepared files: while there is none, names the
@@ -428,21 +470,35 @@ class Importer {
     return base::ReadUserFile(path, analysis::kCompanyFileMaxBytes).contents == contents;
   }
 
+  // The currency and source a year's file records.
+  static analysis::CompanyOrigin OriginOf(const sources::FiscalYear& year, std::uint64_t cik) {
+    analysis::CompanySource source{
+        cik, year.filing.accession, year.filing.form, year.filing.filed, {}};
+    source.tags.reserve(year.taken.size());
+    for (const sources::TakenTag& tag : year.taken) source.tags.emplace_back(tag.field, tag.tag);
+    return {year.currency, std::move(source)};
+  }
+
   // The year's file made ready; none when its text is refused.
-  std::optional<PreparedFile> PrepareYear(const sources::FiscalYear& year) {
-    std::optional<std::string> contents = CheckedText(year.fileStem, year.texts);
+  std::optional<PreparedFile> PrepareYear(const sources::FiscalYear& year, std::uint64_t cik) {
+    std::optional<std::string> contents =
+        CheckedText(year.fileStem, year.texts, OriginOf(year, cik));
     if (!contents) return std::nullopt;
     return Prepare(year.fileStem, std::move(*contents));
   }
 
   void PrepareAll(DocumentFiles& files) {
-    for (const sources::FiscalYear& year : files.years) files.files.push_back(PrepareYear(year));
+    for (const sources::FiscalYear& year : files.years) {
+      files.files.push_back(PrepareYear(year, files.cik));
+    }
   }
 
   void PutInPlace(DocumentFiles& files) {
     bool any = false;
     for (std::size_t i = 0; i < files.years.size(); ++i) {
-      if (files.files[i]) any = PutInPlace(*files.files[i], &files.years[i].taken) || any;
+      if (files.files[i]) {
+        any = PutInPlace(*files.files[i], &files.years[i].taken, files.source) || any;
+      }
     }
     companies_ += any;
   }
@@ -453,8 +509,8 @@ class Importer {
     const std::lock_guard naming(namingMutex_);
     bool any = false;
     for (const sources::FiscalYear& year : files.years) {
-      std::optional<PreparedFile> file = PrepareYear(year);
-      if (file) any = PutInPlace(*file, &year.taken) || any;
+      std::optional<PreparedFile> file = PrepareYear(year, files.cik);
+      if (file) any = PutInPlace(*file, &year.taken, files.source) || any;
     }
     companies_ += any;
   }
@@ -474,7 +530,12 @@ class Importer {
   const Settings& settings_;
   StatusLine& status_;
   std::mutex listMutex_;
-  std::atomic<std::uint64_t> companies_{0}, written_{0}, unchanged_{0}, skipped_{0}, refused_{0};
+  std::atomic<std::uint64_t> companies_{0}, written_{0}, unchanged_{0}, skipped_{0}, refused_{0},
+      gaveNothing_{0};
+  std::atomic<bool> namedGaveNothing_{false};
+  // The file stems put in place in this run, and the source of each.
+  // REQUIRES: namingMutex_ held, or no archive being read.
+  std::unordered_map<std::string, std::string> claimedBy_;
   std::mutex queueMutex_;  // over queue_ and pending_
   std::condition_variable queueChanged_;
   std::deque<DocumentFiles> queue_;
@@ -514,7 +575,7 @@ void ImportArchive(const std::string& path, int jobs, Importer& importer, Status
       importer.Refuse(About(name, member.error));
     } else {
       sources::CompanyFactsReader& reader = *readers[static_cast<std::size_t>(member.worker)];
-      importer.ImportDocument(name, member.text, reader);
+      importer.ImportDocument(name, member.text, reader, false);
       // Its memory given back while the worker waits for its next member.
       reader.Trim();
     }
@@ -675,7 +736,7 @@ int ImportCommand(int argc, char* argv[]) {
       if (!read.contents) {
         importer.Refuse(About(path, read.error));
       } else if (*found.kind == Kind::kCompanyFacts) {
-        importer.ImportDocument(path, *read.contents, reader);
+        importer.ImportDocument(path, *read.contents, reader, true);
       } else {
         importer.ImportSpreadsheet(path, *read.contents);
       }
@@ -686,7 +747,7 @@ int ImportCommand(int argc, char* argv[]) {
   importer.FlushWritten();
   const std::string summary = importer.Summary();
   std::fwrite(summary.data(), 1, summary.size(), stdout);
-  return importer.AnyRefused() || rowsLeftOut ? kExitFailure : kExitSuccess;
+  return importer.Failed() || rowsLeftOut ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace quillmark::cli

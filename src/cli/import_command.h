@@ -9,17 +9,22 @@
 // else text) or as --from says. A companyfacts document gives
 // one company file per fiscal year (see SelectFiscalYears), a spreadsheet one
 // per row (see ReadSpreadsheet); each goes into DIR as TICKER-YYYY.qmk,
-// CIK##########-YYYY.qmk or the row's name, through the careful writer, and
-// is read back as a company file before it counts as written. A file there
-// with other contents is replaced only with --force; one with the same
-// contents is left alone and counted unchanged. An archive's members are
+// CIK##########-YYYY.qmk or the row's name, through the careful writer, with
+// its currency and source, and is read back as a company file before it
+// counts as written. A file of an earlier run with other contents is
+// replaced only with --force; one with the same contents is left alone and
+// counted unchanged. A second source of one run for a file name is refused,
+// naming both: a run never replaces what it wrote. An archive's members are
 // read in place on N threads (default: the machine's cores). Every year or
-// document skipped or refused gets one line on standard error naming it;
-// with -v each file written gets a line on standard output with the tag
-// each field came from. The last line on standard output counts the
-// companies and the years written, unchanged, skipped and refused. Exit
-// code: kExitSuccess when nothing was refused, kExitFailure otherwise (what
-// could be imported still is), kExitUsage for a usage error.
+// document skipped or refused gets one line on standard error naming it,
+// and so does a document or spreadsheet named that gives nothing (an
+// archive's such members are counted, and named with -v); with -v each file
+// written gets a line on standard output with the tag each field came from.
+// The last line on standard output counts the companies and the years
+// written, unchanged, skipped and refused, and what gave nothing. Exit code:
+// kExitSuccess when nothing was refused and every source named gave
+// something, kExitFailure otherwise (what could be imported still is),
+// kExitUsage for a usage error.
 #pragma once
 
 #include "cli/options.h"

@@ -107,7 +107,7 @@ void ReportStream::Add(const CompanyInput& company) {
   switch (format_) {
     case ReportFormat::kText:
       if (!empty_) output_.Write(std::string_view(&kFormFeed, 1));
-      output_.Write(analysis::PrintedReport(company.texts, printDate_));
+      output_.Write(analysis::PrintedReport(company.texts, company.origin, printDate_));
       break;
     case ReportFormat::kCsv:
       FillExportRow(company, row_);
@@ -115,7 +115,7 @@ void ReportStream::Add(const CompanyInput& company) {
       break;
     case ReportFormat::kJson:
       FillExportRow(company, row_);
-      AddJsonObject();
+      AddJsonObject(company.origin);
       break;
   }
   empty_ = false;
@@ -153,7 +153,7 @@ void ReportStream::AddCsvRow() {
   output_.Write({start, static_cast<std::size_t>(end - start)});
 }
 
-void ReportStream::AddJsonObject() {
+void ReportStream::AddJsonObject(const analysis::CompanyOrigin& origin) {
   line_ = empty_ ? "[\n  {" : ",\n  {";
   for (int column = 0; column < kFirstExportedFigure; ++column) {
     line_ += column == 0 ? "\n    \"" : ",\n    \"";
@@ -168,7 +168,26 @@ void ReportStream::AddJsonObject() {
     line_ += "\": ";
     AppendJsonValue(line_, row_[static_cast<std::size_t>(column)]);
   }
-  line_ += "\n    }\n  }";
+  line_ += "\n    },\n    \"source\": ";
+  if (const auto& source = origin.source) {
+    line_ += "{\"cik\": " + std::to_string(source->cik) + ", \"accession\": ";
+    AppendJsonString(line_, source->accession);
+    line_ += ", \"form\": ";
+    AppendJsonString(line_, source->form);
+    line_ += ", \"filed\": ";
+    AppendJsonString(line_, source->filed);
+    line_ += ", \"tags\": {";
+    for (const auto& [field, tag] : source->tags) {
+      if (&field != &source->tags.front().first) line_ += ", ";
+      AppendJsonString(line_, field);
+      line_ += ": ";
+      AppendJsonString(line_, tag);
+    }
+    line_ += "}}";
+  } else {
+    line_ += "null";
+  }
+  line_ += "\n  }";
   output_.Write(line_);
 }
 

@@ -4,7 +4,8 @@
 // Every figure is the report screen's: computed by the figure table with
 // the same Real arithmetic, its text the screen's text with 2 decimals
 // ("Overflow" included), never a value recomputed in another type.
-// - text: each company's printed report, a form feed between two reports;
+// - text: each company's printed report (its currency and source under the
+//   company), a form feed between two reports;
 // - csv (RFC 4180, CRLF line ends): a header row of the exported values'
 //   public names (ExportColumnName), then one row per company; a value
 //   that is not available is an empty cell. A text of more than one
@@ -12,8 +13,10 @@
 //   return and is not a number gets a leading "'", so that a spreadsheet does not take it for a
 //   formula;
 // - json: an array of objects, one per company, with "file", the three
-//   texts and the sixteen input figures, then "figures", an object keyed
-//   by each figure's public name; a number is written as a JSON number,
+//   texts, the sixteen input figures and "currency", then "figures", an
+//   object keyed by each figure's public name, and "source", where an
+//   imported company came from ({"cik", "accession", "form", "filed",
+//   "tags": {field: tag}}) or null; a number is written as a JSON number,
 //   a value that is not available as null, an overflow as "Overflow".
 // Each company is written as it is added and nothing of it is kept.
 #pragma once
@@ -51,7 +54,7 @@ class ReportStream {
 
  private:
   void AddCsvRow();
-  void AddJsonObject();
+  void AddJsonObject(const analysis::CompanyOrigin& origin);
 
   ReportFormat format_;
   Output& output_;

@@ -27,10 +27,19 @@ std::string_view FittedToTerminal(std::string_view text) {
 
 }  // namespace
 
+std::string CountOf(std::uint64_t count, std::string_view one, std::string_view many) {
+  std::string digits = std::to_string(count);
+  for (std::size_t at = digits.size(); at > 3;) {
+    at -= 3;
+    digits.insert(at, ",");
+  }
+  return digits + " " + std::string(count == 1 || many.empty() ? one : many);
+}
+
 std::string StatusText(const Progress& progress, double seconds) {
   std::string text = std::to_string(progress.done) + "/" + std::to_string(progress.total) +
-                     " done, " + std::to_string(progress.companies) + " companies, " +
-                     std::to_string(progress.years) + " years written";
+                     " done, " + CountOf(progress.companies, "company", "companies") + ", " +
+                     CountOf(progress.years, "year", "years") + " written";
   if (seconds > 0 && progress.done > 0) {
     const double rate = static_cast<double>(progress.done) / seconds;
     const auto left =

@@ -22,6 +22,10 @@ struct Progress {
   std::uint64_t companies = 0, years = 0;
 };
 
+// "1 company", "1,204 companies": `count` with thousands separators and
+// the word it counts (`many` for any count but 1, when given).
+std::string CountOf(std::uint64_t count, std::string_view one, std::string_view many = {});
+
 // The status line's text for `progress` after `seconds` of work.
 std::string StatusText(const Progress& progress, double seconds);
 

@@ -247,7 +247,7 @@ void RetrieveCompanyFile(const std::string& name) {
     ShowFault(kRetrieveTitle, lines);
     return;
   }
-  analysis::CompanyRetrieved(*file.texts, name);
+  analysis::CompanyRetrieved(*file.texts, name, file.origin);
   InReportWindow([] {
     entry::ShowReport(analysis::Company, analysis::BlankFigureTexts(analysis::CompanyTexts));
   });
@@ -269,7 +269,7 @@ void SaveFileCommand() {
   }
   const auto saved = WriteUserFile(
       kSaveTitle, "save", OfferedFor("", ".qmk", "company.qmk"), ListOffer::kOffered,
-      [] { return analysis::CompanyFileText(analysis::CompanyTexts); },
+      [] { return analysis::CompanyFileText(analysis::CompanyTexts, analysis::CompanyFrom); },
       "The company was saved to ");
   if (saved) analysis::CompanySaved(*saved);
 }
@@ -283,7 +283,10 @@ void PrintFileCommand() {
   WriteUserFile(
       kPrintTitle, "print to", OfferedFor("-report.txt", "-report.txt", "report.txt"),
       ListOffer::kNone,
-      [] { return analysis::PrintedReport(analysis::CompanyTexts, analysis::PrintDate()); },
+      [] {
+        return analysis::PrintedReport(analysis::CompanyTexts, analysis::CompanyFrom,
+                                       analysis::PrintDate());
+      },
       "The report was printed to ");
 }
 

@@ -430,7 +430,10 @@ CompanyFactsOutcome CompanyFactsReader::Parse(std::string_view document) {
         hasFacts = true;
         for (auto taxonomy : member.value().get_object()) {
           const std::string prefix = std::string(std::string_view(taxonomy.unescaped_key())) + ":";
+          bool anyTag = false;
           for (auto tagMember : taxonomy.value().get_object()) {
+            if (!anyTag) facts.taxonomies.emplace_back(prefix, 0, prefix.size() - 1);
+            anyTag = true;
             tag = prefix;
             tag += std::string_view(tagMember.unescaped_key());
             // A tag not kept has 0 for its value in the outline, unless its

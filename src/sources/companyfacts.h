@@ -77,6 +77,10 @@ struct CompanyFacts {
   std::uint64_t cik = 0;
   std::string entityName;
   std::vector<TagFacts> tags;  // in document order
+  // The taxonomies ("us-gaap", "ifrs-full", "dei", ...) that hold a tag,
+  // kept or not, in document order: what a document without the facts
+  // wanted is told by them.
+  std::vector<std::string> taxonomies;
 };
 
 struct CompanyFactsOutcome {

@@ -1,6 +1,7 @@
 #include "sources/fiscal_years.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -21,11 +22,15 @@ constexpr int kNameText = 0, kTickerText = 1, kDateText = 2, kPriceText = 3, kDi
               kSharesText = 5, kSalesText = 6, kNetIncomeText = 7, kAssetsText = 8,
               kEquityText = 11, kDebtText = 15;
 
+// A field's tags, in the order they are tried: the us-gaap column and the
+// IFRS one (where it has none, as for the dividend, the us-gaap tags serve
+// both).
 struct FieldSpec {
   int text;
   Measure measure;
   Timing timing;
-  std::vector<std::string_view> tags;
+  std::vector<std::string_view> usGaap;
+  std::vector<std::string_view> ifrs;
 };
 
 const std::vector<FieldSpec> kFieldSpecs = {
@@ -33,59 +38,86 @@ const std::vector<FieldSpec> kFieldSpecs = {
      Measure::kPerShare,
      Timing::kPeriod,
      {"us-gaap:CommonStockDividendsPerShareDeclared",
+      "us-gaap:CommonStockDividendsPerShareCashPaid"},
+     {"us-gaap:CommonStockDividendsPerShareDeclared",
       "us-gaap:CommonStockDividendsPerShareCashPaid"}},
     {kSalesText,
      Measure::kMoney,
      Timing::kPeriod,
      {"us-gaap:Revenues", "us-gaap:RevenueFromContractWithCustomerExcludingAssessedTax",
-      "us-gaap:SalesRevenueNet", "us-gaap:RevenueFromContractWithCustomerIncludingAssessedTax"}},
+      "us-gaap:SalesRevenueNet", "us-gaap:RevenueFromContractWithCustomerIncludingAssessedTax"},
+     {"ifrs-full:Revenue"}},
     {kNetIncomeText,
      Measure::kMoney,
      Timing::kPeriod,
-     {"us-gaap:NetIncomeLoss", "us-gaap:ProfitLoss"}},
-    {kAssetsText, Measure::kMoney, Timing::kInstant, {"us-gaap:Assets"}},
-    {9, Measure::kMoney, Timing::kInstant, {"us-gaap:AssetsCurrent"}},
-    {10, Measure::kMoney, Timing::kInstant, {"us-gaap:LiabilitiesCurrent"}},
+     {"us-gaap:NetIncomeLoss", "us-gaap:ProfitLoss"},
+     {"ifrs-full:ProfitLoss", "ifrs-full:ProfitLossAttributableToOwnersOfParent"}},
+    {kAssetsText, Measure::kMoney, Timing::kInstant, {"us-gaap:Assets"}, {"ifrs-full:Assets"}},
+    {9, Measure::kMoney, Timing::kInstant, {"us-gaap:AssetsCurrent"}, {"ifrs-full:CurrentAssets"}},
+    {10,
+     Measure::kMoney,
+     Timing::kInstant,
+     {"us-gaap:LiabilitiesCurrent"},
+     {"ifrs-full:CurrentLiabilities"}},
     {kEquityText,
      Measure::kMoney,
      Timing::kInstant,
      {"us-gaap:StockholdersEquity",
-      "us-gaap:StockholdersEquityIncludingPortionAttributableToNoncontrollingInterest"}},
-    {12, Measure::kMoney, Timing::kInstant, {"us-gaap:PropertyPlantAndEquipmentNet"}},
+      "us-gaap:StockholdersEquityIncludingPortionAttributableToNoncontrollingInterest"},
+     {"ifrs-full:Equity", "ifrs-full:EquityAttributableToOwnersOfParent"}},
+    {12,
+     Measure::kMoney,
+     Timing::kInstant,
+     {"us-gaap:PropertyPlantAndEquipmentNet"},
+     {"ifrs-full:PropertyPlantAndEquipment"}},
     {13,
      Measure::kMoney,
      Timing::kInstant,
-     {"us-gaap:AccountsReceivableNetCurrent", "us-gaap:ReceivablesNetCurrent"}},
-    {14, Measure::kMoney, Timing::kInstant, {"us-gaap:InventoryNet"}},
-    {kDebtText, Measure::kMoney, Timing::kInstant, {"us-gaap:Liabilities"}},
-    {16, Measure::kMoney, Timing::kPeriod, {"us-gaap:OperatingIncomeLoss"}},
+     {"us-gaap:AccountsReceivableNetCurrent", "us-gaap:ReceivablesNetCurrent"},
+     {"ifrs-full:TradeAndOtherCurrentReceivables", "ifrs-full:CurrentTradeReceivables"}},
+    {14, Measure::kMoney, Timing::kInstant, {"us-gaap:InventoryNet"}, {"ifrs-full:Inventories"}},
+    {kDebtText,
+     Measure::kMoney,
+     Timing::kInstant,
+     {"us-gaap:Liabilities"},
+     {"ifrs-full:Liabilities"}},
+    {16,
+     Measure::kMoney,
+     Timing::kPeriod,
+     {"us-gaap:OperatingIncomeLoss"},
+     {"ifrs-full:ProfitLossFromOperatingActivities"}},
     {17,
      Measure::kMoney,
      Timing::kPeriod,
-     {"us-gaap:InterestExpense", "us-gaap:InterestExpenseDebt", "us-gaap:InterestAndDebtExpense"}},
-    {18, Measure::kMoney, Timing::kInstant, {"us-gaap:PreferredStockValue"}},
+     {"us-gaap:InterestExpense", "us-gaap:InterestExpenseDebt", "us-gaap:InterestAndDebtExpense",
+      "us-gaap:InterestExpenseNonoperating"},
+     {"ifrs-full:FinanceCosts", "ifrs-full:InterestExpense"}},
+    {18,
+     Measure::kMoney,
+     Timing::kInstant,
+     {"us-gaap:PreferredStockValue", "us-gaap:PreferredStockValueOutstanding"},
+     {}},
 };
 
 constexpr std::string_view kCoverShares = "dei:EntityCommonStockSharesOutstanding";
 constexpr std::string_view kBalanceShares = "us-gaap:CommonStockSharesOutstanding";
 constexpr std::string_view kLiabilitiesAndEquity = "us-gaap:LiabilitiesAndStockholdersEquity";
 constexpr std::string_view kEquity = "us-gaap:StockholdersEquity";
+constexpr std::string_view kIfrsTaxonomy = "ifrs-full";
 
 std::vector<std::string_view> UsedTags() {
   std::vector<std::string_view> tags = {kCoverShares, kBalanceShares, kLiabilitiesAndEquity};
-  for (const FieldSpec& spec : kFieldSpecs)
-    tags.insert(tags.end(), spec.tags.begin(), spec.tags.end());
+  for (const FieldSpec& spec : kFieldSpecs) {
+    tags.insert(tags.end(), spec.usGaap.begin(), spec.usGaap.end());
+    tags.insert(tags.end(), spec.ifrs.begin(), spec.ifrs.end());
+  }
   std::sort(tags.begin(), tags.end());
   tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
   return tags;
 }
 
-Measure MeasureOf(std::string_view tag) {
-  if (tag == kCoverShares || tag == kBalanceShares) return Measure::kShares;
-  for (const FieldSpec& spec : kFieldSpecs) {
-    if (std::find(spec.tags.begin(), spec.tags.end(), tag) != spec.tags.end()) return spec.measure;
-  }
-  return Measure::kMoney;
+bool Lists(const std::vector<std::string_view>& tags, std::string_view tag) {
+  return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
 bool IsCurrency(std::string_view unit) {
@@ -93,9 +125,10 @@ bool IsCurrency(std::string_view unit) {
          std::all_of(unit.begin(), unit.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-bool IsAnnualForm(std::string_view form) {
-  return form == "10-K" || form == "10-K/A" || form == "20-F" || form == "40-F";
-}
+bool IsTransitionForm(std::string_view form) { return form == "10-KT" || form == "10-KT/A"; }
+
+// YYYY-MM-DD, as the SEC dates a filing.
+std::string IsoDate(Day day) { return analysis::IsoDate(DateOfDay(day)); }
 
 // The filer's name as the name field holds it: its UTF-8 characters (a
 // control character, or a name that is no valid UTF-8, each a '?'), cut to
@@ -116,37 +149,48 @@ std::string CikStem(std::uint64_t cik) {
   return "CIK" + std::string(10 - std::min<std::size_t>(10, digits.size()), '0') + digits;
 }
 
-// The facts a selection reads, by tag, in the units their fields take.
+// A fact of an annual report, with the unit it is in.
+struct UnitFact {
+  const Fact* fact;
+  std::string_view unit;
+};
+
+bool IsOfAnnualReport(const Fact& fact) { return IsAnnualForm(fact.form); }
+
+// The facts a reading takes, by tag, in every unit: by default the annual
+// reports'.
 class FactIndex {
  public:
-  // Of the facts `accept` takes, when it is given.
-  FactIndex(const CompanyFacts& facts, const std::string& currency,
-            const FactFilter* accept = nullptr) {
+  explicit FactIndex(const CompanyFacts& facts, const FactFilter& accept = IsOfAnnualReport) {
     for (const TagFacts& tag : facts.tags) {
-      const Measure measure = MeasureOf(tag.tag);
-      const bool taken = measure == Measure::kShares     ? tag.unit == "shares"
-                         : measure == Measure::kPerShare ? tag.unit == currency + "/shares"
-                                                         : tag.unit == currency;
-      if (!taken) continue;
-      auto& list = byTag_[tag.tag];
+      std::vector<UnitFact>* list = nullptr;
       for (const Fact& fact : tag.facts) {
-        if (!accept || (*accept)(fact)) list.push_back(&fact);
+        if (!accept(fact)) continue;
+        if (!list) {
+          list = &byTag_[tag.tag];
+          list->reserve(list->size() + tag.facts.size());
+        }
+        list->push_back({&fact, tag.unit});
       }
     }
   }
 
-  const std::vector<const Fact*>& Of(std::string_view tag) const {
-    static const std::vector<const Fact*> kNone;
+  const std::vector<UnitFact>& Of(std::string_view tag) const {
+    static const std::vector<UnitFact> kNone;
     const auto found = byTag_.find(tag);
     return found == byTag_.end() ? kNone : found->second;
   }
 
-  // The value of `tag` for the period (start, end), or at the instant `end`
-  // when `start` is nothing: of several filings', the latest filed.
-  const Fact* Latest(std::string_view tag, std::optional<Day> start, Day end) const {
+  // The value of `tag` in `unit` for the period (start, end), or at the
+  // instant `end` when `start` is nothing: of several filings', the latest
+  // filed; of `accn`'s only, when it is given.
+  const Fact* Latest(std::string_view tag, std::string_view unit, std::optional<Day> start, Day end,
+                     std::string_view accn = {}) const {
     const Fact* latest = nullptr;
-    for (const Fact* fact : Of(tag)) {
-      if (fact->end == end && fact->start == start && (!latest || fact->filed >= latest->filed)) {
+    for (const UnitFact& entry : Of(tag)) {
+      const Fact* fact = entry.fact;
+      if (fact->end == end && fact->start == start && entry.unit == unit &&
+          (accn.empty() || fact->accn == accn) && (!latest || fact->filed >= latest->filed)) {
         latest = fact;
       }
     }
@@ -154,42 +198,55 @@ class FactIndex {
   }
 
  private:
-  std::unordered_map<std::string_view, std::vector<const Fact*>> byTag_;
+  std::unordered_map<std::string_view, std::vector<UnitFact>> byTag_;
 };
 
 // A period an annual report gave the sales or net income for.
 struct Period {
   Day start = 0, end = 0;
-  Day latestFiled = 0;    // of any annual report giving it
-  Day firstFiled = 0;     // of the year's own annual report
-  std::string_view accn;  // that report
+  Day latestFiled = 0;          // of any annual report giving it
+  std::string_view latestAccn;  // that report
 };
 
+// An annual report: where its own fiscal period ends, its form and filing.
+struct Report {
+  Day ownEnd = 0;  // the latest end of its facts, the cover's aside
+  Day filed = 0;
+  std::string_view form;
+};
+
+// The column of the table a document is read with.
+struct Column {
+  bool ifrs;
+  const std::vector<std::string_view>& Of(const FieldSpec& spec) const {
+    return ifrs ? spec.ifrs : spec.usGaap;
+  }
+};
+
+bool MarksYears(const FieldSpec& spec) {
+  return spec.text == kSalesText || spec.text == kNetIncomeText;
+}
+
+bool IsYearLong(const Fact& fact) {
+  const int days = fact.end - *fact.start;
+  return days >= kShortestYear && days <= kLongestYear;
+}
+
 // The fiscal years: for each end day, the period the latest annual report
-// gave for it. A figure in another currency still marks a year, so that the
-// year is told as skipped rather than passed over in silence.
-std::map<Day, Period> FiscalPeriods(const CompanyFacts& facts) {
+// gave for it. A figure in any currency marks a year.
+std::map<Day, Period> FiscalPeriods(const FactIndex& index, Column column) {
   std::map<std::pair<Day, Day>, Period> periods;
-  for (const TagFacts& tag : facts.tags) {
-    const auto marks = [&tag](const FieldSpec& spec) {
-      return (spec.text == kSalesText || spec.text == kNetIncomeText) &&
-             std::find(spec.tags.begin(), spec.tags.end(), tag.tag) != spec.tags.end();
-    };
-    if (std::none_of(kFieldSpecs.begin(), kFieldSpecs.end(), marks)) continue;
-    for (const Fact& fact : tag.facts) {
-      if (!fact.start || !IsAnnualForm(fact.form)) continue;
-      const int days = fact.end - *fact.start;
-      if (days < kShortestYear || days > kLongestYear) continue;
-      const auto [at, added] = periods.try_emplace({fact.end, *fact.start});
-      Period& period = at->second;
-      if (added) {
-        period = {*fact.start, fact.end, fact.filed, fact.filed, fact.accn};
-      } else {
-        if (fact.filed < period.firstFiled) {
-          period.firstFiled = fact.filed;
-          period.accn = fact.accn;
+  for (const FieldSpec& spec : kFieldSpecs) {
+    if (!MarksYears(spec)) continue;
+    for (std::string_view tag : column.Of(spec)) {
+      for (const UnitFact& entry : index.Of(tag)) {
+        const Fact& fact = *entry.fact;
+        if (!fact.start || !IsYearLong(fact)) continue;
+        const auto [at, added] = periods.try_emplace({fact.end, *fact.start});
+        Period& period = at->second;
+        if (added || fact.filed > period.latestFiled) {
+          period = {*fact.start, fact.end, fact.filed, fact.accn};
         }
-        period.latestFiled = std::max(period.latestFiled, fact.filed);
       }
     }
   }
@@ -201,17 +258,126 @@ std::map<Day, Period> FiscalPeriods(const CompanyFacts& facts) {
   return byEnd;
 }
 
-// The cover page's shares in the year's own report: the latest date it
-// gives, its share classes added.
-std::optional<std::string> CoverShares(const FactIndex& index, std::string_view accn) {
+// The annual reports of the document, by accession.
+std::unordered_map<std::string_view, Report> Reports(const CompanyFacts& facts) {
+  std::unordered_map<std::string_view, Report> reports;
+  for (const TagFacts& tag : facts.tags) {
+    const bool cover = tag.tag == kCoverShares;
+    for (const Fact& fact : tag.facts) {
+      if (!IsAnnualForm(fact.form)) continue;
+      const auto [at, added] = reports.try_emplace(fact.accn, Report{0, fact.filed, fact.form});
+      Report& report = at->second;
+      if (!cover) report.ownEnd = std::max(report.ownEnd, fact.end);
+      report.filed = std::min(report.filed, fact.filed);
+    }
+  }
+  return reports;
+}
+
+// The year's own report: of those whose own period ends on `end`, the
+// first filed (the report itself, not a later amendment).
+std::optional<std::string_view> OwnReport(
+    const std::unordered_map<std::string_view, Report>& reports, Day end) {
+  std::optional<std::string_view> own;
+  Day filed = 0;
+  for (const auto& [accn, report] : reports) {
+    if (report.ownEnd != end) continue;
+    if (!own || report.filed < filed || (report.filed == filed && accn < *own)) {
+      own = accn;
+      filed = report.filed;
+    }
+  }
+  return own;
+}
+
+// The periods a transition report (10-KT, 10-KT/A) gives the sales or the
+// net income for, by end: each report's own, its latest.
+std::set<Day> TransitionPeriods(const CompanyFacts& facts, Column column) {
+  std::unordered_map<std::string_view, Day> ownEnds;
+  for (const TagFacts& tag : facts.tags) {
+    const bool marks = std::any_of(kFieldSpecs.begin(), kFieldSpecs.end(), [&](const FieldSpec& s) {
+      return MarksYears(s) && Lists(column.Of(s), tag.tag);
+    });
+    if (!marks) continue;
+    for (const Fact& fact : tag.facts) {
+      if (!IsTransitionForm(fact.form) || !fact.start || fact.end - *fact.start > kLongestYear) {
+        continue;
+      }
+      Day& own = ownEnds[fact.accn];
+      own = std::max(own, fact.end);
+    }
+  }
+  std::set<Day> ends;
+  for (const auto& [accn, end] : ownEnds) ends.insert(end);
+  return ends;
+}
+
+// The currencies the document's money is in, most facts first.
+std::vector<std::string_view> CurrenciesByUse(const FactIndex& index, Column column) {
+  std::map<std::string_view, std::size_t> counts;
+  for (const FieldSpec& spec : kFieldSpecs) {
+    if (spec.measure != Measure::kMoney) continue;
+    for (std::string_view tag : column.Of(spec)) {
+      for (const UnitFact& entry : index.Of(tag)) {
+        if (IsCurrency(entry.unit)) ++counts[entry.unit];
+      }
+    }
+  }
+  std::vector<std::string_view> currencies;
+  currencies.reserve(counts.size());
+  for (const auto& [currency, count] : counts) currencies.push_back(currency);
+  std::stable_sort(
+      currencies.begin(), currencies.end(),
+      [&counts](std::string_view a, std::string_view b) { return counts[a] > counts[b]; });
+  return currencies;
+}
+
+// The year's currency: the unit of its total assets at E, else of its
+// sales, else of its net income; of several, the one the document uses most.
+std::string YearCurrency(const FactIndex& index, Column column, const Period& period,
+                         const std::vector<std::string_view>& byUse) {
+  // Whether the field of `text` has a fact in `currency` for the year.
+  const auto hasFact = [&](int text, std::optional<Day> start, std::string_view currency) {
+    for (const FieldSpec& spec : kFieldSpecs) {
+      if (spec.text != text) continue;
+      for (std::string_view tag : column.Of(spec)) {
+        for (const UnitFact& entry : index.Of(tag)) {
+          if (entry.unit == currency && entry.fact->end == period.end &&
+              entry.fact->start == start) {
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  };
+  for (const auto& [text, start] : {std::pair{kAssetsText, std::optional<Day>()},
+                                    std::pair{kSalesText, std::optional<Day>(period.start)},
+                                    std::pair{kNetIncomeText, std::optional<Day>(period.start)}}) {
+    for (std::string_view currency : byUse) {
+      if (hasFact(text, start, currency)) return std::string(currency);
+    }
+  }
+  return byUse.empty() ? "USD" : std::string(byUse.front());
+}
+
+// The cover page's shares in report `accn`: the latest date it gives, its
+// share classes added; none dated after `before`.
+std::optional<std::string> CoverShares(const FactIndex& index, std::string_view accn, Day before) {
   std::optional<Day> latest;
-  for (const Fact* fact : index.Of(kCoverShares)) {
-    if (fact->accn == accn && (!latest || fact->end > *latest)) latest = fact->end;
+  for (const UnitFact& entry : index.Of(kCoverShares)) {
+    const Fact* fact = entry.fact;
+    if (fact->accn == accn && entry.unit == "shares" && fact->end < before &&
+        (!latest || fact->end > *latest)) {
+      latest = fact->end;
+    }
   }
   if (!latest) return std::nullopt;
   std::optional<std::string> sum = "0";
-  for (const Fact* fact : index.Of(kCoverShares)) {
-    if (fact->accn == accn && fact->end == *latest && sum && IsPlainNumber(fact->value)) {
+  for (const UnitFact& entry : index.Of(kCoverShares)) {
+    const Fact* fact = entry.fact;
+    if (fact->accn == accn && entry.unit == "shares" && fact->end == *latest && sum &&
+        IsPlainNumber(fact->value)) {
       sum = AddPlain(*sum, fact->value);
     }
   }
@@ -226,49 +392,102 @@ std::string Shortened(const std::string& value) {
   return value.substr(0, kShown) + "... (" + std::to_string(value.size()) + " characters)";
 }
 
-std::optional<TaggedValue> FirstTagValue(const FactIndex& index, const FieldSpec& spec,
-                                         const Period& period) {
+// What one year is read with.
+struct YearContext {
+  const FactIndex& index;
+  Column column;
+  const Period& period;
+  std::string currency;
+};
+
+std::string UnitOf(const YearContext& year, Measure measure) {
+  switch (measure) {
+    case Measure::kShares: return "shares";
+    case Measure::kPerShare: return year.currency + "/shares";
+    case Measure::kMoney: break;
+  }
+  return year.currency;
+}
+
+std::optional<TaggedValue> FirstTagValue(const YearContext& year, const FieldSpec& spec,
+                                         std::string_view accn = {}) {
   std::optional<Day> start;
-  if (spec.timing == Timing::kPeriod) start = period.start;
-  for (std::string_view tag : spec.tags) {
-    if (const Fact* fact = index.Latest(tag, start, period.end))
+  if (spec.timing == Timing::kPeriod) start = year.period.start;
+  const std::string unit = UnitOf(year, spec.measure);
+  for (std::string_view tag : year.column.Of(spec)) {
+    if (const Fact* fact = year.index.Latest(tag, unit, start, year.period.end, accn))
       return TaggedValue{std::string(fact->value), std::string(tag)};
   }
   return std::nullopt;
 }
 
-std::optional<TaggedValue> SharesValue(const FactIndex& index, const Period& period) {
-  if (auto cover = CoverShares(index, period.accn))
-    return TaggedValue{*cover, std::string(kCoverShares)};
-  if (const Fact* fact = index.Latest(kBalanceShares, std::nullopt, period.end)) {
-    return TaggedValue{std::string(fact->value), std::string(kBalanceShares)};
+// The shares and the dividend of a year, from one filing.
+struct ShareBasis {
+  std::optional<std::string_view> accn;  // the filing they come from
+  std::optional<TaggedValue> shares, dividend;
+};
+
+// From the year's own report `own`, when it has one (its cover, dated before
+// `nextEnd`, else its balance sheet's count); else from the latest annual
+// report that gives the balance sheet's count at E.
+ShareBasis SharesAndDividend(const YearContext& year, std::optional<std::string_view> own,
+                             Day nextEnd) {
+  const FieldSpec& dividendSpec = kFieldSpecs.front();
+  ShareBasis basis;
+  if (own) {
+    basis.accn = own;
+    if (auto cover = CoverShares(year.index, *own, nextEnd)) {
+      basis.shares = TaggedValue{*cover, std::string(kCoverShares)};
+    } else if (const Fact* fact = year.index.Latest(kBalanceShares, "shares", std::nullopt,
+                                                    year.period.end, *own)) {
+      basis.shares = TaggedValue{std::string(fact->value), std::string(kBalanceShares)};
+    }
+  } else if (const Fact* fact =
+                 year.index.Latest(kBalanceShares, "shares", std::nullopt, year.period.end)) {
+    basis.accn = fact->accn;
+    basis.shares = TaggedValue{std::string(fact->value), std::string(kBalanceShares)};
   }
-  return std::nullopt;
+  if (basis.accn) basis.dividend = FirstTagValue(year, dividendSpec, *basis.accn);
+  return basis;
 }
 
-std::optional<TaggedValue> DebtFromTotal(const FactIndex& index, const Period& period) {
-  const Fact* total = index.Latest(kLiabilitiesAndEquity, std::nullopt, period.end);
-  const Fact* equity = index.Latest(kEquity, std::nullopt, period.end);
+std::optional<TaggedValue> DebtFromTotal(const YearContext& year) {
+  if (year.column.ifrs) return std::nullopt;
+  const Fact* total =
+      year.index.Latest(kLiabilitiesAndEquity, year.currency, std::nullopt, year.period.end);
+  const Fact* equity = year.index.Latest(kEquity, year.currency, std::nullopt, year.period.end);
   if (!total || !equity) return std::nullopt;
   const std::optional<std::string> debt = SubtractPlain(total->value, equity->value);
   if (!debt) return std::nullopt;
   return TaggedValue{*debt, std::string(kLiabilitiesAndEquity) + " less " + std::string(kEquity)};
 }
 
-// The fields of `period`, but the price.
-FieldValues ValuesOf(const FactIndex& index, const Period& period) {
-  FieldValues values;
-  for (const FieldSpec& spec : kFieldSpecs) values[spec.text] = FirstTagValue(index, spec, period);
-  values[kSharesText] = SharesValue(index, period);
-  if (!values[kDebtText]) values[kDebtText] = DebtFromTotal(index, period);
-  return values;
+// The column a document is read with: IFRS where it has ifrs-full facts.
+Column ColumnOf(const CompanyFacts& facts) {
+  return {std::find(facts.taxonomies.begin(), facts.taxonomies.end(), kIfrsTaxonomy) !=
+          facts.taxonomies.end()};
 }
 
 // The first fiscal year a company file is written for.
-constexpr int kFirstYear = 1900;
+// Its data date has two digits for the year, which read as 1969 to 2068.
+constexpr int kFirstYear = 1900 + analysis::kTwoDigitYearPivot;
 
 std::string YearName(int year, Day end) {
   return "year " + std::to_string(year) + " (ending " + DataDate(end) + ")";
+}
+
+// Why a document with no fiscal year gave none; `anyAnnual`: it has facts of
+// annual reports.
+std::string NoYearReason(const CompanyFacts& facts, bool transitionOnly, bool anyAnnual) {
+  const auto has = [&facts](std::string_view taxonomy) {
+    return std::find(facts.taxonomies.begin(), facts.taxonomies.end(), taxonomy) !=
+           facts.taxonomies.end();
+  };
+  if (facts.taxonomies.empty()) return "no facts";
+  if (!has("us-gaap") && !has(kIfrsTaxonomy)) return "no us-gaap or ifrs-full facts";
+  if (transitionOnly) return "only a transition-period report";
+  if (anyAnnual) return "no annual report gives a year's sales or net income";
+  return "no annual report";
 }
 
 }  // namespace
@@ -277,21 +496,10 @@ const std::vector<std::string_view> kUsedTags = UsedTags();
 
 YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& choices) {
   YearSelection selection;
-  std::set<std::string> currencies;
-  for (const TagFacts& tag : facts.tags) {
-    if (MeasureOf(tag.tag) == Measure::kMoney && IsCurrency(tag.unit)) currencies.insert(tag.unit);
-  }
-  if (currencies.empty() || currencies.contains("USD")) {
-    selection.currency = "USD";
-  } else if (currencies.size() == 1) {
-    selection.currency = *currencies.begin();
-  } else {
-    std::string list;
-    for (const std::string& currency : currencies) list += (list.empty() ? "" : ", ") + currency;
-    selection.error = "money in several currencies (" + list + "), none of them USD";
-    return selection;
-  }
-  const FactIndex index(facts, selection.currency);
+  const Column column = ColumnOf(facts);
+  const FactIndex index(facts);
+  const std::vector<std::string_view> byUse = CurrenciesByUse(index, column);
+  const std::unordered_map<std::string_view, Report> reports = Reports(facts);
 
   std::string ticker;
   if (choices.ticker) {
@@ -300,8 +508,20 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
     ticker = choices.tickers->Find(facts.cik).value_or("");
   }
   const std::string stemStart = (ticker.empty() ? CikStem(facts.cik) : ticker) + "-";
-  const std::map<Day, Period> periods = FiscalPeriods(facts);
+  const std::map<Day, Period> periods = FiscalPeriods(index, column);
+  const std::set<Day> transitions = TransitionPeriods(facts, column);
+  for (const Day end : transitions) {
+    const int year = DateOfDay(end).year;
+    if (periods.contains(end) || year < choices.firstYear || year > choices.lastYear) continue;
+    selection.skipped.push_back(YearName(year, end) +
+                                " skipped: only a transition-period report (10-KT)");
+  }
+  if (periods.empty()) {
+    selection.nothing = NoYearReason(facts, !transitions.empty(), !reports.empty());
+    return selection;
+  }
 
+  std::optional<int> latestYear;
   for (auto at = periods.begin(); at != periods.end(); ++at) {
     const Period& period = at->second;
     const int year = DateOfDay(period.end).year;
@@ -313,6 +533,7 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
                                   std::to_string(kFirstYear));
       continue;
     }
+    latestYear = year;
     const auto next = std::next(at);
     if (next != periods.end() && DateOfDay(next->first).year == year) {
       selection.skipped.push_back(YearName(year, period.end) + " skipped: the year ending " +
@@ -320,14 +541,31 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
       continue;
     }
 
-    FiscalYear fiscal{year, stemStart + std::to_string(year), {}, {}, period.start, period.end};
-    FieldValues values = ValuesOf(index, period);
-    values[kPriceText] = PriceAt(choices, ticker, period.end);
+    const YearContext context{index, column, period, YearCurrency(index, column, period, byUse)};
+    FiscalYear fiscal{
+        year, stemStart + std::to_string(year), {}, {}, period.start, period.end, context.currency,
+        {}};
+    std::array<std::optional<TaggedValue>, analysis::kRecordTexts> values;
+    for (const FieldSpec& spec : kFieldSpecs) {
+      if (spec.text != kDividendText) values[spec.text] = FirstTagValue(context, spec);
+    }
+    const std::optional<std::string_view> own = OwnReport(reports, period.end);
+    const Day nextEnd = next == periods.end() ? std::numeric_limits<Day>::max() : next->first;
+    ShareBasis basis = SharesAndDividend(context, own, nextEnd);
+    values[kSharesText] = std::move(basis.shares);
+    values[kDividendText] = std::move(basis.dividend);
+    if (!values[kDebtText]) values[kDebtText] = DebtFromTotal(context);
+    values[kPriceText] = CloseAt(choices, ticker, period.end);
     if (!values[kSalesText] && !values[kNetIncomeText] && !values[kAssetsText] &&
         !values[kEquityText]) {
       selection.skipped.push_back(YearName(year, period.end) +
                                   " skipped: none of sales, net income, total assets and equity");
       continue;
+    }
+    const std::string_view used = own ? *own : basis.accn.value_or(period.latestAccn);
+    if (const auto report = reports.find(used); report != reports.end()) {
+      fiscal.filing = {std::string(used), std::string(report->second.form),
+                       IsoDate(report->second.filed)};
     }
 
     fiscal.texts[kNameText] = NameText(facts.entityName);
@@ -340,24 +578,57 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
     }
     selection.years.push_back(std::move(fiscal));
   }
+  selection.latestYear = latestYear;
+  if (choices.price && !choices.priceLater) GiveTodaysPrice(selection, *choices.price);
+  if (selection.years.empty() && !selection.nothing) {
+    selection.nothing = selection.skipped.empty() && selection.refused.empty()
+                            ? "no fiscal year in the years asked for"
+                            : "every year skipped or refused";
+  }
   return selection;
 }
 
 // ---- The reading of one period's fields, shared with the trailing twelve
 // months ----
 
-FieldValues PeriodValues(const CompanyFacts& facts, const std::string& currency, Day start, Day end,
-                         std::string_view accn, const FactFilter& accept) {
-  const FactIndex index(facts, currency, &accept);
-  return ValuesOf(index, Period{start, end, 0, 0, accn});
+bool IsAnnualForm(std::string_view form) {
+  return std::find(kAnnualForms.begin(), kAnnualForms.end(), form) != kAnnualForms.end();
 }
 
-std::optional<TaggedValue> PriceAt(const YearChoices& choices, const std::string& ticker, Day end) {
-  if (choices.price) return TaggedValue{*choices.price, "--price"};
-  if (choices.prices && !ticker.empty()) {
-    if (auto close = choices.prices->CloseOnOrBefore(ticker, end, kPriceDaysBefore)) {
-      return TaggedValue{std::string(*close), "--prices"};
-    }
+void GiveTodaysPrice(YearSelection& selection, const std::string& price) {
+  // The latest year's, in place of its close from --prices; when that year
+  // gives no file, no older one takes it.
+  if (selection.years.empty() || selection.years.back().year != selection.latestYear) return;
+  FiscalYear& latest = selection.years.back();
+  latest.texts[kPriceText] = price;
+  const auto first = latest.taken.begin();
+  if (first != latest.taken.end() && first->field == analysis::kFileFields[kPriceText].name) {
+    first->tag = "--price";
+  } else {
+    latest.taken.insert(first, {analysis::kFileFields[kPriceText].name, "--price"});
+  }
+}
+
+FieldValues PeriodValues(const CompanyFacts& facts, const std::string& currency, Day start, Day end,
+                         std::string_view accn, const FactFilter& accept) {
+  const FactIndex index(facts, accept);
+  const Period period{start, end, 0, accn};
+  const YearContext context{index, ColumnOf(facts), period, currency};
+  FieldValues values;
+  for (const FieldSpec& spec : kFieldSpecs) values[spec.text] = FirstTagValue(context, spec);
+  if (auto cover = CoverShares(index, accn, std::numeric_limits<Day>::max())) {
+    values[kSharesText] = TaggedValue{*cover, std::string(kCoverShares)};
+  } else if (const Fact* fact = index.Latest(kBalanceShares, "shares", std::nullopt, end)) {
+    values[kSharesText] = TaggedValue{std::string(fact->value), std::string(kBalanceShares)};
+  }
+  if (!values[kDebtText]) values[kDebtText] = DebtFromTotal(context);
+  return values;
+}
+
+std::optional<TaggedValue> CloseAt(const YearChoices& choices, const std::string& ticker, Day end) {
+  if (!choices.prices || ticker.empty()) return std::nullopt;
+  if (auto close = choices.prices->CloseOnOrBefore(ticker, end, kPriceDaysBefore)) {
+    return TaggedValue{std::string(*close), "--prices"};
   }
   return std::nullopt;
 }

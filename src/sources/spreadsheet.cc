@@ -250,10 +250,25 @@ class RowReader {
       }
       return;
     }
+    if (column == currencyColumn_) {
+      currency_ = std::string(base::TrimBlanks(text));
+      if (!fault_) fault_ = CurrencyFault(header_[column], currency_);
+      return;
+    }
     const std::optional<int> field = fieldOfColumn_[column];
     if (!field) return;
     texts_[*field] = std::string(base::TrimBlanks(text));
     if (!fault_) fault_ = TextFault(*field, header_[column], texts_[*field]);
+  }
+
+  // What is wrong with the currency code `code` from column `name`.
+  static std::optional<std::string> CurrencyFault(std::string_view name, const std::string& code) {
+    const bool isCode = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
+                          return c >= 'A' && c <= 'Z';
+                        });
+    if (code.empty() || isCode) return std::nullopt;
+    return std::string(base::TrimBlanks(name)) + ": " + QuotedCell(code) +
+           " is not a currency code (three capital letters, as USD)";
   }
 
   // What is wrong with the text of field `field` from column `name`, made
@@ -325,6 +340,7 @@ class RowReader {
     rowBlank_ = true;
     fault_.reset();
     texts_ = {};
+    currency_.clear();
     dateYear_.reset();
     rowLine_ = line_;
   }
@@ -338,6 +354,11 @@ class RowReader {
     std::set<std::string> ignored;
     std::array<std::optional<std::size_t>, analysis::kRecordTexts> columnOfField;
     for (std::size_t column = 0; column < header_.size(); ++column) {
+      if (ComparedName(header_[column]) == analysis::kCurrencyName) {
+        currencyColumn_ = column;
+        fieldOfColumn_.push_back(std::nullopt);
+        continue;
+      }
       // A report's period columns are made from its data date; one named so
       // is no other name for the date.
       const std::optional<int> field =
@@ -377,7 +398,10 @@ class RowReader {
       sheet_.refusedRows.push_back("line " + std::to_string(rowLine_) + ", " + *fault_);
       return;
     }
-    sheet_.rows.push_back({rowLine_, FileStem(texts_, dateYear_, rowLine_), std::move(texts_)});
+    std::optional<std::string> currency;
+    if (!currency_.empty() && currency_ != analysis::kDefaultCurrency) currency = currency_;
+    sheet_.rows.push_back(
+        {rowLine_, FileStem(texts_, dateYear_, rowLine_), std::move(texts_), std::move(currency)});
   }
 
   Spreadsheet& sheet_;
@@ -391,9 +415,11 @@ class RowReader {
   bool rowBlank_ = true;              // no field of the row so far holds more than blanks
   std::optional<std::string> fault_;  // the row's first fault
   analysis::RecordTexts texts_;
-  std::optional<int> dateYear_;  // the row's data date's year, when it is a date
-  int line_ = 1;                 // the line the parser is on
-  int rowLine_ = 1;              // the line the row began on
+  std::optional<std::size_t> currencyColumn_;  // a "currency" column of the header
+  std::string currency_;                       // the row's currency code, as written
+  std::optional<int> dateYear_;                // the row's data date's year, when it is a date
+  int line_ = 1;                               // the line the parser is on
+  int rowLine_ = 1;                            // the line the row began on
   bool afterCr_ = false;
 };
 

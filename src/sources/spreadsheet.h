@@ -41,6 +41,9 @@ struct SpreadsheetRow {
   int line;              // the row's line number in the file, the header being line 1
   std::string fileStem;  // "TICKER-YYYY" from the ticker and the data date's year, else "row-N"
   analysis::RecordTexts texts;
+  // From a "currency" column: the ISO 4217 code of its money figures, none
+  // for US dollars (a file without one is in dollars).
+  std::optional<std::string> currency;
 };
 
 struct Spreadsheet {

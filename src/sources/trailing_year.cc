@@ -59,13 +59,13 @@ std::optional<Day> LatestQuarterEnd(const CompanyFacts& facts, Day after) {
   return latest;
 }
 
-// The end of a year-long period that ends after `after`, in a report other
-// than a 10-Q: a later fiscal year.
+// The end of a year-long period that ends after `after`, in an annual
+// report: a later fiscal year.
 std::optional<Day> LaterYearEnd(const CompanyFacts& facts, Day after) {
   std::optional<Day> later;
   for (const TagFacts& tag : facts.tags) {
     for (const Fact& fact : tag.facts) {
-      if (IsQuarterly(fact) || !fact.start || fact.end <= after) continue;
+      if (!IsAnnualForm(fact.form) || !fact.start || fact.end <= after) continue;
       const int days = fact.end - *fact.start;
       if (days >= kShortestYear && days <= kLongestYear && (!later || fact.end > *later)) {
         later = fact.end;
@@ -121,8 +121,9 @@ TrailingYearOutcome Missing(std::string why) {
 
 }  // namespace
 
-TrailingYearOutcome SelectTrailingYear(const CompanyFacts& facts, const std::string& currency,
-                                       const FiscalYear& latest, const YearChoices& choices) {
+TrailingYearOutcome SelectTrailingYear(const CompanyFacts& facts, const FiscalYear& latest,
+                                       const YearChoices& choices) {
+  const std::string& currency = latest.currency;
   const Day yearStart = latest.start, yearEnd = latest.end;
   const std::string yearName = "the year ending " + DataDateText(yearEnd);
   if (const std::optional<Day> later = LaterYearEnd(facts, yearEnd)) {
@@ -204,19 +205,22 @@ TrailingYearOutcome SelectTrailingYear(const CompanyFacts& facts, const std::str
       std::string_view(latest.fileStem).ends_with(yearSuffix)
           ? std::string_view(latest.fileStem).substr(0, latest.fileStem.size() - yearSuffix.size())
           : std::string_view(latest.fileStem);
+  const FilingUsed own{std::string(ownReport->accn), std::string(ownReport->form),
+                       analysis::IsoDate(DateOfDay(ownReport->filed))};
   FiscalYear trailing{
-      qDate.year, analysis::TrailingYearStem(companyStem, qDate), {}, {}, *before + 1, q};
+      qDate.year, analysis::TrailingYearStem(companyStem, qDate), {}, {}, *before + 1, q, currency,
+      own};
   trailing.texts[kNameText] = latest.texts[kNameText];
   trailing.texts[kTickerText] = latest.texts[kTickerText];
   trailing.texts[kDateText] = DataDateText(q);
-  values[kPriceText] = PriceAt(choices, latest.texts[kTickerText], q);
+  values[kPriceText] = choices.price ? TaggedValue{*choices.price, "--price"}
+                                     : CloseAt(choices, latest.texts[kTickerText], q);
   outcome.refusal = FitValues(values, "the twelve months to " + DataDateText(q), trailing);
   if (outcome.refusal) return outcome;
-  outcome.filings.push_back(
-      {std::string(ownReport->accn), std::string(ownReport->form), ownReport->filed});
+  outcome.filings.push_back(own);
   if (reportBefore && reportBefore->accn != ownReport->accn) {
-    outcome.filings.push_back(
-        {std::string(reportBefore->accn), std::string(reportBefore->form), reportBefore->filed});
+    outcome.filings.push_back({std::string(reportBefore->accn), std::string(reportBefore->form),
+                               analysis::IsoDate(DateOfDay(reportBefore->filed))});
   }
   outcome.year = std::move(trailing);
   return outcome;

@@ -28,13 +28,6 @@
 
 namespace quillmark::sources {
 
-// A filing the trailing year's figures were taken from.
-struct FilingUsed {
-  std::string accn;
-  std::string form;
-  Day filed;
-};
-
 struct TrailingYearOutcome {
   // Its file: stem "<company>-TTM-YYYY-MM-DD" (analysis::TrailingYearStem),
   // `year` Q's year, the data date Q.
@@ -47,8 +40,9 @@ struct TrailingYearOutcome {
 };
 
 // The trailing twelve months after `latest`, the latest fiscal year chosen
-// from `facts` in `currency`; the price from `choices` at Q.
-TrailingYearOutcome SelectTrailingYear(const CompanyFacts& facts, const std::string& currency,
-                                       const FiscalYear& latest, const YearChoices& choices);
+// from `facts`, in its currency; the price --price, else from --prices at Q.
+// The file's filing is Q's own 10-Q.
+TrailingYearOutcome SelectTrailingYear(const CompanyFacts& facts, const FiscalYear& latest,
+                                       const YearChoices& choices);
 
 }  // namespace quillmark::sources

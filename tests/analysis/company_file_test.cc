@@ -59,6 +59,85 @@ TEST(CompanyFile, TextsComeBackExactlyAsTyped) {
   }
 }
 
+// An imported company's currency and source come back as written; a file
+// without them, as every file before them, is in US dollars of no source.
+TEST(CompanyFile, TheCurrencyAndSourceComeBackAsWritten) {
+  const CompanySource source{320193,
+                             "0000320193-23-000106",
+                             "10-K",
+                             "2023-11-03",
+                             {{"GrossIncome", "us-gaap:Revenues"},
+                              {"TotalDebt",
+                               "us-gaap:LiabilitiesAndStockholdersEquity less "
+                               "us-gaap:StockholdersEquity"},
+                              {"StockPrice", "--price"}}};
+  for (const CompanyOrigin& origin :
+       {CompanyOrigin{}, CompanyOrigin{"CNY", std::nullopt}, CompanyOrigin{"USD", source},
+        CompanyOrigin{"EUR", CompanySource{7, "a\"b", "20-F", "2024-01-02", {}}}}) {
+    const std::string text = CompanyFileText(kWorkedExample, origin);
+    const CompanyFileOutcome outcome = ParseCompanyFile(text);
+    ASSERT_TRUE(outcome.texts) << outcome.error << "\n" << text;
+    EXPECT_EQ(*outcome.texts, kWorkedExample);
+    EXPECT_EQ(outcome.origin, origin) << text;
+    EXPECT_EQ(Json::parse(text).contains("Source"), origin.source.has_value());
+  }
+  EXPECT_EQ(CompanyFileText(kWorkedExample, {}), CompanyFileText(kWorkedExample));
+  EXPECT_EQ(CurrencyOf(ParseCompanyFile(CompanyFileText(kWorkedExample)).origin), "USD");
+  const Json written = Json::parse(CompanyFileText(kWorkedExample, {"USD", source}));
+  EXPECT_EQ(written["Version"], 1);
+  EXPECT_EQ(written["Source"]["CIK"], 320193);
+  EXPECT_EQ(written["Source"]["Tags"]["GrossIncome"], "us-gaap:Revenues");
+}
+
+TEST(CompanyFile, ABadCurrencyOrSourceIsRefusedByName) {
+  const auto with = [](const char* name, Json value) {
+    Json document = Json::parse(CompanyFileText(
+        kWorkedExample, {"USD", CompanySource{9, "acc", "10-K", "2023-01-01", {}}}));
+    document[name] = std::move(value);
+    return document.dump();
+  };
+  const auto withSource = [&with](const char* member, Json value) {
+    Json source = {{"CIK", 9},
+                   {"Accession", "acc"},
+                   {"Form", "10-K"},
+                   {"Filed", "2023-01-01"},
+                   {"Tags", Json::object()}};
+    if (value.is_null()) {
+      source.erase(member);
+    } else {
+      source[member] = std::move(value);
+    }
+    return with("Source", source);
+  };
+  const struct {
+    std::string document;
+    const char* error;
+  } kCases[] = {
+      {with("Currency", "usd"),
+       "field Currency is not a currency code of three capital letters, as USD"},
+      {with("Currency", "DOLLAR"),
+       "field Currency is not a currency code of three capital letters, as USD"},
+      {with("Currency", 840),
+       "field Currency is not a currency code of three capital letters, as USD"},
+      {with("Source", "SEC"), "field Source is not an object"},
+      {withSource("CIK", 0), "field Source has a CIK that is not a filer's number"},
+      {withSource("CIK", 10000000000ULL), "field Source has a CIK that is not a filer's number"},
+      {withSource("CIK", "320193"), "field Source has a CIK that is not a filer's number"},
+      {withSource("Form", nullptr), "field Source has no Form"},
+      {withSource("Filed", std::string(41, '1')),
+       "field Source member Filed is not a text of at most 40 printable characters"},
+      {withSource("Accession", "\t"),
+       "field Source member Accession is not a text of at most 40 printable characters"},
+      {withSource("Extra", 1), "field Source has an unknown member Extra"},
+      {withSource("Tags", Json::array()), "field Source has Tags that are not an object"},
+      {withSource("Tags", {{"Ticker", "x"}}), "field Source has a tag for Ticker, no figure"},
+      {withSource("Tags", {{"NetIncome", 5}}),
+       "field Source has a tag for NetIncome that is not a text of at most 160 printable "
+       "characters"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ErrorOf(c.document), c.error) << c.document;
+}
+
 // As an editor that starts its files with a byte-order mark saves one.
 TEST(CompanyFile, AByteOrderMarkFirstIsNoPartOfTheDocument) {
   const std::string marked = "\xEF\xBB\xBF" + CompanyFileText(kWorkedExample);

@@ -145,5 +145,39 @@ TEST(RecordFromTexts, CutsTheNameBetweenCharacters) {
   EXPECT_EQ(record.CompanyName, texts[0].substr(0, 50));
 }
 
+// A figure typed over keeps no tag in the source; with none left the
+// source goes; another name or ticker is another company, of no origin.
+TEST(CompanyTyped, KeepsTheSourceOfTheFiguresNotTypedOver) {
+  const RecordTexts retrieved = WorkedExampleTexts();
+  const CompanyOrigin origin{"EUR", CompanySource{7,
+                                                  "acc",
+                                                  "20-F",
+                                                  "2024-01-02",
+                                                  {{"GrossIncome", "ifrs-full:Revenue"},
+                                                   {"NetIncome", "ifrs-full:ProfitLoss"}}}};
+  CompanyRetrieved(retrieved, "imported.qmk", origin);
+  EXPECT_EQ(CompanyFrom, origin);
+
+  CompanyTyped(WithFigures(retrieved, {{"NetIncome", "26"}}), TypedCompany::kEdited);
+  ASSERT_TRUE(CompanyFrom.source);
+  const std::vector<std::pair<std::string, std::string>> left = {
+      {"GrossIncome", "ifrs-full:Revenue"}};
+  EXPECT_EQ(CompanyFrom.source->tags, left);
+  EXPECT_EQ(CompanyFrom.currency.value_or(""), "EUR");
+
+  CompanyTyped(WithFigures(retrieved, {{"NetIncome", "26"}, {"GrossIncome", "1"}}),
+               TypedCompany::kEdited);
+  EXPECT_FALSE(CompanyFrom.source);
+  EXPECT_EQ(CompanyFrom.currency.value_or(""), "EUR");
+
+  CompanyRetrieved(retrieved, "imported.qmk", origin);
+  RecordTexts renamed = retrieved;
+  renamed[1] = "NEW";
+  CompanyTyped(renamed, TypedCompany::kEdited);
+  EXPECT_EQ(CompanyFrom, CompanyOrigin{});
+  ResetCompany();
+  EXPECT_EQ(CompanyFrom, CompanyOrigin{});
+}
+
 }  // namespace
 }  // namespace quillmark::analysis

@@ -102,6 +102,28 @@ std::string PrintedValue(const std::string& printed, std::string_view label) {
 
 // Each input figure left blank in turn, or not a number (left so with Esc):
 // exactly the figures computed from it read "n/a", the others their number.
+// An imported company's report names its currency and filing under the
+// company; a typed one's has neither line.
+TEST(PrintedReport, NamesTheCurrencyAndTheSourceUnderTheCompany) {
+  const RecordTexts texts = testing::WorkedExampleTexts();
+  const CompanyOrigin origin{"CNY", CompanySource{320193,
+                                                  "0000320193-23-000106",
+                                                  "10-K",
+                                                  "2023-11-03",
+                                                  {{"GrossIncome", "us-gaap:Revenues"}}}};
+  const std::vector<std::string> lines = Lines(PrintedReport(texts, origin, kDate));
+  ASSERT_GT(lines.size(), 6U);
+  EXPECT_EQ(lines[2].substr(0, 20), " Example Corporation");
+  EXPECT_EQ(lines[3], " Currency CNY");
+  EXPECT_EQ(lines[4], " Source: SEC 10-K 0000320193-23-000106 filed 2023-11-03");
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(lines[6], "Input Figures");
+  EXPECT_EQ(Lines(PrintedReport(texts, CompanyOrigin{"USD", std::nullopt}, kDate))[3],
+            " Currency USD");
+  EXPECT_EQ(PrintedReport(texts, {}, kDate), PrintedReport(texts, kDate));
+  ExpectADocument(PrintedReport(texts, origin, kDate));
+}
+
 TEST(PrintedReport, AFigureComputedFromABlankIsNotAvailable) {
   const struct {
     const char* text;

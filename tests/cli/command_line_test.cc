@@ -400,6 +400,29 @@ TEST(ReportCommand, TextReportSaysNotAvailableForAFigureMadeFromABlank) {
   EXPECT_EQ(run.out, Expected("blanks.txt"));
 }
 
+// An imported company's currency and source, in each format.
+TEST(ReportCommand, AnImportedCompanysCurrencyAndSource) {
+  const std::string file = Company("imported_cny.qmk");
+  const Outcome text = Quillmark({"report", file});
+  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("Ticker RMB          Data Date 12/31/23\n Currency CNY\n"
+                          " Source: SEC 20-F 0015-24-000001 filed 2024-04-18\n\nInput Figures\n"),
+            std::string::npos)
+      << text.out;
+  const Outcome json = Quillmark({"report", "--format", "json", file});
+  EXPECT_NE(json.out.find("\"currency\": \"CNY\","), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"source\": {\"cik\": 1015, \"accession\": \"0015-24-000001\", "
+                          "\"form\": \"20-F\", \"filed\": \"2024-04-18\", \"tags\": "
+                          "{\"GrossIncome\": \"us-gaap:Revenues\", "),
+            std::string::npos)
+      << json.out;
+  const Outcome csv = Quillmark({"report", "--format", "csv", file});
+  EXPECT_NE(
+      csv.out.find(",preferred_stock_obligation,currency,period_end,fiscal_year,current_price,"),
+      std::string::npos);
+  EXPECT_NE(csv.out.find(",61000,,,,,,,,CNY,"), std::string::npos) << csv.out;
+}
+
 TEST(ReportCommand, TextReportsAreSeparatedByAFormFeed) {
   const Outcome run = Quillmark({"report", Company("example.qmk"), Company("wide_pe.qmk")});
   EXPECT_EQ(run.exitCode, 0);

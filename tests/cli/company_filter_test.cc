@@ -17,6 +17,9 @@
 namespace quillmark::cli {
 namespace {
 
+// A company typed in: in US dollars, of no source.
+const analysis::CompanyOrigin kTyped;
+
 using analysis::Real;
 
 Real Number(std::string_view text) { return base::ParseReal(text).value; }
@@ -166,7 +169,7 @@ std::vector<std::string> Screened(Filter filter, const std::vector<analysis::Rec
   for (const analysis::RecordTexts& texts : all) {
     const std::string name = texts[0];
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    filtered.Add({name, texts, record});
+    filtered.Add({name, texts, record, kTyped});
   }
   filtered.Finish();
   return names;

@@ -141,6 +141,29 @@ TEST(CompareCommand, EscapeSequencesOnlyWhenAskedFor) {
   }
 }
 
+// Companies in different currencies are listed by currency above the table,
+// and no median is taken across them; one currency is named.
+TEST(CompareCommand, CurrenciesAreNamedAndNeverMixedInAMedian) {
+  const std::string companies = std::string(QUILLMARK_TEST_DATA) + "/companies/";
+  const std::vector<std::string> figures = {"-F", "total_asset_turnover", "-w", "60"};
+  std::vector<std::string> mixed = {"compare"};
+  mixed.insert(mixed.end(), figures.begin(), figures.end());
+  mixed.push_back(companies + "example.qmk");
+  mixed.push_back(companies + "imported_cny.qmk");
+  const Outcome run = Quillmark(mixed, "/dev/null", kCLocale);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Money in more than one currency, so no median: USD (EXC); CNY (RMB)\n"
+            "\n"
+            "                           EXC       RMB  Median  EXC  RMB\n"
+            "                      12/31/89  12/31/23\n"
+            "Total Asset Turnover      0.50      0.50       -  #### ####\n");
+  mixed[mixed.size() - 2] = companies + "imported_cny.qmk";
+  const Outcome same = Quillmark(mixed, "/dev/null", kCLocale);
+  EXPECT_TRUE(same.out.starts_with("Money in CNY\n\n")) << same.out;
+  EXPECT_NE(same.out.find("0.50    0.50"), std::string::npos) << same.out;
+}
+
 TEST(CompareCommand, ABadFileIsToldAndTheOthersAreStillCompared) {
   const std::string truncated = std::string(QUILLMARK_TEST_DATA) + "/companies/truncated.qmk";
   std::vector<std::string> arguments = Compare({}, {"anvil.qmk", "bolt.qmk"});

@@ -13,6 +13,9 @@
 namespace quillmark::cli {
 namespace {
 
+// A company typed in: in US dollars, of no source.
+const analysis::CompanyOrigin kTyped;
+
 // Every form a figure text may take comes out as a number JSON, CSV readers
 // and SQLite all read, standing for exactly what the text stands for.
 TEST(ExportedNumber, IsTheTypedNumberInTheFormEveryReaderTakes) {
@@ -45,10 +48,10 @@ TEST(FillExportRow, GivesEachInputFigureItsExportedNumber) {
   const std::string name = "c.qmk";
   ExportRow row;
   const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
-  FillExportRow({name, texts, before}, row);
+  FillExportRow({name, texts, before, kTyped}, row);
   std::copy(figures.begin(), figures.end(), texts.begin() + analysis::kFirstFigureText);
   const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-  FillExportRow({name, texts, record}, row);
+  FillExportRow({name, texts, record, kTyped}, row);
   for (int i = analysis::kFirstFigureText; i < analysis::kRecordTexts; ++i) {
     const std::string& text = texts[static_cast<std::size_t>(i)];
     SCOPED_TRACE(text);
@@ -84,10 +87,10 @@ TEST(FillExportRow, GivesThePeriodEndAndTheFiscalYearOfTheDataDate) {
     texts[0] = "Before Ltd";
     texts[2] = "06/30/90";
     const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
-    FillExportRow({name, texts, before}, row);
+    FillExportRow({name, texts, before, kTyped}, row);
     texts[2] = c.dataDate;
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    const CompanyInput company{name, texts, record};
+    const CompanyInput company{name, texts, record, kTyped};
     FillExportRow(company, row);
     EXPECT_EQ(row[kFirstExportedText + 2].text, record.DataDate);
     const ExportValue& periodEnd = row[kPeriodEndColumn];

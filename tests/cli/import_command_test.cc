@@ -62,18 +62,17 @@ TEST(ImportCommand, WritesOneFilePerCompanyAndYear) {
   for (const std::string& name : kFixtureNames) arguments.push_back(kFixtures + name);
   const Outcome run = Quillmark(arguments);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "7 companies: 10 written, 0 unchanged, 1 skipped, 0 refused\n");
-  EXPECT_NE(run.err.find("missing_tag.json: year 2020 (ending 12/31/20) skipped"),
-            std::string::npos);
-  EXPECT_NE(run.err.find("non_usd.json: money in EUR"), std::string::npos);
+  EXPECT_EQ(run.out, "7 companies: 11 written, 0 unchanged, 0 skipped, 0 refused\n");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(Files(dir.path()),
-            (std::vector<std::string>{
-                "CIK0000001002-2019.qmk", "CIK0000001002-2020.qmk", "CIK0000001002-2021.qmk",
-                "CIK0000001003-2020.qmk", "CIK0000001004-2021.qmk", "CIK0000001005-2021.qmk",
-                "CIK0000001006-2021.qmk", "EURO-2021.qmk", "TAG-2020.qmk", "TAG-2021.qmk"}));
+            (std::vector<std::string>{"CIK0000001002-2019.qmk", "CIK0000001002-2020.qmk",
+                                      "CIK0000001002-2021.qmk", "CIK0000001003-2020.qmk",
+                                      "CIK0000001004-2021.qmk", "CIK0000001005-2021.qmk",
+                                      "CIK0000001006-2020.qmk", "CIK0000001006-2021.qmk",
+                                      "EURO-2021.qmk", "TAG-2020.qmk", "TAG-2021.qmk"}));
   // Again: the same contents are left alone.
   const Outcome again = Quillmark(arguments);
-  EXPECT_EQ(again.out, "7 companies: 0 written, 10 unchanged, 1 skipped, 0 refused\n");
+  EXPECT_EQ(again.out, "7 companies: 0 written, 11 unchanged, 0 skipped, 0 refused\n");
 }
 
 TEST(ImportCommand, TtmAddsTheTwelveMonthsToTheLatest10Q) {
@@ -97,6 +96,29 @@ TEST(ImportCommand, TtmAddsTheTwelveMonthsToTheLatest10Q) {
   EXPECT_EQ((*ttm.texts)[7], "455000");             // net income
   EXPECT_EQ((*ttm.texts)[4], "0.990");              // dividend
   EXPECT_EQ((*ttm.texts)[5], "1010000");            // shares of the 10-Q's cover
+}
+
+// Today's price is the latest period's: the twelve months' when they are
+// written, else the latest year's.
+TEST(ImportCommand, TtmTakesTodaysPriceFromTheLatestYear) {
+  const ScratchDirectory dir;
+  const Outcome run = Quillmark({"import", "-d", dir.path(), "--ttm", "-t", "QTR", "--price",
+                                 "39.50", kFixtures + "trailing_year.json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto price = [&dir](const char* file) {
+    const analysis::CompanyFileOutcome read = analysis::ReadCompanyFile(dir.File(file));
+    return read.texts ? (*read.texts)[3] : "unreadable: " + read.error;
+  };
+  EXPECT_EQ(price("QTR-TTM-2024-09-30.qmk"), "39.50");
+  EXPECT_EQ(price("QTR-2023.qmk"), "");
+  const ScratchDirectory none;
+  const Outcome missing = Quillmark({"import", "-d", none.path(), "--ttm", "--price", "39.50",
+                                     kFixtures + "trailing_year_missing.json"});
+  ASSERT_EQ(missing.exitCode, 0) << missing.err;
+  const analysis::CompanyFileOutcome year =
+      analysis::ReadCompanyFile(none.File("CIK0000001011-2023.qmk"));
+  ASSERT_TRUE(year.texts) << year.error;
+  EXPECT_EQ((*year.texts)[3], "39.50");
 }
 
 TEST(ImportCommand, TtmWritesNoFileForAMissingQuarterAndVerboseSaysWhy) {
@@ -169,8 +191,8 @@ TEST(ImportCommand, ReadsAnArchiveInPlaceAndRefusesItsBadMembers) {
         {"import", "-j", jobs, "-d", out.path(), "--force", dir.File("companyfacts.zip")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(LastLine(run.out),
-              std::string("7 companies: ") + (jobs[0] == '1' ? "10 written" : "0 written") +
-                  (jobs[0] == '1' ? ", 0 unchanged" : ", 10 unchanged") + ", 1 skipped, 3 refused");
+              std::string("7 companies: ") + (jobs[0] == '1' ? "11 written" : "0 written") +
+                  (jobs[0] == '1' ? ", 0 unchanged" : ", 11 unchanged") + ", 0 skipped, 3 refused");
     const std::string zip = dir.File("companyfacts.zip");
     EXPECT_NE(run.err.find(zip + ":not-json.json: is not a companyfacts document"),
               std::string::npos);
@@ -178,7 +200,7 @@ TEST(ImportCommand, ReadsAnArchiveInPlaceAndRefusesItsBadMembers) {
     EXPECT_NE(run.err.find(zip + ":wrong-type.json: a value of us-gaap:Assets is not a number"),
               std::string::npos);
   }
-  EXPECT_EQ(Files(out.path()).size(), 10U);  // nothing partial beside them
+  EXPECT_EQ(Files(out.path()).size(), 11U);  // nothing partial beside them
   for (const std::string& name : Files(out.path())) {
     EXPECT_TRUE(analysis::ReadCompanyFile(out.File(name)).texts) << name;
     // Written on several threads, each with the mode the umask gives.
@@ -474,8 +496,7 @@ TEST(ImportCommand, ShowsItsStatusLineOnATerminalOnly) {
   const std::vector<std::string> arguments = {"import", "-d", dir.path(),
                                               kFixtures + "tag_change.json"};
   const std::string shown = OnTerminal(arguments);
-  EXPECT_NE(shown.find("\r\033[K1/1 done, 1 companies, 2 years written"), std::string::npos)
-      << shown;
+  EXPECT_NE(shown.find("\r\033[K1/1 done, 1 company, 2 years written"), std::string::npos) << shown;
   EXPECT_TRUE(shown.ends_with("\r\033[K")) << shown;  // taken away at the end
   std::vector<std::string> quiet = arguments;
   quiet.push_back("--quiet");
@@ -483,7 +504,7 @@ TEST(ImportCommand, ShowsItsStatusLineOnATerminalOnly) {
   // In a narrow terminal the line is cut short of its last column, so it
   // never wraps onto a second row that would not be drawn over.
   const std::string narrow = OnTerminal(arguments, 20);
-  EXPECT_NE(narrow.find("\r\033[K1/1 done, 1 compani\r"), std::string::npos) << narrow;
+  EXPECT_NE(narrow.find("\r\033[K1/1 done, 1 company\r"), std::string::npos) << narrow;
 }
 
 TEST(ImportCommand, TakesASpreadsheetByItsContent) {
@@ -493,7 +514,7 @@ TEST(ImportCommand, TakesASpreadsheetByItsContent) {
              "Sheet Co;SHT;12/31/21;\"(1.234)\";\"1,250,000\"\r\n");
   const Outcome run = Quillmark({"import", "-d", dir.path(), dir.File("sheet.csv")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(LastLine(run.out), "1 companies: 1 written, 0 unchanged, 0 skipped, 0 refused");
+  EXPECT_EQ(LastLine(run.out), "1 company: 1 written, 0 unchanged, 0 skipped, 0 refused");
   EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"SHT-2021.qmk", "sheet.csv"}));
 }
 
@@ -572,6 +593,130 @@ TEST(ImportCommand, ReadsAReportCsvBackAsTheSameFiles) {
     if (example == "bolt.qmk") expected.replace(expected.find("\"5E-38\""), 7, "\"5e-38\"");
     EXPECT_EQ(ReadWhole(dir.File(imported)), expected) << example;
   }
+}
+
+// One run never replaces what it wrote: quarterly rows of one ticker, and two
+// filers given one ticker, are refused by the second source, --force or not.
+TEST(ImportCommand, RefusesASecondSourceForAFileItWrote) {
+  const ScratchDirectory dir;
+  WriteWhole(dir.File("quarters.csv"),
+             "CompanyName,Ticker,DataDate,NetIncome\n"
+             "Quarterly Co,QTR,03/31/23,10\n"
+             "Quarterly Co,QTR,06/30/23,20\n");
+  for (const char* force : {"--quiet", "--force"}) {
+    const Outcome run = Quillmark({"import", force, "-d", dir.path(), dir.File("quarters.csv")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "quillmark: " + dir.File("quarters.csv") + " line 3: " + dir.path() +
+                           "/QTR-2023.qmk was written in this run from " +
+                           dir.File("quarters.csv") + " line 2; not replaced\n");
+  }
+  EXPECT_NE(ReadWhole(dir.File("QTR-2023.qmk")).find("\"NetIncome\": \"10\""), std::string::npos);
+
+  WriteWhole(dir.File("tickers.json"),
+             R"({"0": {"cik_str": 1001, "ticker": "SAME", "title": "A"},
+                 "1": {"cik_str": 1003, "ticker": "SAME", "title": "B"}})");
+  const Outcome run =
+      Quillmark({"import", "--force", "-d", dir.path(), "--tickers", dir.File("tickers.json"),
+                 "--year", "2020", kFixtures + "tag_change.json", kFixtures + "restatement.json"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "1 company: 1 written, 0 unchanged, 0 skipped, 1 refused\n");
+  EXPECT_EQ(run.err, "quillmark: " + kFixtures + "restatement.json: " + dir.path() +
+                         "/SAME-2020.qmk was written in this run from " + kFixtures +
+                         "tag_change.json; not replaced\n");
+  // Nothing of the refused files is left beside the others.
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"QTR-2023.qmk", "SAME-2020.qmk",
+                                                         "quarters.csv", "tickers.json"}));
+}
+
+// --price is today's: only the latest year of three takes it.
+TEST(ImportCommand, ThePriceGoesToTheLatestYear) {
+  const ScratchDirectory dir;
+  const Outcome run = Quillmark({"import", "-d", dir.path(), "--ticker", "SEP", "--price", "39.50",
+                                 kFixtures + "comparative_only.json"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const struct {
+    const char* file;
+    const char* price;
+  } kCases[] = {{"SEP-2008.qmk", ""}, {"SEP-2009.qmk", ""}, {"SEP-2010.qmk", "39.50"}};
+  for (const auto& c : kCases) {
+    const analysis::CompanyFileOutcome file = analysis::ReadCompanyFile(dir.File(c.file));
+    ASSERT_TRUE(file.texts) << c.file << ": " << file.error;
+    EXPECT_EQ((*file.texts)[3], c.price) << c.file;
+  }
+  EXPECT_NE(Quillmark({"import", "--help"}).out.find("the price of the latest year only"),
+            std::string::npos);
+}
+
+// Each file records its currency and where its figures came from.
+TEST(ImportCommand, RecordsTheCurrencyAndTheSource) {
+  const ScratchDirectory dir;
+  const Outcome run = Quillmark({"import", "-d", dir.path(), kFixtures + "cny.json"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const analysis::CompanyFileOutcome file =
+      analysis::ReadCompanyFile(dir.File("CIK0000001015-2023.qmk"));
+  ASSERT_TRUE(file.texts) << file.error;
+  EXPECT_EQ(file.origin.currency.value_or(""), "CNY");
+  ASSERT_TRUE(file.origin.source);
+  EXPECT_EQ(file.origin.source->cik, 1015U);
+  EXPECT_EQ(file.origin.source->accession, "0015-24-000001");
+  EXPECT_EQ(file.origin.source->form, "20-F");
+  EXPECT_EQ(file.origin.source->filed, "2024-04-18");
+  const std::vector<std::pair<std::string, std::string>> tags = {
+      {"GrossIncome", "us-gaap:Revenues"},
+      {"TotalAssets", "us-gaap:Assets"},
+      {"StockholderEquity", "us-gaap:StockholdersEquity"}};
+  EXPECT_EQ(file.origin.source->tags, tags);
+}
+
+// A document named that gives nothing is told with why, and fails the run;
+// inside an archive such members are counted, and named with -v.
+TEST(ImportCommand, NamesWhatGaveNothing) {
+  const ScratchDirectory dir, out;
+  const std::string tenQ = R"({"start": "2023-01-01", "end": "2023-12-31", "val": 5,
+      "accn": "q", "form": "10-Q", "filed": "2024-01-20"})";
+  const std::vector<std::pair<std::string, std::string>> documents = {
+      {"empty.json", R"({"cik": 21, "entityName": "E", "facts": {}})"},
+      {"ten_q_only.json",
+       R"({"cik": 22, "entityName": "Q", "facts": {"us-gaap": {"Revenues": {"units": {"USD": [)" +
+           tenQ + "]}}}}}"},
+      {"ifrs.json", ReadWhole(kFixtures + "ifrs.json")},
+      {"transition.json", ReadWhole(kFixtures + "transition.json")},
+      {"dei_only.json",
+       R"({"cik": 23, "entityName": "D", "facts": {"dei": {"EntityPublicFloat": {"units":
+          {"USD": [{"end": "2023-06-30", "val": 5, "accn": "k", "form": "10-K",
+          "filed": "2024-01-20"}]}}}}})"}};
+  std::vector<std::string> arguments = {"import", "-d", out.path()};
+  for (const auto& [name, text] : documents) {
+    WriteWhole(dir.File(name), text);
+    arguments.push_back(dir.File(name));
+  }
+  const Outcome run = Quillmark(arguments);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "1 company: 1 written, 0 unchanged, 1 skipped, 0 refused, 4 gave nothing\n");
+  const auto about = [&dir](const std::string& name, const std::string& line) {
+    return "quillmark: " + dir.File(name) + ": " + line + "\n";
+  };
+  EXPECT_EQ(run.err,
+            about("empty.json", "gave nothing: no facts") +
+                about("ten_q_only.json", "gave nothing: no annual report") +
+                about("transition.json",
+                      "year 2023 (ending 06/30/23) skipped: only a transition-period report "
+                      "(10-KT)") +
+                about("transition.json", "gave nothing: only a transition-period report") +
+                about("dei_only.json", "gave nothing: no us-gaap or ifrs-full facts"));
+
+  MakeArchive(dir.File("companyfacts.zip"), documents);
+  const Outcome archive = Quillmark({"import", "-d", out.path(), dir.File("companyfacts.zip")});
+  EXPECT_EQ(archive.exitCode, 0) << archive.err;
+  EXPECT_EQ(archive.out,
+            "1 company: 0 written, 1 unchanged, 1 skipped, 0 refused, 4 gave nothing\n");
+  EXPECT_EQ(archive.err.find("gave nothing"), std::string::npos);
+  const Outcome verbose =
+      Quillmark({"import", "-v", "-j", "1", "-d", out.path(), dir.File("companyfacts.zip")});
+  EXPECT_NE(verbose.err.find("quillmark: " + dir.File("companyfacts.zip") +
+                             ":empty.json: gave nothing: no facts"),
+            std::string::npos)
+      << verbose.err;
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ Exports Export() {
 std::vector<std::string> PublicNames() {
   std::vector<std::string> names = {"file"};
   for (const analysis::RecordField& field : analysis::kRecordFields) names.emplace_back(field.name);
+  names.emplace_back("currency");
   names.emplace_back("period_end");
   names.emplace_back("fiscal_year");
   for (const analysis::Figure& figure : analysis::kFigures) names.emplace_back(figure.name);
@@ -79,7 +80,7 @@ std::vector<std::string> PublicNames() {
 // A company's value in the JSON: an input at the top, a figure in "figures".
 const nlohmann::ordered_json& JsonValue(const nlohmann::ordered_json& company, std::size_t column,
                                         const std::string& name) {
-  const std::size_t figures = 1 + analysis::kRecordTexts + 2;
+  const std::size_t figures = 1 + analysis::kRecordTexts + 3;
   return column < figures ? company.at(name) : company.at("figures").at(name);
 }
 
@@ -97,7 +98,7 @@ TEST(ReportExports, CsvAndJsonCarryTheSameValuesUnderThePublicNames) {
     // The JSON's members in the CSV's order, the figures in their object.
     std::vector<std::string> members;
     for (const auto& member : company.items()) {
-      if (member.key() != "figures") members.push_back(member.key());
+      if (member.key() != "figures" && member.key() != "source") members.push_back(member.key());
     }
     for (const auto& member : company.at("figures").items()) members.push_back(member.key());
     EXPECT_EQ(members, names);

@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail("an accepted text is not printable");
     }
   }
-  const auto again = ParseCompanyFile(quillmark::analysis::CompanyFileText(*outcome.texts));
+  const auto again =
+      ParseCompanyFile(quillmark::analysis::CompanyFileText(*outcome.texts, outcome.origin));
   if (again.texts != outcome.texts) Fail("the texts written back do not read the same");
+  if (again.origin != outcome.origin) Fail("the currency or source written back differ");
   return 0;
 }

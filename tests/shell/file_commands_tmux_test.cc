@@ -57,6 +57,32 @@ TEST(FileCommandsInTerminal, SaveQuitStartAgainRetrieveAndPrint) {
   EXPECT_EQ(ReadWhole(dir.File("exc-report.txt")), Fixture("reports/worked_example.txt"));
 }
 
+// An imported company retrieved, saved under another name and printed keeps
+// its currency and its source.
+TEST(FileCommandsInTerminal, AnImportedCompanyKeepsItsCurrencyAndSource) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDirectory dir;
+  const std::string imported = Fixture("companies/imported_cny.qmk");
+  WriteWhole(dir.File("imported.qmk"), imported);
+  ProgramPane program(dir.path(), kPrintedOnChristmasEve);
+  ASSERT_TRUE(program.ToMainMenu());
+  ASSERT_TRUE(program.FileCommand("r", "company.qmk", "imported.qmk"));
+  ASSERT_TRUE(program.Shows("Press Any Key To Return To Main menu"));
+  ASSERT_TRUE(program.BackToMenu());
+  ASSERT_TRUE(program.FileCommand("s", "imported.qmk", "copy.qmk"));
+  ASSERT_TRUE(program.Shows("The company was saved to copy.qmk"));
+  ASSERT_TRUE(program.BackToMenu());
+  ASSERT_TRUE(program.FileCommand("p", "copy-report.txt"));
+  ASSERT_TRUE(program.Shows("The report was printed to copy-report.txt"));
+  ASSERT_TRUE(program.BackToMenu());
+  program.Keys("q");
+  EXPECT_EQ(program.Exit(), 0);
+  EXPECT_EQ(ReadWhole(dir.File("copy.qmk")), imported);
+  EXPECT_NE(ReadWhole(dir.File("copy-report.txt"))
+                .find(" Currency CNY\n Source: SEC 20-F 0015-24-000001 filed 2024-04-18\n"),
+            std::string::npos);
+}
+
 // A price to earnings of 15 characters runs past the screen's frame; the
 // printed report has it whole, and no prompt.
 TEST(FileCommandsInTerminal, PrintedWideValuesAreWhole) {

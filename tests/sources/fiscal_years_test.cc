@@ -2,6 +2,8 @@
 // tests/data/companyfacts, each of which shows one rule.
 #include "sources/fiscal_years.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "analysis/company_file.h"
@@ -66,6 +68,40 @@ TEST(FiscalYears, EachRuleOfItsFixture) {
       {"missing_tag.json", 2021, "CompanyName", "Missing Tags & Sons,"},
       {"non_usd.json", 2021, "NetIncome", "700"},
       {"non_usd.json", 2021, "Dividend", "1.25"},
+      // A year seen only as a comparative takes its shares and dividend from
+      // the report that gives its balance sheet's shares, never a later cover.
+      {"comparative_only.json", 2008, "SharesOutstanding", "890"},
+      {"comparative_only.json", 2008, "Dividend", "0.5"},
+      {"comparative_only.json", 2009, "SharesOutstanding", "910"},
+      {"comparative_only.json", 2010, "SharesOutstanding", "915"},
+      // Shares and dividend on one basis: the year's own report, before a split.
+      {"split.json", 2019, "Dividend", "3.00"},
+      {"split.json", 2019, "SharesOutstanding", "100"},
+      {"split.json", 2020, "Dividend", "0.80"},
+      {"split.json", 2020, "SharesOutstanding", "400"},
+      // A proxy statement's rounded figure, and a 10-Q's, are no annual figures.
+      {"proxy.json", 2022, "NetIncome", "49552000000"},
+      // An IFRS filer read with the table's second column.
+      {"ifrs.json", 2023, "GrossIncome", "9000"},
+      {"ifrs.json", 2023, "NetIncome", "800"},
+      {"ifrs.json", 2023, "TotalAssets", "20000"},
+      {"ifrs.json", 2023, "CurrentAssets", "7000"},
+      {"ifrs.json", 2023, "CurrentLiabilities", "4000"},
+      {"ifrs.json", 2023, "StockholderEquity", "9500"},
+      {"ifrs.json", 2023, "FixedAssets", "6000"},
+      {"ifrs.json", 2023, "AccountsReceivable", "1500"},
+      {"ifrs.json", 2023, "Inventory", "1200"},
+      {"ifrs.json", 2023, "TotalDebt", "10500"},
+      {"ifrs.json", 2023, "IncomeBeforeInterestAndTaxes", "1100"},
+      {"ifrs.json", 2023, "InterestExpense", "150"},
+      {"ifrs.json", 2023, "SharesOutstanding", "5000"},
+      // Money in the year's currency, not the USD convenience amounts beside it.
+      {"cny.json", 2023, "TotalAssets", "142000"},
+      {"cny.json", 2023, "StockholderEquity", "61000"},
+      {"cny.json", 2023, "GrossIncome", "71000"},
+      {"cny.json", 2022, "TotalAssets", "140000"},
+      // A year whose only money is in euros is a year in euros.
+      {"missing_tag.json", 2020, "NetIncome", "50"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Text(Select(c.fixture), c.year, c.field), c.text)
@@ -151,28 +187,133 @@ TEST(FiscalYears, EachRuleOfASmallDocument) {
   }
 }
 
-// A year before 1900 is refused by name: its data date would read as one of
+// A year before 1969 is refused by name: its data date would read as one of
 // a later century, its file name would have fewer than four digits.
-TEST(FiscalYears, RefusesAYearBefore1900) {
+TEST(FiscalYears, RefusesAYearBefore1969) {
   const YearSelection selection =
       SelectFrom(Tag("NetIncomeLoss", "USD",
                      FactOf("0005-01-01", "0005-12-31", "1", "a", "2021-02-01") + ", " +
-                         FactOf("1900-01-01", "1900-12-31", "2", "a", "2021-02-01")));
-  EXPECT_EQ(selection.refused, std::vector<std::string>{"year 5 refused: before 1900"});
+                         FactOf("1968-01-01", "1968-12-31", "2", "a", "2021-02-01") + ", " +
+                         FactOf("1969-01-01", "1969-12-31", "3", "a", "2021-02-01")));
+  EXPECT_EQ(selection.refused, (std::vector<std::string>{"year 5 refused: before 1969",
+                                                         "year 1968 refused: before 1969"}));
   ASSERT_EQ(selection.years.size(), 1U);
-  EXPECT_EQ(selection.years[0].fileStem, "CIK0000000007-1900");
+  EXPECT_EQ(selection.years[0].fileStem, "CIK0000000007-1969");
 }
 
-TEST(FiscalYears, TellsItsYearsSkippedAndItsCurrency) {
-  const YearSelection missing = Select("missing_tag.json");
-  ASSERT_EQ(missing.years.size(), 1U);
-  EXPECT_EQ(missing.currency, "USD");
-  ASSERT_EQ(missing.skipped.size(), 1U);  // its 2020 net income is in euros only
-  EXPECT_EQ(
-      missing.skipped[0],
-      "year 2020 (ending 12/31/20) skipped: none of sales, net income, total assets and equity");
-  EXPECT_EQ(Select("non_usd.json").currency, "EUR");
+// The currency of each year, and the filing its source names.
+TEST(FiscalYears, TellsEachYearsCurrencyAndFiling) {
+  const struct {
+    const char* fixture;
+    int year;
+    const char* currency;
+    const char* accession;
+    const char* form;
+    const char* filed;
+  } kCases[] = {
+      {"missing_tag.json", 2020, "EUR", "0006-21-000001", "10-K", "2021-03-01"},
+      {"missing_tag.json", 2021, "USD", "0006-22-000001", "10-K", "2022-03-01"},
+      {"non_usd.json", 2021, "EUR", "0007-22-000001", "20-F", "2022-04-01"},
+      {"cny.json", 2023, "CNY", "0015-24-000001", "20-F", "2024-04-18"},
+      {"cny.json", 2022, "CNY", "0015-23-000001", "20-F", "2023-04-20"},
+      {"ifrs.json", 2023, "EUR", "0014-24-000001", "20-F", "2024-03-15"},
+      {"comparative_only.json", 2008, "USD", "0011-09-000001", "10-K", "2009-10-27"},
+      {"split.json", 2019, "USD", "0012-20-000001", "10-K", "2020-02-20"},
+      {"proxy.json", 2022, "USD", "0013-23-000010", "10-K", "2023-02-02"},
+  };
+  for (const auto& c : kCases) {
+    const YearSelection selection = Select(c.fixture);
+    const auto year = std::find_if(selection.years.begin(), selection.years.end(),
+                                   [&c](const FiscalYear& y) { return y.year == c.year; });
+    ASSERT_NE(year, selection.years.end()) << c.fixture << " " << c.year;
+    EXPECT_EQ(year->currency, c.currency) << c.fixture << " " << c.year;
+    EXPECT_EQ(year->filing.accession, c.accession) << c.fixture << " " << c.year;
+    EXPECT_EQ(year->filing.form, c.form) << c.fixture << " " << c.year;
+    EXPECT_EQ(year->filing.filed, c.filed) << c.fixture << " " << c.year;
+  }
+  EXPECT_TRUE(Select("missing_tag.json").skipped.empty());
   EXPECT_EQ(Select("comparatives.json").years.size(), 3U);
+}
+
+// A document that gives no year says why.
+TEST(FiscalYears, SaysWhyADocumentGaveNothing) {
+  const std::string tenQ = R"({"start": "2023-01-01", "end": "2023-12-31", "val": 5,
+      "accn": "q", "form": "10-Q", "filed": "2024-01-20"})";
+  const struct {
+    std::string document;
+    const char* why;
+  } kCases[] = {
+      {R"({"cik": 5, "entityName": "E", "facts": {}})", "no facts"},
+      {R"({"cik": 5, "entityName": "E", "facts": {"dei": {"EntityPublicFloat": {"units":
+          {"USD": [{"end": "2023-06-30", "val": 5, "accn": "k", "form": "10-K",
+          "filed": "2024-01-20"}]}}}}})",
+       "no us-gaap or ifrs-full facts"},
+      {R"({"cik": 5, "entityName": "E", "facts": {"us-gaap": {"Revenues": {"units": {"USD": [)" +
+           tenQ + "]}}}}}",
+       "no annual report"},
+      {R"({"cik": 5, "entityName": "E", "facts": {"us-gaap": {"Revenues": {"units": {"USD": [)" +
+           tenQ + R"(, {"start": "2023-07-01", "end": "2023-12-31", "val": 5, "accn": "t",
+           "form": "10-KT", "filed": "2024-02-20"}]}}}}})",
+       "only a transition-period report"},
+      {R"({"cik": 5, "entityName": "E", "facts": {"us-gaap": {"Assets": {"units": {"USD":
+          [{"end": "2023-12-31", "val": 5, "accn": "k", "form": "10-K",
+          "filed": "2024-01-20"}]}}}}})",
+       "no annual report gives a year's sales or net income"},
+  };
+  for (const auto& c : kCases) {
+    CompanyFactsReader reader(kUsedTags);
+    const CompanyFactsOutcome read = reader.Read(c.document);
+    ASSERT_TRUE(read.facts) << read.error;
+    const YearSelection selection = SelectFiscalYears(*read.facts, {});
+    EXPECT_TRUE(selection.years.empty()) << c.why;
+    EXPECT_EQ(selection.nothing.value_or("<a year>"), c.why);
+  }
+  const YearSelection transition = Select("transition.json");
+  ASSERT_EQ(transition.skipped.size(), 1U);
+  EXPECT_EQ(transition.skipped[0],
+            "year 2023 (ending 06/30/23) skipped: only a transition-period report (10-KT)");
+  EXPECT_EQ(transition.nothing.value_or(""), "only a transition-period report");
+  YearChoices later;
+  later.firstYear = 2030;
+  EXPECT_EQ(Select("tag_change.json", later).nothing.value_or(""),
+            "no fiscal year in the years asked for");
+}
+
+// --price is today's price: the latest year's only, the others from --prices.
+TEST(FiscalYears, ThePriceGivenIsTheLatestYearsOnly) {
+  const PriceTableOutcome prices = ReadPriceTable("ticker,date,close\nTAG,2020-12-31,30\n");
+  ASSERT_TRUE(prices.table) << prices.error;
+  YearChoices choices;
+  choices.ticker = "TAG";
+  choices.price = "39.50";
+  YearSelection selection = Select("tag_change.json", choices);
+  EXPECT_EQ(Text(selection, 2020, "StockPrice"), "");
+  EXPECT_EQ(Text(selection, 2021, "StockPrice"), "39.50");
+  EXPECT_EQ(selection.years[1].taken.front().tag, "--price");
+  choices.prices = &*prices.table;
+  choices.firstYear = choices.lastYear = 2020;
+  selection = Select("tag_change.json", choices);
+  EXPECT_EQ(Text(selection, 2020, "StockPrice"), "39.50");  // the year --year names
+  choices.firstYear = 0;
+  choices.lastYear = 9999;
+  selection = Select("tag_change.json", choices);
+  EXPECT_EQ(Text(selection, 2020, "StockPrice"), "30");
+  EXPECT_EQ(Text(selection, 2021, "StockPrice"), "39.50");
+
+  // The latest year refused: today's price goes to no older year.
+  const std::string document =
+      R"({"cik": 9, "entityName": "Big", "facts": {"us-gaap": {"NetIncomeLoss": {"units":
+      {"USD": [{"start": "2020-01-01", "end": "2020-12-31", "val": 5, "accn": "a",
+      "form": "10-K", "filed": "2021-01-01"}, {"start": "2021-01-01", "end": "2021-12-31",
+      "val": 123456789012345678901, "accn": "b", "form": "10-K", "filed": "2022-01-01"}]}}}}})";
+  CompanyFactsReader reader(kUsedTags);
+  const CompanyFactsOutcome read = reader.Read(document);
+  ASSERT_TRUE(read.facts) << read.error;
+  choices.prices = nullptr;
+  selection = SelectFiscalYears(*read.facts, choices);
+  ASSERT_EQ(selection.years.size(), 1U);
+  EXPECT_EQ(selection.refused.size(), 1U);
+  EXPECT_EQ(Text(selection, 2020, "StockPrice"), "");
 }
 
 TEST(FiscalYears, RecordsTheTagEachFieldTook) {

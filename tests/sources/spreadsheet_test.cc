@@ -294,4 +294,20 @@ TEST(SpreadsheetTest, KeepsAHugeRowShortInItsRefusal) {
 }
 
 }  // namespace
+// A currency column gives each row's currency; US dollars, the files'
+// default, and a blank need no member, and what is no code refuses its row.
+TEST(SpreadsheetTest, TakesEachRowsCurrency) {
+  const Spreadsheet sheet = ReadSpreadsheet(
+      "CompanyName,Ticker,Currency\nEuro AG,EUR,EUR\nDollar Inc,USD,USD\nPlain Co,PLN,\n"
+      "Bad Ltd,BAD,euro\n");
+  ASSERT_EQ(sheet.rows.size(), 3U);
+  EXPECT_EQ(sheet.rows[0].currency, "EUR");
+  EXPECT_EQ(sheet.rows[1].currency, std::nullopt);
+  EXPECT_EQ(sheet.rows[2].currency, std::nullopt);
+  EXPECT_THAT(sheet.refusedRows,
+              ElementsAre("line 5, Currency: 'euro' is not a currency code (three capital "
+                          "letters, as USD)"));
+  EXPECT_TRUE(sheet.ignoredColumns.empty());
+}
+
 }  // namespace quillmark::sources

@@ -50,7 +50,7 @@ class TrailingYear : public ::testing::Test {
                                      [](const FiscalYear& year) { return year.year == 2023; });
     EXPECT_NE(latest, selection.years.end());
     if (latest == selection.years.end()) return {};
-    return SelectTrailingYear(facts_, selection.currency, *latest, choices);
+    return SelectTrailingYear(facts_, *latest, choices);
   }
 
  private:
@@ -104,10 +104,10 @@ TEST_F(TrailingYear, SumsTheFourQuartersByHand) {
   for (const auto& worked : kWorked)
     EXPECT_EQ(Field(ttm, worked.field), worked.text) << worked.field;
   ASSERT_EQ(outcome.filings.size(), 2U);
-  EXPECT_EQ(outcome.filings[0].accn, kOwnReport);
+  EXPECT_EQ(outcome.filings[0].accession, kOwnReport);
   EXPECT_EQ(outcome.filings[0].form, "10-Q");
-  EXPECT_EQ(outcome.filings[0].filed, D("2024-11-01"));
-  EXPECT_EQ(outcome.filings[1].accn, kReportBefore);
+  EXPECT_EQ(outcome.filings[0].filed, "2024-11-01");
+  EXPECT_EQ(outcome.filings[1].accession, kReportBefore);
 }
 
 TEST_F(TrailingYear, AFieldTheYearLacksStaysBlank) {
