@@ -53,7 +53,7 @@ class TrailingYear : public ::testing::Test {
     return SelectTrailingYear(facts_, *latest, choices);
   }
 
- private:
+ protected:
   std::string text_;
   CompanyFactsReader reader_{kUsedTags};
   CompanyFacts facts_;
@@ -108,6 +108,42 @@ TEST_F(TrailingYear, SumsTheFourQuartersByHand) {
   EXPECT_EQ(outcome.filings[0].form, "10-Q");
   EXPECT_EQ(outcome.filings[0].filed, "2024-11-01");
   EXPECT_EQ(outcome.filings[1].accession, kReportBefore);
+}
+
+// An IFRS filer's twelve months are read with the IFRS column of the years'
+// tags, in the latest year's currency.
+TEST_F(TrailingYear, AnIfrsFilerIsReadInItsColumnAndCurrency) {
+  const std::vector<std::pair<std::string_view, std::string_view>> kIfrsTags = {
+      {"us-gaap:Revenues", "ifrs-full:Revenue"},
+      {"us-gaap:NetIncomeLoss", "ifrs-full:ProfitLoss"},
+      {"us-gaap:OperatingIncomeLoss", "ifrs-full:ProfitLossFromOperatingActivities"},
+      {"us-gaap:InterestExpense", "ifrs-full:FinanceCosts"},
+      {"us-gaap:Assets", "ifrs-full:Assets"},
+      {"us-gaap:StockholdersEquity", "ifrs-full:Equity"},
+      {"us-gaap:Liabilities", "ifrs-full:Liabilities"}};
+  for (TagFacts& tag : facts_.tags) {
+    for (const auto& [usGaap, ifrs] : kIfrsTags) {
+      if (tag.tag == usGaap) tag.tag = ifrs;
+    }
+    if (tag.unit == "USD") tag.unit = "EUR";
+    if (tag.unit == "USD/shares") tag.unit = "EUR/shares";
+  }
+  facts_.taxonomies.emplace_back("ifrs-full");
+  const TrailingYearOutcome outcome = Select();
+  ASSERT_TRUE(outcome.year) << outcome.missing;
+  EXPECT_EQ(outcome.year->currency, "EUR");
+  EXPECT_EQ(Field(*outcome.year, "GrossIncome"), "12845678901234569");
+  EXPECT_EQ(Field(*outcome.year, "NetIncome"), "455000");
+  EXPECT_EQ(Field(*outcome.year, "Dividend"), "0.990");
+  EXPECT_EQ(Field(*outcome.year, "TotalAssets"), "9100000");
+  const auto tagOf = [&outcome](std::string_view field) {
+    for (const TakenTag& taken : outcome.year->taken) {
+      if (taken.field == field) return taken.tag;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(tagOf("NetIncome"), "ifrs-full:ProfitLoss");
+  EXPECT_EQ(tagOf("TotalAssets"), "ifrs-full:Assets");
 }
 
 TEST_F(TrailingYear, AFieldTheYearLacksStaysBlank) {
