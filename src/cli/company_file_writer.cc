@@ -9,7 +9,6 @@
 #include "base/quoted_name.h"
 #include "base/temporary_files.h"
 #include "cli/messages.h"
-#include "sources/market_data.h"
 #include "sources/spreadsheet.h"
 #include "sources/trailing_year.h"
 
