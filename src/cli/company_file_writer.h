@@ -63,10 +63,9 @@ class CompanyFileWriter {
   // its archive open.
   CompanyFileWriter(const WriterSettings& settings, StatusLine& status, int readers);
 
-  // Lines on standard error about the run's inputs; Refuse and Skip count.
-  void Complain(std::string_view line) { status_.Complain(line); }
+  // A line on standard error about an input, or a part of one, that is
+  // refused: counted, and the run fails.
   void Refuse(std::string_view line);
-  void Skip(std::string_view line);
 
   // One company's document: its years written. `named`: the document was
   // named on the command line, rather than found in an archive.
@@ -105,6 +104,9 @@ class CompanyFileWriter {
     std::uint64_t cik;
   };
 
+  void Complain(std::string_view line) { status_.Complain(line); }
+  // A line about a year or row left out, as the user asked; counted.
+  void Skip(std::string_view line);
   bool AddTrailingYear(const std::string& name, const sources::CompanyFacts& facts,
                        sources::YearSelection& selection);
   void GaveNothing(std::string_view line, bool named);
