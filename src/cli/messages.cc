@@ -71,6 +71,13 @@ std::string NearestNamesHint(std::string_view name, bool figuresOnly) {
 
 std::string Quoted(std::string_view word) { return base::QuotedName(word, base::Quoting::kAlways); }
 
+std::string About(std::string_view name, std::string_view line) {
+  std::string text = base::QuotedName(name);
+  text += ": ";
+  text += line;
+  return text;
+}
+
 void Complain(std::string_view line) {
   std::string text = "quillmark: ";
   text += line;

@@ -36,6 +36,9 @@ std::string NearestNamesHint(std::string_view name, bool figuresOnly);
 // A word the user gave, in quotes, as a usage error shows it: 'xml'
 // (base/quoted_name.h).
 std::string Quoted(std::string_view word);
+// "<name>: <line>", the form of every line about one input, its name quoted
+// as a file name is (base/quoted_name.h).
+std::string About(std::string_view name, std::string_view line);
 // Prints "quillmark: <line>" on standard error.
 void Complain(std::string_view line);
 

@@ -324,6 +324,11 @@ TEST(ImportCommand, QuotesEveryNameItTellsOf) {
   WriteWhole(kept + "/CIK0000000001-1980.qmk", "mine\n");
   ASSERT_EQ(mkdir((blocked + "/CIK0000000001-1980.qmk").c_str(), 0777), 0);
   WriteWhole(dir.File("good.json"), document);
+  // One file from two sources of one run: the second is refused.
+  const std::string once = dir.File("once" + hostile + ".json");
+  const std::string twice = dir.File("twice" + hostile + ".json");
+  WriteWhole(once, document);
+  WriteWhole(twice, document);
   WriteWhole(dir.File("array" + hostile + ".json"), "[1, 2]");
   WriteWhole(dir.File("sheet" + hostile + ".csv"), "no field here\n");
   WriteWhole(dir.File("broken" + hostile + ".zip"), "PK\x03\x04 cut short");
@@ -344,6 +349,7 @@ TEST(ImportCommand, QuotesEveryNameItTellsOf) {
        dir.File("members" + hostile + ".zip") + ":m.json"},
       {{"import", "-d", kept, dir.File("good.json")}, kept + "/CIK0000000001-1980.qmk"},
       {{"import", "-d", blocked, dir.File("good.json")}, blocked + "/CIK0000000001-1980.qmk"},
+      {{"import", "-d", dir.path(), once, twice}, twice},
   };
   for (const auto& c : kCases) {
     const Outcome run = Quillmark(c.arguments);
