@@ -27,15 +27,14 @@ inline constexpr int kGrowthBases = 6;
 // The values of one year that growth is measured on, as the report has
 // them: sales, net income, dividend and equity as typed, earnings and book
 // value per share as their figures compute them. A blank input, a figure
-// without a value or an overflow is not available. Kept in stored form, a
-// third of the room of the numbers, since a set keeps one for every file.
+// without a value or an overflow is not available.
 class YearValues {
  public:
   std::optional<Real> Value(GrowthBase base) const;
   void Set(GrowthBase base, Real value);
 
  private:
-  std::array<Real::Bytes, kGrowthBases> values_{};
+  std::array<Real, kGrowthBases> values_{};
   std::uint8_t available_ = 0;  // a bit for each base
 };
 YearValues YearValuesOf(const CompanyRecord& record, TextSet blanks);

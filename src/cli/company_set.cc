@@ -23,7 +23,7 @@ CompanySet::CompanySet(const CompanyFiles& files) {
   years_.Reserve(files.operands.size());
   read_ = ForEachCompany(files, [this](const CompanyInput& company) {
     packing_.clear();
-    PackCompany(packing_, company.name, company.texts, nullptr, &company.record);
+    PackCompany(packing_, company.name, company.texts, nullptr);
     if (chunks_.empty() || chunks_.back().size() + packing_.size() > chunks_.back().capacity()) {
       chunks_.emplace_back().reserve(std::max(kChunkBytes, packing_.size()));
     }
@@ -43,9 +43,9 @@ void CompanySet::Hand(std::size_t file, const Use& use) const {
   const Place place = places_[file];
   std::string_view packed = std::string_view(chunks_[place.chunk]).substr(place.offset);
   UnpackCompany(packed, unpacked_);
-  if (!unpacked_.hasRecord) unpacked_.record = analysis::RecordFromTexts(unpacked_.texts);
+  const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked_.texts);
   const analysis::GrowthValues growth = years_.GrowthOf(file);
-  use({unpacked_.name, unpacked_.texts, unpacked_.record, &growth});
+  use({unpacked_.name, unpacked_.texts, record, &growth});
 }
 
 void CompanySet::ForEach(bool latestOnly, const Use& use) const {

@@ -1,6 +1,6 @@
-// A company's name, texts, growth and record packed into one string: a
-// fraction of the memory of twenty strings of their own, for the commands
-// that keep many companies until the end.
+// A company's name, texts and growth packed into one string: a fraction of
+// the memory of twenty strings of their own, for the commands that keep
+// many companies until the end.
 #pragma once
 
 #include <string>
@@ -11,12 +11,9 @@
 
 namespace quillmark::cli {
 
-// Appends the packed form of a company to `packed`. With `record`, the
-// record its texts make (RecordFromTexts), kept so that it need not be made
-// again.
+// Appends the packed form of a company to `packed`.
 void PackCompany(std::string& packed, std::string_view name, const analysis::RecordTexts& texts,
-                 const analysis::GrowthValues* growth,
-                 const analysis::CompanyRecord* record = nullptr);
+                 const analysis::GrowthValues* growth);
 
 // A company unpacked from the front of `packed`, which then holds what
 // follows it. REQUIRES: `packed` starts with what PackCompany appended.
@@ -25,8 +22,6 @@ struct UnpackedCompany {
   analysis::RecordTexts texts;
   bool hasGrowth = false;
   analysis::GrowthValues growth;
-  bool hasRecord = false;  // else `record` is not this company's
-  analysis::CompanyRecord record;
 };
 void UnpackCompany(std::string_view& packed, UnpackedCompany& company);
 

@@ -69,36 +69,5 @@ TEST(PackedCompany, ALongNameComesBackWhole) {
   EXPECT_TRUE(rest.empty());
 }
 
-// The record kept beside the texts comes back as RecordFromTexts makes it:
-// a name cut to its maximum, zero, negative and fractional figures; a
-// second company packed without one has none.
-TEST(PackedCompany, AKeptRecordComesBackAsTheTextsMakeIt) {
-  analysis::RecordTexts texts = Texts("A Name Longer Than Any Record Holds");
-  texts[1] = "TOOLONG";
-  texts[5] = "0";
-  texts[6] = "-1234.25";
-  texts[7] = "not a number";
-  const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-  std::string packed;
-  PackCompany(packed, "long.qmk", texts, nullptr, &record);
-  PackCompany(packed, "plain.qmk", Texts("Plain"), nullptr);
-
-  std::string_view rest = packed;
-  UnpackedCompany company;
-  UnpackCompany(rest, company);
-  EXPECT_EQ(company.texts, texts);
-  ASSERT_TRUE(company.hasRecord);
-  EXPECT_EQ(company.record.CompanyName, record.CompanyName);
-  EXPECT_EQ(company.record.Ticker, record.Ticker);
-  EXPECT_EQ(company.record.DataDate, record.DataDate);
-  for (const analysis::FigureField& field : analysis::kFigureFields) {
-    EXPECT_EQ(company.record.*field.member, record.*field.member) << field.name;
-  }
-  UnpackCompany(rest, company);
-  EXPECT_EQ(company.name, "plain.qmk");
-  EXPECT_FALSE(company.hasRecord);
-  EXPECT_TRUE(rest.empty());
-}
-
 }  // namespace
 }  // namespace quillmark::cli
