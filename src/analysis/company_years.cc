@@ -24,30 +24,38 @@ void CompanyYears::Group() {
   // Companies are numbered in the order of their first file, so counting
   // the files of each places them by company, in the order given, in one
   // pass; each company's few files are then sorted by period end, then order
-  // given.
-  std::vector<std::uint32_t> starts(std::size_t{companyCount_} + 1, 0);
+  // given. The counts and starts are made where the positions' starts go,
+  // so that grouping needs no more room than the set keeps.
+  const std::size_t count = companyCount_;
+  std::vector<std::uint32_t>& starts = companyStart_;
+  starts.assign(files_.size() + 1, 0);
   for (const Kept& kept : files_) ++starts[kept.company + 1];
-  std::partial_sum(starts.begin(), starts.end(), starts.begin());
+  std::partial_sum(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(count) + 1,
+                   starts.begin());
   order_.resize(files_.size());
   for (std::size_t file = 0; file < files_.size(); ++file) {
     order_[starts[files_[file].company]++] = static_cast<std::uint32_t>(file);
   }
   // Each start has moved on to the next company's; move them back.
-  std::copy_backward(starts.begin(), starts.end() - 1, starts.end());
+  std::copy_backward(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(count),
+                     starts.begin() + static_cast<std::ptrdiff_t>(count) + 1);
   starts[0] = 0;
   position_.resize(files_.size());
-  companyStart_.resize(files_.size());
-  for (std::uint32_t company = 0; company < companyCount_; ++company) {
-    const auto begin = order_.begin() + starts[company], end = order_.begin() + starts[company + 1];
-    std::sort(begin, end, [this](std::uint32_t a, std::uint32_t b) {
-      const Day x = files_[a].periodEnd, y = files_[b].periodEnd;
-      return x != y ? x < y : a < b;
-    });
-    for (std::uint32_t p = starts[company]; p < starts[company + 1]; ++p) {
+  // Last company first: a company's positions lie at or after its number,
+  // so writing them leaves the starts of the companies before it.
+  for (std::size_t company = count; company-- > 0;) {
+    const std::uint32_t begin = starts[company], end = starts[company + 1];
+    std::sort(order_.begin() + begin, order_.begin() + end,
+              [this](std::uint32_t a, std::uint32_t b) {
+                const Day x = files_[a].periodEnd, y = files_[b].periodEnd;
+                return x != y ? x < y : a < b;
+              });
+    for (std::uint32_t p = begin; p < end; ++p) {
       position_[order_[p]] = p;
-      companyStart_[p] = starts[company];
+      companyStart_[p] = begin;
     }
   }
+  companyStart_.resize(files_.size());
 }
 
 std::size_t CompanyYears::CompanyEnd(std::size_t position) const {
