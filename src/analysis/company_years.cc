@@ -21,21 +21,41 @@ void CompanyYears::Add(const FileYear& file) {
 
 void CompanyYears::Group() {
   companies_ = {};
+  // Companies are numbered in the order of their first file, so counting
+  // the files of each places them by company, in the order given, in one
+  // pass; each company's few files are then sorted by period end, then order
+  // given. The counts and starts are made where the positions' starts go,
+  // so that grouping needs no more room than the set keeps.
+  const std::size_t count = companyCount_;
+  std::vector<std::uint32_t>& starts = companyStart_;
+  starts.assign(files_.size() + 1, 0);
+  for (const Kept& kept : files_) ++starts[kept.company + 1];
+  std::partial_sum(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(count) + 1,
+                   starts.begin());
   order_.resize(files_.size());
-  std::iota(order_.begin(), order_.end(), std::uint32_t{0});
-  std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
-    const Kept &x = files_[a], &y = files_[b];
-    if (x.company != y.company) return x.company < y.company;
-    if (x.periodEnd != y.periodEnd) return x.periodEnd < y.periodEnd;
-    return a < b;
-  });
-  position_.resize(files_.size());
-  companyStart_.resize(files_.size());
-  for (std::size_t p = 0; p < order_.size(); ++p) {
-    position_[order_[p]] = static_cast<std::uint32_t>(p);
-    const bool starts = p == 0 || files_[order_[p - 1]].company != files_[order_[p]].company;
-    companyStart_[p] = starts ? static_cast<std::uint32_t>(p) : companyStart_[p - 1];
+  for (std::size_t file = 0; file < files_.size(); ++file) {
+    order_[starts[files_[file].company]++] = static_cast<std::uint32_t>(file);
   }
+  // Each start has moved on to the next company's; move them back.
+  std::copy_backward(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(count),
+                     starts.begin() + static_cast<std::ptrdiff_t>(count) + 1);
+  starts[0] = 0;
+  position_.resize(files_.size());
+  // Last company first: a company's positions lie at or after its number,
+  // so writing them leaves the starts of the companies before it.
+  for (std::size_t company = count; company-- > 0;) {
+    const std::uint32_t begin = starts[company], end = starts[company + 1];
+    std::sort(order_.begin() + begin, order_.begin() + end,
+              [this](std::uint32_t a, std::uint32_t b) {
+                const Day x = files_[a].periodEnd, y = files_[b].periodEnd;
+                return x != y ? x < y : a < b;
+              });
+    for (std::uint32_t p = begin; p < end; ++p) {
+      position_[order_[p]] = p;
+      companyStart_[p] = begin;
+    }
+  }
+  companyStart_.resize(files_.size());
 }
 
 std::size_t CompanyYears::CompanyEnd(std::size_t position) const {
@@ -59,17 +79,27 @@ bool CompanyYears::IsLatest(std::size_t file) const {
 }
 
 std::optional<std::size_t> CompanyYears::YearsBefore(std::size_t file, int years) const {
+  if (!HasEarlierFile(file)) return std::nullopt;
+  return YearsBefore(file, years, DateOfDay(files_[file].periodEnd));
+}
+
+bool CompanyYears::HasEarlierFile(std::size_t file) const {
+  // The company's files are in order of period end, those without one last.
+  const std::size_t p = position_[file];
+  return files_[file].periodEnd != kNoPeriodEnd && p != companyStart_[p];
+}
+
+std::optional<std::size_t> CompanyYears::YearsBefore(std::size_t file, int years,
+                                                     CivilDate end) const {
   const Kept& kept = files_[file];
   const std::size_t start = companyStart_[position_[file]];
-  // A file without a period end has no earlier year, nor has one whose
-  // company's first file ends after the latest day the earlier year may
-  // end, 12N - 1 months before, which is at least 28 days a month.
+  // None when the company's first file ends after the latest day the
+  // earlier year may end, 12N - 1 months before, which is at least 28 days
+  // a month.
   constexpr Day kShortestMonth = 28;
-  if (kept.periodEnd == kNoPeriodEnd ||
-      files_[order_[start]].periodEnd > kept.periodEnd - (12 * years - 1) * kShortestMonth) {
+  if (files_[order_[start]].periodEnd > kept.periodEnd - (12 * years - 1) * kShortestMonth) {
     return std::nullopt;
   }
-  const CivilDate end = DateOfDay(kept.periodEnd);
   const Day first = DayOf(MonthsLater(end, -(12 * years + 1)));
   const Day target = DayOf(MonthsLater(end, -12 * years));
   const Day last = DayOf(MonthsLater(end, -(12 * years - 1)));
@@ -97,13 +127,16 @@ std::optional<std::size_t> CompanyYears::YearsBefore(std::size_t file, int years
 
 GrowthValues CompanyYears::GrowthOf(std::size_t file) const {
   GrowthValues growth;
+  // Most files of a set are a company's first or its only one: none.
+  if (!HasEarlierFile(file)) return growth;
+  const CivilDate end = DateOfDay(files_[file].periodEnd);
   std::optional<std::size_t> before[kLongestGrowthSpan + 1];
   bool looked[kLongestGrowthSpan + 1] = {};
   for (std::size_t i = 0; i < kGrowthFigures.size(); ++i) {
     const GrowthFigure& figure = kGrowthFigures[i];
     const auto span = static_cast<std::size_t>(figure.years);
     if (!looked[span]) {
-      before[span] = YearsBefore(file, figure.years);
+      before[span] = YearsBefore(file, figure.years, end);
       looked[span] = true;
     }
     if (!before[span]) continue;

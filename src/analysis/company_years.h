@@ -65,6 +65,11 @@ class CompanyYears {
   static constexpr Day kNoPeriodEnd = INT32_MAX;
 
   std::size_t CompanyEnd(std::size_t position) const;
+  // Whether `file` has a period end and its company a file before it in
+  // the order, which the earlier years can only be.
+  bool HasEarlierFile(std::size_t file) const;
+  // YearsBefore for a file with a period end, `end`, that HasEarlierFile.
+  std::optional<std::size_t> YearsBefore(std::size_t file, int years, CivilDate end) const;
 
   // Each identity's company number, until Group.
   std::unordered_map<std::string, std::uint32_t> companies_;
