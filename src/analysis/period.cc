@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "base/blanks.h"
 #include "base/whole_number.h"
@@ -106,10 +105,16 @@ std::optional<CivilDate> PeriodEndOf(std::string_view dataDate) {
 }
 
 std::string IsoDate(CivilDate date) {
-  char text[16];
-  const int length =
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return {text, static_cast<std::size_t>(length)};
+  // Written digit by digit: an export writes one for every file.
+  std::string text = "0000-00-00";
+  const auto put = [&text](std::size_t end, int value, int digits) {
+    for (int i = 0; i < digits; ++i, value /= 10)
+      text[end - i] = static_cast<char>('0' + value % 10);
+  };
+  put(3, date.year, 4);
+  put(6, date.month, 2);
+  put(9, date.day, 2);
+  return text;
 }
 
 std::string CompanyIdentity(std::string_view cik, std::string_view ticker, std::string_view name) {

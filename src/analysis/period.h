@@ -45,6 +45,7 @@ inline constexpr int kTwoDigitYearPivot = 69;
 std::optional<CivilDate> PeriodEndOf(std::string_view dataDate);
 
 // The date as "YYYY-MM-DD", which sorts as the dates do.
+// REQUIRES: 0 <= date.year <= 9999 (as every date read here is).
 std::string IsoDate(CivilDate date);
 
 // Who a company file is about: the filer's CIK where the file was imported
