@@ -87,6 +87,9 @@ TEST(ProgramEntry, AClosedStandardStreamLeavesTheFilesWrittenWhole) {
 // Without /proc (a chroot, a sandbox) the program still finds its command
 // part, from the name it was started by, through a link too.
 TEST(ProgramEntry, FindsItsCommandPartWithoutProc) {
+#ifdef QUILLMARK_SANITIZED_BUILD
+  GTEST_SKIP() << "the leak sanitizer reads /proc, which this test hides";
+#endif
   if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace";
   ScratchDirectory dir;
   const std::string link = dir.File("quillmark");
