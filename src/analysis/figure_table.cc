@@ -263,15 +263,17 @@ constinit const std::array<Figure, kReportFigureCount> kFigures = {{
      [](const CompanyRecord& c) { return DebtToEquity(c.TotalDebt, c.StockholderEquity); }},
 }};
 
-std::string NamesOf(const Figure& figure) {
-  std::string shortNames;
-  for (std::string_view shortName : figure.shortNames) {
+std::string NamesOf(std::string_view name, const std::array<std::string_view, 2>& shortNames) {
+  std::string described;
+  for (std::string_view shortName : shortNames) {
     if (shortName.empty()) continue;
-    if (!shortNames.empty()) shortNames += ", ";
-    shortNames += shortName;
+    if (!described.empty()) described += ", ";
+    described += shortName;
   }
-  return std::string(figure.name) + " (" + shortNames + ")";
+  return std::string(name) + " (" + described + ")";
 }
+
+std::string NamesOf(const Figure& figure) { return NamesOf(figure.name, figure.shortNames); }
 
 std::string FigureText(Real value, int width) { return base::FormatFixed(value, width, kDecimals); }
 

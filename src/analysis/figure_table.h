@@ -74,6 +74,8 @@ extern const std::array<Figure, kReportFigureCount> kFigures;
 // The figure's public name followed by its short names, as a person reads
 // them: "price_to_earnings (pe)", "return_on_investments (roi, roa)".
 std::string NamesOf(const Figure& figure);
+// The same of any name and its short names.
+std::string NamesOf(std::string_view name, const std::array<std::string_view, 2>& shortNames);
 
 // A figure's value as the report writes it: 2 decimals, right-aligned in
 // `width` (0: no blanks added), "Overflow" for an overflow.

@@ -127,15 +127,7 @@ constinit const std::array<GrowthFigure, kGrowthFigureCount> kGrowthFigures = {{
      "((dividend / 5 years before) ^ (1/5) - 1) * 100, in percent"},
 }};
 
-std::string NamesOf(const GrowthFigure& figure) {
-  std::string shortNames;
-  for (std::string_view shortName : figure.shortNames) {
-    if (shortName.empty()) continue;
-    if (!shortNames.empty()) shortNames += ", ";
-    shortNames += shortName;
-  }
-  return std::string(figure.name) + " (" + shortNames + ")";
-}
+std::string NamesOf(const GrowthFigure& figure) { return NamesOf(figure.name, figure.shortNames); }
 
 std::optional<Real> GrowthRate(Real earlier, Real later) {
   if (earlier.IsNegative() || earlier.IsZero()) return std::nullopt;
