@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const quillmark::sources::YearSelection selection = SelectFiscalYears(*read.facts, {});
   if (!selection.years.empty()) {
     const quillmark::sources::TrailingYearOutcome trailing =
-        SelectTrailingYear(*read.facts, selection.currency, selection.years.back(), {});
+        SelectTrailingYear(*read.facts, selection.years.back(), {});
     if (!trailing.year && !trailing.refusal && trailing.missing.empty()) {
       Fail("no trailing twelve months, and no reason");
     }
