@@ -13,6 +13,7 @@
 
 #include "analysis/figure_table.h"
 #include "analysis/figure_text.h"
+#include "base/json_number.h"
 #include "base/user_files.h"
 #include "base/utf8.h"
 
@@ -124,35 +125,6 @@ struct ParserBuffers {
   }
 };
 thread_local ParserBuffers Buffers;
-
-// Where `token` stops being a number as JSON writes one (a minus, digits
-// without a leading zero, a fraction, an exponent), its size when it ends
-// short of one; nothing when it is one.
-std::optional<std::size_t> JsonNumberFault(std::string_view token) {
-  std::size_t i = 0;
-  const auto digits = [&] {
-    const std::size_t start = i;
-    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
-    return i - start;
-  };
-  if (i < token.size() && token[i] == '-') ++i;
-  if (i < token.size() && token[i] == '0') {
-    ++i;
-  } else if (digits() == 0) {
-    return i;
-  }
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    if (digits() == 0) return i;
-  }
-  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-    ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    if (digits() == 0) return i;
-  }
-  if (i < token.size()) return i;
-  return std::nullopt;
-}
 
 // Where the first control character inside a string of `text` is (JSON
 // wants it escaped), or the text's size when there is none.
@@ -484,7 +456,7 @@ class TopLevelReader {
   bool Number(std::string_view token, MemberValue* member) {
     // The token ends where the value does, blanks aside.
     while (!token.empty() && IsJsonBlank(token.back())) token.remove_suffix(1);
-    if (const auto where = JsonNumberFault(token))
+    if (const auto where = base::JsonNumberFault(token))
       return InvalidAt(OffsetOf(token.data()) + *where);
     const bool integer = token.find_first_of(".eE") == std::string_view::npos;
     const std::string digits(token);

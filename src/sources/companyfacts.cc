@@ -9,6 +9,7 @@
 #include <deque>
 #include <utility>
 
+#include "base/json_number.h"
 #include "sources/document_outline.h"
 
 namespace quillmark::sources {
@@ -86,30 +87,6 @@ std::string_view TextOf(od::value value) {
   return value.get_string();
 }
 
-// Whether `text` is a number as JSON writes one:
-// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool IsJsonNumber(std::string_view text) {
-  std::size_t at = 0;
-  const auto digits = [&] {
-    const std::size_t from = at;
-    while (at < text.size() && IsDigit(text[at])) ++at;
-    return at - from;
-  };
-  if (at < text.size() && text[at] == '-') ++at;
-  if (at < text.size() && text[at] == '0') {
-    ++at;
-  } else if (digits() == 0) {
-    return false;
-  }
-  if (at < text.size() && text[at] == '.' && (++at, digits() == 0)) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (digits() == 0) return false;
-  }
-  return at == text.size();
-}
-
 // A number's token, checked: the parser passes over one it is not asked to
 // convert, and takes the digits it needs of one it converts.
 std::string_view NumberToken(od::value value) {
@@ -118,7 +95,8 @@ std::string_view NumberToken(od::value value) {
          (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r')) {
     raw.remove_suffix(1);
   }
-  if (!IsJsonNumber(raw)) throw GrammarFault{Shown(raw) + " is not a JSON number", raw.data()};
+  if (base::JsonNumberFault(raw))
+    throw GrammarFault{Shown(raw) + " is not a JSON number", raw.data()};
   return raw;
 }
 
