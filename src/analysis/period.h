@@ -47,6 +47,8 @@ std::optional<CivilDate> PeriodEndOf(std::string_view dataDate);
 // The date as "YYYY-MM-DD", which sorts as the dates do.
 // REQUIRES: 0 <= date.year <= 9999 (as every date read here is).
 std::string IsoDate(CivilDate date);
+// The same of a day ("2023-11-03", as the SEC dates a filing).
+inline std::string IsoDate(Day day) { return IsoDate(DateOfDay(day)); }
 
 // Who a company file is about: the filer's CIK where the file was imported
 // from a filing, else its ticker (without regard to case), else its name.

@@ -225,7 +225,7 @@ std::optional<Real> ShownValue(int column, const CompanyInput& company, analysis
     const std::optional<analysis::CivilDate> end = analysis::PeriodEndOf(company.record.DataDate);
     if (!end) return std::nullopt;
     if (column == kFiscalYearColumn) return Real::FromInteger(end->year);
-    return Real::FromInteger(*analysis::DayOfDate(analysis::IsoDate(*end)));
+    return Real::FromInteger(analysis::DayOf(*end));
   }
   ExportValue value;
   std::string number;

@@ -127,9 +127,6 @@ bool IsCurrency(std::string_view unit) {
 
 bool IsTransitionForm(std::string_view form) { return form == "10-KT" || form == "10-KT/A"; }
 
-// YYYY-MM-DD, as the SEC dates a filing.
-std::string IsoDate(Day day) { return analysis::IsoDate(DateOfDay(day)); }
-
 // The filer's name as the name field holds it: its UTF-8 characters (a
 // control character, or a name that is no valid UTF-8, each a '?'), cut to
 // the field's characters.
@@ -565,7 +562,7 @@ YearSelection SelectFiscalYears(const CompanyFacts& facts, const YearChoices& ch
     const std::string_view used = own ? *own : basis.accn.value_or(period.latestAccn);
     if (const auto report = reports.find(used); report != reports.end()) {
       fiscal.filing = {std::string(used), std::string(report->second.form),
-                       IsoDate(report->second.filed)};
+                       analysis::IsoDate(report->second.filed)};
     }
 
     fiscal.texts[kNameText] = NameText(facts.entityName);

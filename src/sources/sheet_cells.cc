@@ -75,7 +75,7 @@ std::optional<Day> DayOfSheetDate(std::string_view cell) {
   if (const std::optional<Day> iso = DayOfDate(text)) return iso;
   const std::optional<CivilDate> date = analysis::PeriodEndOf(text);
   if (!date) return std::nullopt;
-  return DayOfDate(analysis::IsoDate(*date));
+  return analysis::DayOf(*date);
 }
 
 std::string DataDate(Day day) {

@@ -206,7 +206,7 @@ TrailingYearOutcome SelectTrailingYear(const CompanyFacts& facts, const FiscalYe
           ? std::string_view(latest.fileStem).substr(0, latest.fileStem.size() - yearSuffix.size())
           : std::string_view(latest.fileStem);
   const FilingUsed own{std::string(ownReport->accn), std::string(ownReport->form),
-                       analysis::IsoDate(DateOfDay(ownReport->filed))};
+                       analysis::IsoDate(ownReport->filed)};
   FiscalYear trailing{
       qDate.year, analysis::TrailingYearStem(companyStem, qDate), {}, {}, *before + 1, q, currency,
       own};
@@ -220,7 +220,7 @@ TrailingYearOutcome SelectTrailingYear(const CompanyFacts& facts, const FiscalYe
   outcome.filings.push_back(own);
   if (reportBefore && reportBefore->accn != ownReport->accn) {
     outcome.filings.push_back({std::string(reportBefore->accn), std::string(reportBefore->form),
-                               analysis::IsoDate(DateOfDay(reportBefore->filed))});
+                               analysis::IsoDate(reportBefore->filed)});
   }
   outcome.year = std::move(trailing);
   return outcome;
