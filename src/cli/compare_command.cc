@@ -57,7 +57,6 @@ namespace {
 
 int CompareUsageError(std::string_view line) { return UsageError(line, kCompareHelp.name); }
 
-constexpr int kUnknownWidth = 80;  // of output that is not a terminal
 constexpr std::string_view kMissingText = "-";
 
 // A row of the table: a report figure or a growth figure.

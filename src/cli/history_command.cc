@@ -61,7 +61,6 @@ constexpr std::string_view kHistoryOptionLines =
 constexpr std::string_view kDefaultFigures =
     "gross_income,net_income,eps,bvps,dividend,pm,roe,de,cr";
 constexpr std::string_view kDefaultChart = "gross_income";
-constexpr int kUnknownWidth = 80;
 constexpr int kCagrYears = 5;
 
 }  // namespace

@@ -43,6 +43,9 @@ struct TerminalSize {
   int rows;
 };
 
+// The width a table is fitted to when its output is not a terminal.
+inline constexpr int kUnknownWidth = 80;
+
 // The size of the terminal standard output is, none when it is not one.
 std::optional<TerminalSize> OutputTerminal();
 
