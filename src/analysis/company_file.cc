@@ -77,7 +77,9 @@ std::optional<std::string> FieldFault(const FileField& field, const MemberValue&
   if (!value.present) return fault("is missing");
   if (!value.isText) return fault("is not a text");
   std::size_t length = value.text.size();
-  if (field.utf8) {
+  // Most texts are printable ASCII, a character a byte, decoded no further.
+  if (!std::all_of(value.text.begin(), value.text.end(), IsPrintableAscii)) {
+    if (!field.utf8) return fault("has a non-printable character");
     // The document is valid UTF-8, but an escape can still make a control
     // character or half of a surrogate pair.
     const std::optional<std::u32string> characters = base::DecodeUtf8(value.text);
@@ -86,8 +88,6 @@ std::optional<std::string> FieldFault(const FileField& field, const MemberValue&
       return fault("has a non-printable character");
     }
     length = characters->size();
-  } else if (!std::all_of(value.text.begin(), value.text.end(), IsPrintableAscii)) {
-    return fault("has a non-printable character");
   }
   if (length > field.maxLength) {
     return fault("is longer than " + std::to_string(field.maxLength) + " characters");
