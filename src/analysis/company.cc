@@ -44,15 +44,19 @@ std::string Cut(const std::string& text, std::size_t maximum) { return text.subs
 }  // namespace
 
 CompanyRecord RecordFromTexts(const RecordTexts& texts) {
+  RecordFigures figures;
+  // A rejected text converts to 0, which is what the record takes; where the
+  // scan stopped does not matter here.
+  for (std::size_t i = 0; i < figures.size(); ++i) figures[i] = base::ParseReal(texts[3 + i]).value;
+  return RecordFromTexts(texts, figures);
+}
+
+CompanyRecord RecordFromTexts(const RecordTexts& texts, const RecordFigures& figures) {
   CompanyRecord record;
   record.CompanyName = base::Utf8Prefix(texts[0], kCompanyNameMax);
   record.Ticker = Cut(texts[1], kTickerMax);
   record.DataDate = Cut(texts[2], kDataDateMax);
-  // A rejected text converts to 0, which is what the record takes; where the
-  // scan stopped does not matter here.
-  for (int i = 0; i < kFigureCount; ++i) {
-    record.*kFigureFields[i].member = base::ParseReal(texts[3 + i]).value;
-  }
+  for (std::size_t i = 0; i < figures.size(); ++i) record.*kFigureFields[i].member = figures[i];
   return record;
 }
 

@@ -35,12 +35,12 @@ bool PowerAtMost(std::int64_t k, int side, int years, Real ratio) {
 
 std::optional<Real> YearValues::Value(GrowthBase base) const {
   if ((available_ & Bit(base)) == 0) return std::nullopt;
-  return values_[static_cast<std::size_t>(base)];
+  return Real::FromBytes(values_[static_cast<std::size_t>(base)]);
 }
 
 void YearValues::Set(GrowthBase base, Real value) {
   if (value.IsOverflow()) return;
-  values_[static_cast<std::size_t>(base)] = value;
+  values_[static_cast<std::size_t>(base)] = value.ToBytes();
   available_ |= Bit(base);
 }
 

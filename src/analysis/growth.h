@@ -27,14 +27,15 @@ inline constexpr int kGrowthBases = 6;
 // The values of one year that growth is measured on, as the report has
 // them: sales, net income, dividend and equity as typed, earnings and book
 // value per share as their figures compute them. A blank input, a figure
-// without a value or an overflow is not available.
+// without a value or an overflow is not available. Kept for every file of
+// a set, so each value is kept in its stored form.
 class YearValues {
  public:
   std::optional<Real> Value(GrowthBase base) const;
   void Set(GrowthBase base, Real value);
 
  private:
-  std::array<Real, kGrowthBases> values_{};
+  std::array<Real::Bytes, kGrowthBases> values_{};
   std::uint8_t available_ = 0;  // a bit for each base
 };
 YearValues YearValuesOf(const CompanyRecord& record, TextSet blanks);

@@ -163,21 +163,18 @@ void CompanyFilter::KeepBest(std::size_t count) {
 
 void CompanyFilter::Add(const CompanyInput& company) {
   if (!filter_.sort && filter_.top && passed_ == *filter_.top) return;
-  // Only a filter that reads values needs the blank texts: most reports have none.
-  const bool readsValues = !filter_.conditions.empty() || filter_.sort;
-  const analysis::TextSet blanks = readsValues ? analysis::BlankFigureTexts(company.texts) : 0;
   for (const Condition& condition : filter_.conditions) {
-    if (!Holds(condition, ShownValue(condition.column, company, blanks))) return;
+    if (!Holds(condition, ShownValue(condition.column, company))) return;
   }
   ++passed_;
   if (!filter_.sort) {
     use_(company);
     return;
   }
-  std::string fields;
-  PackCompany(fields, company.name, company.texts, company.growth);
-  kept_.push_back({ShownValue(filter_.sort->column, company, blanks), passed_, std::move(fields),
-                   company.origin});
+  std::string packed;
+  PackCompany(packed, company);
+  kept_.push_back(
+      {ShownValue(filter_.sort->column, company), passed_, std::move(packed), company.origin});
   // Beyond twice the count the worse half goes, so keeping costs a bounded
   // amount of memory and, spread over the companies, little time.
   if (filter_.top && kept_.size() / 2 >= *filter_.top) KeepBest(*filter_.top);
@@ -190,11 +187,9 @@ void CompanyFilter::Finish() {
             [this](const Kept& a, const Kept& b) { return KeptBefore(a, b); });
   UnpackedCompany unpacked;
   for (const Kept& company : kept_) {
-    std::string_view fields = company.fields;
-    UnpackCompany(fields, unpacked);
-    const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked.texts);
-    use_({unpacked.name, unpacked.texts, record, company.origin,
-          unpacked.hasGrowth ? &unpacked.growth : nullptr});
+    std::string_view packed = company.packed;
+    UnpackCompany(packed, unpacked);
+    use_(unpacked.Input(company.origin));
   }
   kept_.clear();
 }

@@ -103,7 +103,7 @@ class CompanyFilter {
   struct Kept {
     std::optional<analysis::Real> key;
     std::size_t order;   // in the order given
-    std::string fields;  // the name, then the nineteen texts, each after its length
+    std::string packed;  // packed_company.h
     analysis::CompanyOrigin origin;
   };
   bool KeptBefore(const Kept& a, const Kept& b) const;

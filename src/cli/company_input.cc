@@ -47,6 +47,13 @@ std::string InputName(const std::string& name) {
   return name == kStandardInputName ? "standard input" : base::QuotedName(name);
 }
 
+CompanyInput CompanyInputOf(const std::string& name, const analysis::RecordTexts& texts,
+                            const analysis::CompanyRecord& record,
+                            const analysis::CompanyOrigin& origin) {
+  return {name,   texts, record, origin, analysis::BlankFigureTexts(texts),
+          analysis::PeriodEndOf(record.DataDate)};
+}
+
 InputOutcome ForEachCompany(const CompanyFiles& files,
                             const std::function<void(const CompanyInput&)>& use) {
   InputOutcome outcome;
@@ -58,7 +65,7 @@ InputOutcome ForEachCompany(const CompanyFiles& files,
         }
         const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
         if (!file.texts) return file.error;
-        use({name, *file.texts, file.record, file.origin});
+        use(CompanyInputOf(name, *file.texts, file.record, file.origin));
         return std::nullopt;
       });
   return outcome;

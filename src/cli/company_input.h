@@ -6,13 +6,16 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/company.h"
 #include "analysis/company_file.h"
+#include "analysis/figure_table.h"
 #include "analysis/growth.h"
+#include "analysis/period.h"
 #include "cli/company_files.h"
 
 namespace quillmark::cli {
@@ -35,10 +38,19 @@ struct CompanyInput {
   // The file's currency and, for an imported company, its source: the
   // filer's number is origin.source->cik.
   const analysis::CompanyOrigin& origin;
+  // Which figure texts are blank (analysis::BlankFigureTexts) and the
+  // period end of the data date (analysis::PeriodEndOf), found once a file.
+  analysis::TextSet blanks = 0;
+  std::optional<analysis::CivilDate> periodEnd;
   // Its growth against the other files read (company_set.h); none for a
   // company read alone, whose growth figures are not available.
   const analysis::GrowthValues* growth = nullptr;
 };
+
+// A company as read from its parts, its blank texts and period end found.
+CompanyInput CompanyInputOf(const std::string& name, const analysis::RecordTexts& texts,
+                            const analysis::CompanyRecord& record,
+                            const analysis::CompanyOrigin& origin);
 
 struct InputOutcome {
   bool allRead = true;         // every name given was read

@@ -25,7 +25,7 @@ CompanySet::CompanySet(const CompanyFiles& files) {
   years_.Reserve(files.operands.size());
   read_ = ForEachCompany(files, [this](const CompanyInput& company) {
     packing_.clear();
-    PackCompany(packing_, company.name, company.texts, nullptr);
+    PackCompany(packing_, company);
     if (chunks_.empty() || chunks_.back().size() + packing_.size() > chunks_.back().capacity()) {
       chunks_.emplace_back().reserve(std::max(kChunkBytes, packing_.size()));
     }
@@ -38,8 +38,7 @@ CompanySet::CompanySet(const CompanyFiles& files) {
     const analysis::CompanyRecord& record = company.record;
     years_.Add(
         {analysis::CompanyIdentity(FilerCik(company.origin), record.Ticker, record.CompanyName),
-         analysis::PeriodEndOf(record.DataDate),
-         analysis::YearValuesOf(record, analysis::BlankFigureTexts(company.texts))});
+         company.periodEnd, analysis::YearValuesOf(record, company.blanks)});
   });
   years_.Group();
 }
@@ -48,11 +47,11 @@ void CompanySet::Hand(std::size_t file, const Use& use) const {
   const Place place = places_[file];
   std::string_view packed = std::string_view(chunks_[place.chunk]).substr(place.offset);
   UnpackCompany(packed, unpacked_);
-  const analysis::CompanyRecord record = analysis::RecordFromTexts(unpacked_.texts);
-  const analysis::GrowthValues growth = years_.GrowthOf(file);
+  unpacked_.growth = years_.GrowthOf(file);
+  unpacked_.hasGrowth = true;
   static const analysis::CompanyOrigin kTyped;  // a file of no origin
   const analysis::CompanyOrigin* origin = origins_[file].get();
-  use({unpacked_.name, unpacked_.texts, record, origin != nullptr ? *origin : kTyped, &growth});
+  use(unpacked_.Input(origin != nullptr ? *origin : kTyped));
 }
 
 void CompanySet::ForEach(bool latestOnly, const Use& use) const {

@@ -111,9 +111,8 @@ CompareCell CellOf(const FigureResult& result) {
   return {ShortFigureText(result.value), result.value};
 }
 
-CompareCell FigureCell(const Figure& figure, const CompanyInput& company,
-                       analysis::TextSet blanks) {
-  return CellOf(analysis::ShownFigure(figure, company.record, blanks));
+CompareCell FigureCell(const Figure& figure, const CompanyInput& company) {
+  return CellOf(analysis::ShownFigure(figure, company.record, company.blanks));
 }
 
 CompareCell GrowthCell(std::size_t index, const CompanyInput& company) {
@@ -208,10 +207,9 @@ int CompareCommand(int argc, char* argv[]) {
     columns.push_back(ColumnOf(company.record, company.name));
     currencies.emplace_back(analysis::CurrencyOf(company.origin));
     anyStated = anyStated || company.origin.currency.has_value();
-    const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const ChosenFigure& chosen = choice.figures[i];
-      rows[i].cells.push_back(chosen.figure != nullptr ? FigureCell(*chosen.figure, company, blanks)
+      rows[i].cells.push_back(chosen.figure != nullptr ? FigureCell(*chosen.figure, company)
                                                        : GrowthCell(chosen.growth, company));
     }
   });

@@ -119,20 +119,20 @@ void SetInputValue(const CompanyInput& company, int text, ExportValue& value, st
 }
 
 // The figure as exported into `value`, its text made in `text`.
-void SetFigureValue(const CompanyInput& company, const Figure& figure, analysis::TextSet blanks,
-                    ExportValue& value, base::FixedTextBuffer& text) {
+void SetFigureValue(const CompanyInput& company, const Figure& figure, ExportValue& value,
+                    base::FixedTextBuffer& text) {
   value.kind = Kind::kNotAvailable;
-  const analysis::FigureResult result = analysis::ShownFigure(figure, company.record, blanks);
+  const analysis::FigureResult result =
+      analysis::ShownFigure(figure, company.record, company.blanks);
   if (result.noValue) return;
   value.kind = result.value.IsOverflow() ? Kind::kOverflow : Kind::kNumber;
   value.text = analysis::FigureText(result.value, text);
 }
 
-// The period end and the fiscal year of `dataDate` into `periodEnd` and
+// The period end `end` and its fiscal year into `periodEnd` and
 // `fiscalYear`, made in `periodText` and `yearText`.
-void SetPeriodValues(std::string_view dataDate, ExportValue& periodEnd, ExportValue& fiscalYear,
-                     std::string& periodText, std::string& yearText) {
-  const std::optional<analysis::CivilDate> end = analysis::PeriodEndOf(dataDate);
+void SetPeriodValues(const std::optional<analysis::CivilDate>& end, ExportValue& periodEnd,
+                     ExportValue& fiscalYear, std::string& periodText, std::string& yearText) {
   if (!end) {
     periodEnd.kind = fiscalYear.kind = Kind::kNotAvailable;
     return;
@@ -204,25 +204,24 @@ void FillExportRow(const CompanyInput& company, ExportRow& row) {
   values[kFirstExportedText] = {Kind::kText, record.CompanyName};
   values[kFirstExportedText + 1] = {Kind::kText, record.Ticker};
   values[kFirstExportedText + 2] = {Kind::kText, record.DataDate};
-  SetPeriodValues(record.DataDate, values[kPeriodEndColumn], values[kFiscalYearColumn],
+  SetPeriodValues(company.periodEnd, values[kPeriodEndColumn], values[kFiscalYearColumn],
                   row.periodEnd_, row.fiscalYear_);
   for (int text = kFirstFigureText; text < analysis::kRecordTexts; ++text) {
     SetInputValue(company, text, values[static_cast<std::size_t>(kFirstExportedText) + text],
                   row.numbers_[static_cast<std::size_t>(text - kFirstFigureText)]);
   }
   values[kCurrencyColumn] = {Kind::kText, analysis::CurrencyOf(company.origin)};
-  const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
   for (std::size_t i = 0; i < kFigures.size(); ++i) {
-    SetFigureValue(company, kFigures[i], blanks, values[kFirstExportedFigure + i], row.figures_[i]);
+    SetFigureValue(company, kFigures[i], values[kFirstExportedFigure + i], row.figures_[i]);
   }
   for (std::size_t i = 0; i < analysis::kGrowthFigures.size(); ++i) {
     SetGrowthValue(company, i, values[kFirstExportedGrowth + i], row.growth_[i]);
   }
 }
 
-std::optional<Real> ShownValue(int column, const CompanyInput& company, analysis::TextSet blanks) {
+std::optional<Real> ShownValue(int column, const CompanyInput& company) {
   if (column == kPeriodEndColumn || column == kFiscalYearColumn) {
-    const std::optional<analysis::CivilDate> end = analysis::PeriodEndOf(company.record.DataDate);
+    const std::optional<analysis::CivilDate>& end = company.periodEnd;
     if (!end) return std::nullopt;
     if (column == kFiscalYearColumn) return Real::FromInteger(end->year);
     return Real::FromInteger(analysis::DayOf(*end));
@@ -234,7 +233,7 @@ std::optional<Real> ShownValue(int column, const CompanyInput& company, analysis
     SetGrowthValue(company, static_cast<std::size_t>(column - kFirstExportedGrowth), value, text);
   } else if (column >= kFirstExportedFigure) {
     SetFigureValue(company, kFigures[static_cast<std::size_t>(column - kFirstExportedFigure)],
-                   blanks, value, text);
+                   value, text);
   } else if (IsNumberColumn(column)) {
     SetInputValue(company, column - kFirstExportedText, value, number);
   }

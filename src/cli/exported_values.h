@@ -95,11 +95,10 @@ std::string ExportedNumber(std::string_view typed);
 // Fills `row` with the values of `company`.
 void FillExportRow(const CompanyInput& company, ExportRow& row);
 
-// The value `column` shows for `company`, whose blank figure texts are
-// `blanks`: the exported number's value, the period end's day
-// (analysis::DayOfDate), nothing when it is not available, beyond the number
-// range or a text (a name, a ticker, the data date as typed).
-std::optional<analysis::Real> ShownValue(int column, const CompanyInput& company,
-                                         analysis::TextSet blanks);
+// The value `column` shows for `company`: the exported number's value, the
+// period end's day (analysis::DayOf), nothing when it is not available,
+// beyond the number range or a text (a name, a ticker, the data date as
+// typed).
+std::optional<analysis::Real> ShownValue(int column, const CompanyInput& company);
 
 }  // namespace quillmark::cli

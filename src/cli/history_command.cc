@@ -163,9 +163,8 @@ CompanyHistory HistoryOf(const CompanySet& set, const std::vector<std::size_t>& 
   CompanyHistory history;
   std::size_t at = 0;
   set.ForEachOf(files, [&](const CompanyInput& company) {
-    const analysis::TextSet blanks = analysis::BlankFigureTexts(company.texts);
     for (const RowValue& row : measured)
-      valueOf[at].push_back(ShownValue(ExportColumnOf(row.named), company, blanks));
+      valueOf[at].push_back(ShownValue(ExportColumnOf(row.named), company));
     history.name =
         company.record.CompanyName.empty() ? company.record.Ticker : company.record.CompanyName;
     ++at;

@@ -39,32 +39,67 @@ std::string_view NextField(std::string_view& packed) {
   return field;
 }
 
+template <typename Value>
+char* WriteValue(char* at, const Value& value) {
+  std::memcpy(at, &value, sizeof value);
+  return at + sizeof value;
+}
+template <typename Value>
+Value NextValue(std::string_view& packed) {
+  Value value;
+  std::memcpy(&value, packed.data(), sizeof value);
+  packed.remove_prefix(sizeof value);
+  return value;
+}
+
+// The record's figures: which are the overflow value, then the stored form
+// of each (of an overflow, zero's).
+using OverflowSet = std::uint16_t;
+static_assert(analysis::kFigureCount <= 16);
+constexpr std::size_t kFiguresRoom =
+    sizeof(OverflowSet) + analysis::kFigureCount * sizeof(Real::Bytes);
+
+// The period end as its day, this for none.
+constexpr analysis::Day kNoPeriodEnd = INT32_MAX;
+
 // A growth value: a mark, then for a number its stored form.
 enum class Mark : char { kNoGrowth, kGrowth, kNotAvailable, kOverflow, kNumber };
 
 }  // namespace
 
-void PackCompany(std::string& packed, std::string_view name, const analysis::RecordTexts& texts,
-                 const analysis::GrowthValues* growth) {
+void PackCompany(std::string& packed, const CompanyInput& company) {
+  const analysis::RecordTexts& texts = company.texts;
   // Made in place in one piece, sized first for the longest it can be.
-  std::size_t room = (1 + texts.size()) * kLengthRoom + name.size() + 1;
+  std::size_t room = (1 + texts.size()) * kLengthRoom + company.name.size() + kFiguresRoom +
+                     sizeof company.blanks + sizeof kNoPeriodEnd + 1;
   for (const std::string& text : texts) room += text.size();
-  if (growth != nullptr) room += growth->size() * (1 + sizeof(Real::Bytes));
+  if (company.growth != nullptr) room += company.growth->size() * (1 + sizeof(Real::Bytes));
   const std::size_t start = packed.size();
   packed.resize(start + room);
-  char* at = WriteField(packed.data() + start, name);
+  char* at = WriteField(packed.data() + start, company.name);
   for (const std::string& text : texts) at = WriteField(at, text);
-  *at++ = static_cast<char>(growth != nullptr ? Mark::kGrowth : Mark::kNoGrowth);
-  if (growth != nullptr) {
-    for (const std::optional<Real>& value : *growth) {
+
+  OverflowSet overflows = 0;
+  char* const overflowsAt = at;
+  at += sizeof overflows;
+  for (std::size_t i = 0; i < analysis::kFigureFields.size(); ++i) {
+    const Real figure = company.record.*analysis::kFigureFields[i].member;
+    if (figure.IsOverflow()) overflows |= static_cast<OverflowSet>(1U << i);
+    at = WriteValue(at, figure.IsOverflow() ? Real::Bytes{} : figure.ToBytes());
+  }
+  WriteValue(overflowsAt, overflows);
+  at = WriteValue(at, company.blanks);
+  at = WriteValue(at, company.periodEnd ? analysis::DayOf(*company.periodEnd) : kNoPeriodEnd);
+
+  *at++ = static_cast<char>(company.growth != nullptr ? Mark::kGrowth : Mark::kNoGrowth);
+  if (company.growth != nullptr) {
+    for (const std::optional<Real>& value : *company.growth) {
       if (!value || value->IsOverflow()) {
         *at++ = static_cast<char>(!value ? Mark::kNotAvailable : Mark::kOverflow);
         continue;
       }
       *at++ = static_cast<char>(Mark::kNumber);
-      const Real::Bytes bytes = value->ToBytes();
-      std::memcpy(at, bytes.data(), bytes.size());
-      at += bytes.size();
+      at = WriteValue(at, value->ToBytes());
     }
   }
   packed.resize(static_cast<std::size_t>(at - packed.data()));
@@ -83,6 +118,20 @@ void Assign(std::string& text, std::string_view field) {
 void UnpackCompany(std::string_view& packed, UnpackedCompany& company) {
   Assign(company.name, NextField(packed));
   for (std::string& text : company.texts) Assign(text, NextField(packed));
+
+  const auto overflows = NextValue<OverflowSet>(packed);
+  analysis::RecordFigures figures;
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const auto bytes = NextValue<Real::Bytes>(packed);
+    figures[i] = (overflows & (1U << i)) != 0 ? Real::Overflow() : Real::FromBytes(bytes);
+  }
+  company.record = analysis::RecordFromTexts(company.texts, figures);
+  company.blanks = NextValue<analysis::TextSet>(packed);
+  const auto periodEnd = NextValue<analysis::Day>(packed);
+  company.periodEnd = periodEnd == kNoPeriodEnd
+                          ? std::nullopt
+                          : std::optional<analysis::CivilDate>(analysis::DateOfDay(periodEnd));
+
   const auto mark = [&packed] {
     const auto m = static_cast<Mark>(packed.front());
     packed.remove_prefix(1);
@@ -93,13 +142,7 @@ void UnpackCompany(std::string_view& packed, UnpackedCompany& company) {
   for (std::optional<Real>& value : company.growth) {
     switch (mark()) {
       case Mark::kOverflow: value = Real::Overflow(); break;
-      case Mark::kNumber: {
-        Real::Bytes bytes{};
-        std::memcpy(bytes.data(), packed.data(), bytes.size());
-        packed.remove_prefix(bytes.size());
-        value = Real::FromBytes(bytes);
-        break;
-      }
+      case Mark::kNumber: value = Real::FromBytes(NextValue<Real::Bytes>(packed)); break;
       default: value = std::nullopt; break;
     }
   }

@@ -1,28 +1,44 @@
-// A company's name, texts and growth packed into one string: a fraction of
-// the memory of twenty strings of their own, for the commands that keep
-// many companies until the end.
+// A company read, all of it but its origin, packed into one string: a
+// fraction of the memory of its strings and record, for the commands that
+// keep many companies until the end. Its figures are kept converted, so
+// unpacking converts no text a second time.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "analysis/company.h"
+#include "analysis/figure_table.h"
 #include "analysis/growth.h"
+#include "analysis/period.h"
+#include "cli/company_input.h"
 
 namespace quillmark::cli {
 
-// Appends the packed form of a company to `packed`.
-void PackCompany(std::string& packed, std::string_view name, const analysis::RecordTexts& texts,
-                 const analysis::GrowthValues* growth);
+// Appends the packed form of `company` to `packed`, with its growth when
+// it has any.
+void PackCompany(std::string& packed, const CompanyInput& company);
 
-// A company unpacked from the front of `packed`, which then holds what
-// follows it. REQUIRES: `packed` starts with what PackCompany appended.
+// A company unpacked, its strings keeping their buffers for the next.
 struct UnpackedCompany {
   std::string name;
   analysis::RecordTexts texts;
+  analysis::CompanyRecord record;
+  analysis::TextSet blanks = 0;
+  std::optional<analysis::CivilDate> periodEnd;
   bool hasGrowth = false;
   analysis::GrowthValues growth;
+
+  // The company as read, from `origin`: valid while both are unchanged.
+  CompanyInput Input(const analysis::CompanyOrigin& origin) const {
+    return {name, texts, record, origin, blanks, periodEnd, hasGrowth ? &growth : nullptr};
+  }
 };
+
+// Unpacks the company at the front of `packed` into `company`; `packed`
+// then holds what follows it. REQUIRES: `packed` starts with what
+// PackCompany appended.
 void UnpackCompany(std::string_view& packed, UnpackedCompany& company);
 
 }  // namespace quillmark::cli

@@ -48,10 +48,10 @@ TEST(FillExportRow, GivesEachInputFigureItsExportedNumber) {
   const std::string name = "c.qmk";
   ExportRow row;
   const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
-  FillExportRow({name, texts, before, kTyped}, row);
+  FillExportRow(CompanyInputOf(name, texts, before, kTyped), row);
   std::copy(figures.begin(), figures.end(), texts.begin() + analysis::kFirstFigureText);
   const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-  FillExportRow({name, texts, record, kTyped}, row);
+  FillExportRow(CompanyInputOf(name, texts, record, kTyped), row);
   for (int i = analysis::kFirstFigureText; i < analysis::kRecordTexts; ++i) {
     const std::string& text = texts[static_cast<std::size_t>(i)];
     SCOPED_TRACE(text);
@@ -87,10 +87,10 @@ TEST(FillExportRow, GivesThePeriodEndAndTheFiscalYearOfTheDataDate) {
     texts[0] = "Before Ltd";
     texts[2] = "06/30/90";
     const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
-    FillExportRow({name, texts, before, kTyped}, row);
+    FillExportRow(CompanyInputOf(name, texts, before, kTyped), row);
     texts[2] = c.dataDate;
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    const CompanyInput company{name, texts, record, kTyped};
+    const CompanyInput company = CompanyInputOf(name, texts, record, kTyped);
     FillExportRow(company, row);
     EXPECT_EQ(row[kFirstExportedText + 2].text, record.DataDate);
     const ExportValue& periodEnd = row[kPeriodEndColumn];
@@ -100,14 +100,14 @@ TEST(FillExportRow, GivesThePeriodEndAndTheFiscalYearOfTheDataDate) {
     if (c.periodEnd == nullptr) {
       EXPECT_EQ(periodEnd.kind, ExportValue::Kind::kNotAvailable);
       EXPECT_EQ(fiscalYear.kind, ExportValue::Kind::kNotAvailable);
-      EXPECT_FALSE(ShownValue(kFiscalYearColumn, company, 0));
+      EXPECT_FALSE(ShownValue(kFiscalYearColumn, company));
       continue;
     }
     EXPECT_EQ(periodEnd.kind, ExportValue::Kind::kText);
     EXPECT_EQ(periodEnd.text, c.periodEnd);
     EXPECT_EQ(fiscalYear.kind, ExportValue::Kind::kNumber);
     EXPECT_EQ(fiscalYear.text, c.fiscalYear);
-    EXPECT_EQ(ShownValue(kFiscalYearColumn, company, 0), base::ParseReal(c.fiscalYear).value);
+    EXPECT_EQ(ShownValue(kFiscalYearColumn, company), base::ParseReal(c.fiscalYear).value);
   }
 }
 
