@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <utility>
@@ -43,6 +44,22 @@ std::array<FileField, kRecordTexts> MakeFileFields() {
 }
 
 bool IsPrintableAscii(char c) { return c >= ' ' && c <= '~'; }
+// Every text of every file is looked at, so eight bytes at a time: a byte
+// b is printable when its top bit, that of b - 20h and that of b + 1 are all
+// clear. Where every byte is printable no byte borrows from or carries into
+// the next, and where one is not, the lowest such byte shows it.
+bool IsPrintableAscii(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x80 * kOnes;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + i, sizeof bytes);
+    if (((bytes | (bytes - 0x20 * kOnes) | (bytes + kOnes)) & kTops) != 0) return false;
+  }
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
+                     [](char c) { return IsPrintableAscii(c); });
+}
 
 bool IsCurrencyCode(std::string_view code) {
   return code.size() == 3 &&
@@ -78,7 +95,7 @@ std::optional<std::string> FieldFault(const FileField& field, const MemberValue&
   if (!value.isText) return fault("is not a text");
   std::size_t length = value.text.size();
   // Most texts are printable ASCII, a character a byte, decoded no further.
-  if (!std::all_of(value.text.begin(), value.text.end(), IsPrintableAscii)) {
+  if (!IsPrintableAscii(value.text)) {
     if (!field.utf8) return fault("has a non-printable character");
     // The document is valid UTF-8, but an escape can still make a control
     // character or half of a surrogate pair.
@@ -283,7 +300,7 @@ class TopLevelReader {
       seen |= bit;
       std::string_view text;
       const bool isText = member.get_string().get(text) == simdjson::SUCCESS;
-      const bool printable = isText && std::all_of(text.begin(), text.end(), IsPrintableAscii);
+      const bool printable = isText && IsPrintableAscii(text);
       if (name == "CIK") {
         std::uint64_t cik = 0;
         if (member.get_uint64().get(cik) != simdjson::SUCCESS || cik == 0 || cik > kLargestCik)
@@ -325,7 +342,7 @@ class TopLevelReader {
         return false;
       }
       if (member.get_string().get(text) != simdjson::SUCCESS || text.size() > kSourceTagMax ||
-          !std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
+          !IsPrintableAscii(text)) {
         fault("has a tag for " + std::string(name) + " that is not a text of at most " +
               std::to_string(kSourceTagMax) + " printable characters");
         return false;

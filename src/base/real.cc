@@ -90,11 +90,17 @@ struct Real::Ops {
   }
 };
 
+// The stored form is read for every figure a command keeps, so the five
+// significand bytes are put together in one expression, which the compiler
+// makes one load.
 Real Real::FromBytes(const Bytes& bytes) {
   if (bytes[0] == 0) return Real();
-  std::uint64_t significand = bytes[5] & 0x7F;
-  for (int i = 4; i >= 1; --i) significand = (significand << 8) | bytes[i];
-  return Real((bytes[5] & 0x80) != 0, bytes[0], significand | kLeadingBit);
+  const auto byte = [&bytes](std::size_t i, int shift) {
+    return static_cast<std::uint64_t>(bytes[i]) << shift;
+  };
+  const std::uint64_t stored = byte(1, 0) | byte(2, 8) | byte(3, 16) | byte(4, 24) | byte(5, 32);
+  constexpr std::uint64_t kSign = std::uint64_t{0x80} << 32;
+  return Real((stored & kSign) != 0, bytes[0], (stored & ~kSign) | kLeadingBit);
 }
 
 Real::Bytes Real::ToBytes() const {

@@ -24,14 +24,13 @@ CompanySet::CompanySet(const CompanyFiles& files) {
   places_.reserve(files.operands.size());
   years_.Reserve(files.operands.size());
   read_ = ForEachCompany(files, [this](const CompanyInput& company) {
-    packing_.clear();
-    PackCompany(packing_, company);
-    if (chunks_.empty() || chunks_.back().size() + packing_.size() > chunks_.back().capacity()) {
-      chunks_.emplace_back().reserve(std::max(kChunkBytes, packing_.size()));
+    const std::size_t room = PackedRoom(company);
+    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < room) {
+      chunks_.emplace_back().reserve(std::max(kChunkBytes, room));
     }
     places_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1),
                        static_cast<std::uint32_t>(chunks_.back().size())});
-    chunks_.back() += packing_;
+    PackCompany(chunks_.back(), company);
     const bool hasOrigin = company.origin != analysis::CompanyOrigin{};
     origins_.push_back(hasOrigin ? std::make_unique<const analysis::CompanyOrigin>(company.origin)
                                  : nullptr);

@@ -57,10 +57,10 @@ class CompanySet {
   };
 
   InputOutcome read_;
-  // Every file's packed form, one after another, in chunks that never move.
+  // Every file's packed form, one after another, in chunks that never move,
+  // each packed in place.
   std::vector<std::string> chunks_;
   std::vector<Place> places_;
-  std::string packing_;  // the file being packed
   // Each file's origin, where it has one (an imported file): most have none.
   std::vector<std::unique_ptr<const analysis::CompanyOrigin>> origins_;
   analysis::CompanyYears years_;

@@ -67,17 +67,20 @@ enum class Mark : char { kNoGrowth, kGrowth, kNotAvailable, kOverflow, kNumber }
 
 }  // namespace
 
-void PackCompany(std::string& packed, const CompanyInput& company) {
-  const analysis::RecordTexts& texts = company.texts;
-  // Made in place in one piece, sized first for the longest it can be.
-  std::size_t room = (1 + texts.size()) * kLengthRoom + company.name.size() + kFiguresRoom +
-                     sizeof company.blanks + sizeof kNoPeriodEnd + 1;
-  for (const std::string& text : texts) room += text.size();
+std::size_t PackedRoom(const CompanyInput& company) {
+  std::size_t room = (1 + company.texts.size()) * kLengthRoom + company.name.size() +
+                     kFiguresRoom + sizeof company.blanks + sizeof kNoPeriodEnd + 1;
+  for (const std::string& text : company.texts) room += text.size();
   if (company.growth != nullptr) room += company.growth->size() * (1 + sizeof(Real::Bytes));
+  return room;
+}
+
+void PackCompany(std::string& packed, const CompanyInput& company) {
+  // Made in place in one piece, sized first for the longest it can be.
   const std::size_t start = packed.size();
-  packed.resize(start + room);
+  packed.resize(start + PackedRoom(company));
   char* at = WriteField(packed.data() + start, company.name);
-  for (const std::string& text : texts) at = WriteField(at, text);
+  for (const std::string& text : company.texts) at = WriteField(at, text);
 
   OverflowSet overflows = 0;
   char* const overflowsAt = at;

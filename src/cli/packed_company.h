@@ -16,8 +16,10 @@
 
 namespace quillmark::cli {
 
+// The most PackCompany appends for `company`.
+std::size_t PackedRoom(const CompanyInput& company);
 // Appends the packed form of `company` to `packed`, with its growth when
-// it has any.
+// it has any; where `packed` has PackedRoom to spare, in place.
 void PackCompany(std::string& packed, const CompanyInput& company);
 
 // A company unpacked, its strings keeping their buffers for the next.

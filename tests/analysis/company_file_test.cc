@@ -390,5 +390,31 @@ TEST(CompanyFile, ABrokenOrHostileDocumentIsRefusedWithItsFirstFault) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.document), c.error) << c.what;
 }
 
+// Texts are looked at eight bytes at a time: a byte just outside the
+// printable range is told wherever it falls, and the bytes at its edges
+// are taken wherever they fall.
+TEST(CompanyFile, AByteOutsidePrintableAsciiIsToldWhereverItFalls) {
+  const auto with = [](const char* name, const std::string& text) {
+    Json document = ExampleDocument();
+    document[name] = text;
+    return document.dump();
+  };
+  for (std::size_t at = 0; at < 20; ++at) {
+    for (const char bad : {'\x1f', '\x7f'}) {
+      std::string figure(20, '1');
+      figure[at] = bad;
+      EXPECT_EQ(ErrorOf(with("NetIncome", figure)),
+                "field NetIncome has a non-printable character")
+          << at << " " << static_cast<int>(bad);
+    }
+  }
+  for (std::size_t at = 0; at < 8; ++at) {
+    for (const char edge : {' ', '~'}) {
+      std::string date(8, '1');
+      date[at] = edge;
+      EXPECT_EQ(ErrorOf(with("DataDate", date)), "<accepted>") << at << " " << edge;
+    }
+  }
+}
 }  // namespace
 }  // namespace quillmark::analysis
