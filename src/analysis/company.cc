@@ -1,5 +1,7 @@
 #include "analysis/company.h"
 
+#include <algorithm>
+
 #include "base/utf8.h"
 
 namespace quillmark::analysis {
@@ -39,19 +41,33 @@ void Store(const RecordTexts& texts) {
   Stored = true;
 }
 
-std::string Cut(const std::string& text, std::size_t maximum) { return text.substr(0, maximum); }
+std::string Cut(std::string_view text, std::size_t maximum) {
+  return std::string(text.substr(0, maximum));
+}
 
 }  // namespace
+
+RecordTextViews ViewsOf(const RecordTexts& texts) {
+  RecordTextViews views;
+  std::copy(texts.begin(), texts.end(), views.begin());
+  return views;
+}
+
+RecordTexts TextsOf(const RecordTextViews& views) {
+  RecordTexts texts;
+  std::copy(views.begin(), views.end(), texts.begin());
+  return texts;
+}
 
 CompanyRecord RecordFromTexts(const RecordTexts& texts) {
   RecordFigures figures;
   // A rejected text converts to 0, which is what the record takes; where the
   // scan stopped does not matter here.
   for (std::size_t i = 0; i < figures.size(); ++i) figures[i] = base::ParseReal(texts[3 + i]).value;
-  return RecordFromTexts(texts, figures);
+  return RecordFromTexts(ViewsOf(texts), figures);
 }
 
-CompanyRecord RecordFromTexts(const RecordTexts& texts, const RecordFigures& figures) {
+CompanyRecord RecordFromTexts(const RecordTextViews& texts, const RecordFigures& figures) {
   CompanyRecord record;
   record.CompanyName = base::Utf8Prefix(texts[0], kCompanyNameMax);
   record.Ticker = Cut(texts[1], kTickerMax);

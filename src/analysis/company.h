@@ -56,6 +56,10 @@ extern const std::array<FigureField, kFigureCount> kFigureFields;
 // then the sixteen figures in record order.
 inline constexpr int kRecordTexts = 19;
 using RecordTexts = std::array<std::string, kRecordTexts>;
+// The same texts where they are kept elsewhere.
+using RecordTextViews = std::array<std::string_view, kRecordTexts>;
+RecordTextViews ViewsOf(const RecordTexts& texts);
+RecordTexts TextsOf(const RecordTextViews& views);
 
 // The record `texts` make: the three texts cut to their maxima, each figure
 // text converted with ParseReal (a rejected text gives 0).
@@ -63,7 +67,7 @@ CompanyRecord RecordFromTexts(const RecordTexts& texts);
 // The same record made again from its texts and `figures`, the record's
 // figures in record order, which are not converted a second time.
 using RecordFigures = std::array<Real, kFigureCount>;
-CompanyRecord RecordFromTexts(const RecordTexts& texts, const RecordFigures& figures);
+CompanyRecord RecordFromTexts(const RecordTextViews& texts, const RecordFigures& figures);
 
 // Where an imported company's figures came from: the filer, the filing,
 // and the tag each figure was taken from.

@@ -281,7 +281,7 @@ std::string_view FigureText(Real value, base::FixedTextBuffer& buffer) {
   return base::FixedText(value, kDecimals, buffer);
 }
 
-TextSet BlankFigureTexts(const RecordTexts& texts) {
+TextSet BlankFigureTexts(const RecordTextViews& texts) {
   TextSet blanks = 0;
   for (int i = kFirstFigureText; i < kRecordTexts; ++i) {
     if (TrimBlanks(texts[static_cast<std::size_t>(i)]).empty()) blanks |= TextBit(i);

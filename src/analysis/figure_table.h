@@ -86,7 +86,8 @@ std::string_view FigureText(Real value, base::FixedTextBuffer& buffer);
 // The figure texts of `texts` that are blank: a figure computed from one of
 // them is not available (the screen takes a blank as 0; the command line
 // does not make a figure from nothing).
-TextSet BlankFigureTexts(const RecordTexts& texts);
+TextSet BlankFigureTexts(const RecordTextViews& texts);
+inline TextSet BlankFigureTexts(const RecordTexts& texts) { return BlankFigureTexts(ViewsOf(texts)); }
 // Whether `figure` can be computed without a blank input.
 inline bool IsAvailable(const Figure& figure, TextSet blanks) {
   return (figure.inputs & blanks) == 0;

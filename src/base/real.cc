@@ -16,7 +16,7 @@ namespace {
 
 __extension__ typedef unsigned __int128 u128;
 
-constexpr int kSignificandBits = 40;
+constexpr int kSignificandBits = Real::kSignificandBits;
 constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << (kSignificandBits - 1);
 constexpr int kMinExponent = 1;    // biased: 2^-128
 constexpr int kMaxExponent = 255;  // biased: just below 2^127
@@ -89,29 +89,6 @@ struct Real::Ops {
     if (bits < 128) fraction = static_cast<std::uint64_t>((u128{rest} * kScale) >> bits);
   }
 };
-
-// The stored form is read for every figure a command keeps, so the five
-// significand bytes are put together in one expression, which the compiler
-// makes one load.
-Real Real::FromBytes(const Bytes& bytes) {
-  if (bytes[0] == 0) return Real();
-  const auto byte = [&bytes](std::size_t i, int shift) {
-    return static_cast<std::uint64_t>(bytes[i]) << shift;
-  };
-  const std::uint64_t stored = byte(1, 0) | byte(2, 8) | byte(3, 16) | byte(4, 24) | byte(5, 32);
-  constexpr std::uint64_t kSign = std::uint64_t{0x80} << 32;
-  return Real((stored & kSign) != 0, bytes[0], (stored & ~kSign) | kLeadingBit);
-}
-
-Real::Bytes Real::ToBytes() const {
-  Bytes bytes{};
-  if (exponent_ == 0) return bytes;
-  bytes[0] = static_cast<std::uint8_t>(exponent_);
-  std::uint64_t fraction = significand_ & ~kLeadingBit;
-  for (int i = 1; i <= 5; ++i, fraction >>= 8) bytes[i] = static_cast<std::uint8_t>(fraction);
-  if (negative_) bytes[5] |= 0x80;
-  return bytes;
-}
 
 Real Real::FromInteger(std::int64_t value) {
   const auto magnitude = static_cast<std::uint64_t>(value);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ struct FixedTextBuffer;
 class Real {
  public:
   using Bytes = std::array<std::uint8_t, 6>;
+  static constexpr int kSignificandBits = 40;
 
   // Zero.
   constexpr Real() = default;
@@ -70,11 +72,33 @@ class Real {
   constexpr Real(bool negative, int exponent, std::uint64_t significand)
       : negative_(negative), exponent_(exponent), significand_(significand) {}
 
+  static constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << (kSignificandBits - 1);
+  static constexpr std::uint64_t kStoredSign = std::uint64_t{0x80} << 32;
+
   bool negative_ = false;
   bool overflow_ = false;
   int exponent_ = 0;               // biased, 1..255; 0 for zero
   std::uint64_t significand_ = 0;  // 40 bits, bit 39 the leading one
 };
+
+// The stored form is made and read for every figure a command keeps, so
+// both are inline, the five significand bytes put together in one
+// expression each, which the compiler makes one load or store.
+inline Real Real::FromBytes(const Bytes& bytes) {
+  if (bytes[0] == 0) return Real();
+  const auto byte = [&bytes](std::size_t i, int shift) {
+    return static_cast<std::uint64_t>(bytes[i]) << shift;
+  };
+  const std::uint64_t stored = byte(1, 0) | byte(2, 8) | byte(3, 16) | byte(4, 24) | byte(5, 32);
+  return Real((stored & kStoredSign) != 0, bytes[0], (stored & ~kStoredSign) | kLeadingBit);
+}
+
+inline Real::Bytes Real::ToBytes() const {
+  if (exponent_ == 0) return {};
+  const std::uint64_t stored = (significand_ & ~kLeadingBit) | (negative_ ? kStoredSign : 0);
+  const auto byte = [stored](int shift) { return static_cast<std::uint8_t>(stored >> shift); };
+  return {static_cast<std::uint8_t>(exponent_), byte(0), byte(8), byte(16), byte(24), byte(32)};
+}
 
 struct ParseResult {
   Real value;

@@ -50,7 +50,8 @@ std::string InputName(const std::string& name) {
 CompanyInput CompanyInputOf(const std::string& name, const analysis::RecordTexts& texts,
                             const analysis::CompanyRecord& record,
                             const analysis::CompanyOrigin& origin) {
-  return {name,   texts, record, origin, analysis::BlankFigureTexts(texts),
+  const analysis::RecordTextViews views = analysis::ViewsOf(texts);
+  return {name,   views, record, origin, analysis::BlankFigureTexts(views),
           analysis::PeriodEndOf(record.DataDate)};
 }
 

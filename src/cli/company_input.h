@@ -30,10 +30,10 @@ analysis::CompanyFileOutcome ReadCompanyInput(const std::string& name);
 std::string InputName(const std::string& name);
 
 // One company read from the command line, valid during the call it is
-// handed to.
+// handed to: its texts are views of where they are kept.
 struct CompanyInput {
   const std::string& name;                // as given
-  const analysis::RecordTexts& texts;     // as the file holds them
+  analysis::RecordTextViews texts;        // as the file holds them
   const analysis::CompanyRecord& record;  // made from the texts
   // The file's currency and, for an imported company, its source: the
   // filer's number is origin.source->cik.

@@ -320,7 +320,7 @@ bool IsDigits(std::string_view text) {
 
 // Whether the company of `texts` is the one `wanted` (a ticker or a CIK) names.
 bool IsCompanyNamed(const CompanyInput& company, std::string_view wanted) {
-  const analysis::RecordTexts& texts = company.texts;
+  const analysis::RecordTextViews& texts = company.texts;
   if (IsDigits(wanted) && analysis::CompanyIdentity(FilerCik(company.origin), "", "") ==
                               analysis::CompanyIdentity(wanted, "", "")) {
     return true;

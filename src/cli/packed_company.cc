@@ -70,7 +70,7 @@ enum class Mark : char { kNoGrowth, kGrowth, kNotAvailable, kOverflow, kNumber }
 std::size_t PackedRoom(const CompanyInput& company) {
   std::size_t room = (1 + company.texts.size()) * kLengthRoom + company.name.size() +
                      kFiguresRoom + sizeof company.blanks + sizeof kNoPeriodEnd + 1;
-  for (const std::string& text : company.texts) room += text.size();
+  for (const std::string_view text : company.texts) room += text.size();
   if (company.growth != nullptr) room += company.growth->size() * (1 + sizeof(Real::Bytes));
   return room;
 }
@@ -80,7 +80,7 @@ void PackCompany(std::string& packed, const CompanyInput& company) {
   const std::size_t start = packed.size();
   packed.resize(start + PackedRoom(company));
   char* at = WriteField(packed.data() + start, company.name);
-  for (const std::string& text : company.texts) at = WriteField(at, text);
+  for (const std::string_view text : company.texts) at = WriteField(at, text);
 
   OverflowSet overflows = 0;
   char* const overflowsAt = at;
@@ -120,7 +120,7 @@ void Assign(std::string& text, std::string_view field) {
 
 void UnpackCompany(std::string_view& packed, UnpackedCompany& company) {
   Assign(company.name, NextField(packed));
-  for (std::string& text : company.texts) Assign(text, NextField(packed));
+  for (std::string_view& text : company.texts) text = NextField(packed);
 
   const auto overflows = NextValue<OverflowSet>(packed);
   analysis::RecordFigures figures;

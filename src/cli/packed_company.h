@@ -22,17 +22,19 @@ std::size_t PackedRoom(const CompanyInput& company);
 // it has any; where `packed` has PackedRoom to spare, in place.
 void PackCompany(std::string& packed, const CompanyInput& company);
 
-// A company unpacked, its strings keeping their buffers for the next.
+// A company unpacked: its texts are views of the packed form, valid while
+// that is unchanged; its strings keep their buffers for the next.
 struct UnpackedCompany {
   std::string name;
-  analysis::RecordTexts texts;
+  analysis::RecordTextViews texts;
   analysis::CompanyRecord record;
   analysis::TextSet blanks = 0;
   std::optional<analysis::CivilDate> periodEnd;
   bool hasGrowth = false;
   analysis::GrowthValues growth;
 
-  // The company as read, from `origin`: valid while both are unchanged.
+  // The company as read, from `origin`: valid while both and the packed
+  // form are unchanged.
   CompanyInput Input(const analysis::CompanyOrigin& origin) const {
     return {name, texts, record, origin, blanks, periodEnd, hasGrowth ? &growth : nullptr};
   }

@@ -107,7 +107,8 @@ void ReportStream::Add(const CompanyInput& company) {
   switch (format_) {
     case ReportFormat::kText:
       if (!empty_) output_.Write(std::string_view(&kFormFeed, 1));
-      output_.Write(analysis::PrintedReport(company.texts, company.origin, printDate_));
+      output_.Write(
+          analysis::PrintedReport(analysis::TextsOf(company.texts), company.origin, printDate_));
       break;
     case ReportFormat::kCsv:
       FillExportRow(company, row_);

@@ -53,7 +53,8 @@ TEST(PackedCompany, CompaniesOneAfterAnotherComeBackAsTheyWere) {
   const analysis::TextSet blanks = analysis::BlankFigureTexts(first);
   const analysis::CivilDate end{1996, 12, 31};
   std::string packed;
-  PackCompany(packed, {"anvil.qmk", first, record, origin, blanks, end, &growth});
+  PackCompany(packed,
+              {"anvil.qmk", analysis::ViewsOf(first), record, origin, blanks, end, &growth});
   analysis::RecordTexts second = Texts("");
   second[2] = "no date";
   const analysis::CompanyRecord secondRecord = analysis::RecordFromTexts(second);
@@ -63,7 +64,7 @@ TEST(PackedCompany, CompaniesOneAfterAnotherComeBackAsTheyWere) {
   UnpackedCompany company;
   UnpackCompany(rest, company);
   EXPECT_EQ(company.name, "anvil.qmk");
-  EXPECT_EQ(company.texts, first);
+  EXPECT_EQ(analysis::TextsOf(company.texts), first);
   ExpectSameRecord(company.record, record);
   EXPECT_EQ(company.blanks, blanks);
   ASSERT_TRUE(company.periodEnd);
@@ -76,7 +77,7 @@ TEST(PackedCompany, CompaniesOneAfterAnotherComeBackAsTheyWere) {
 
   UnpackCompany(rest, company);
   EXPECT_EQ(company.name, "");
-  EXPECT_EQ(company.texts, second);
+  EXPECT_EQ(analysis::TextsOf(company.texts), second);
   ExpectSameRecord(company.record, secondRecord);
   EXPECT_EQ(company.blanks, blanks);
   EXPECT_FALSE(company.periodEnd);
@@ -95,7 +96,7 @@ TEST(PackedCompany, ALongNameComesBackWhole) {
   UnpackedCompany company;
   UnpackCompany(rest, company);
   EXPECT_EQ(company.name, name);
-  EXPECT_EQ(company.texts, texts);
+  EXPECT_EQ(analysis::TextsOf(company.texts), texts);
   EXPECT_TRUE(rest.empty());
 }
 
