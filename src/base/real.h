@@ -35,9 +35,19 @@ class Real {
 
   // The value of a stored form. Any 6 bytes are a valid value; an exponent
   // byte of 0 is zero whatever the other bytes hold.
-  static Real FromBytes(const Bytes& bytes);
+  static Real FromBytes(const Bytes& bytes) { return FromBytes(bytes.data()); }
+  // The same from the stored form where it lies, in place.
+  // REQUIRES: `bytes` points to sizeof(Bytes) bytes.
+  static Real FromBytes(const std::uint8_t* bytes);
   // The stored form. REQUIRES: !IsOverflow().
-  Bytes ToBytes() const;
+  Bytes ToBytes() const {
+    Bytes bytes;
+    ToBytes(bytes.data());
+    return bytes;
+  }
+  // The same written where it is to lie, in place.
+  // REQUIRES: !IsOverflow(); `into` points to room for sizeof(Bytes) bytes.
+  void ToBytes(std::uint8_t* into) const;
 
   // An integer, cut toward zero to 40 significant bits. Every 64-bit integer
   // is in range.
@@ -84,20 +94,22 @@ class Real {
 // The stored form is made and read for every figure a command keeps, so
 // both are inline, the five significand bytes put together in one
 // expression each, which the compiler makes one load or store.
-inline Real Real::FromBytes(const Bytes& bytes) {
+inline Real Real::FromBytes(const std::uint8_t* bytes) {
   if (bytes[0] == 0) return Real();
-  const auto byte = [&bytes](std::size_t i, int shift) {
+  const auto byte = [bytes](std::size_t i, int shift) {
     return static_cast<std::uint64_t>(bytes[i]) << shift;
   };
   const std::uint64_t stored = byte(1, 0) | byte(2, 8) | byte(3, 16) | byte(4, 24) | byte(5, 32);
   return Real((stored & kStoredSign) != 0, bytes[0], (stored & ~kStoredSign) | kLeadingBit);
 }
 
-inline Real::Bytes Real::ToBytes() const {
-  if (exponent_ == 0) return {};
-  const std::uint64_t stored = (significand_ & ~kLeadingBit) | (negative_ ? kStoredSign : 0);
-  const auto byte = [stored](int shift) { return static_cast<std::uint8_t>(stored >> shift); };
-  return {static_cast<std::uint8_t>(exponent_), byte(0), byte(8), byte(16), byte(24), byte(32)};
+inline void Real::ToBytes(std::uint8_t* into) const {
+  const std::uint64_t stored =
+      exponent_ == 0 ? 0 : (significand_ & ~kLeadingBit) | (negative_ ? kStoredSign : 0);
+  into[0] = static_cast<std::uint8_t>(exponent_);
+  for (int i = 1; i < static_cast<int>(sizeof(Bytes)); ++i) {
+    into[i] = static_cast<std::uint8_t>(stored >> (8 * (i - 1)));
+  }
 }
 
 struct ParseResult {

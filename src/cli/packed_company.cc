@@ -52,6 +52,19 @@ Value NextValue(std::string_view& packed) {
   return value;
 }
 
+// A number's stored form written and read where it lies: copied through a
+// value of its own, its bytes would be stored and loaded again in pieces
+// that do not match, which stalls the load.
+char* WriteReal(char* at, Real value) {
+  value.ToBytes(reinterpret_cast<std::uint8_t*>(at));
+  return at + sizeof(Real::Bytes);
+}
+Real NextReal(std::string_view& packed) {
+  const Real value = Real::FromBytes(reinterpret_cast<const std::uint8_t*>(packed.data()));
+  packed.remove_prefix(sizeof(Real::Bytes));
+  return value;
+}
+
 // The record's figures: which are the overflow value, then the stored form
 // of each (of an overflow, zero's).
 using OverflowSet = std::uint16_t;
@@ -88,7 +101,7 @@ void PackCompany(std::string& packed, const CompanyInput& company) {
   for (std::size_t i = 0; i < analysis::kFigureFields.size(); ++i) {
     const Real figure = company.record.*analysis::kFigureFields[i].member;
     if (figure.IsOverflow()) overflows |= static_cast<OverflowSet>(1U << i);
-    at = WriteValue(at, figure.IsOverflow() ? Real::Bytes{} : figure.ToBytes());
+    at = WriteReal(at, figure.IsOverflow() ? Real() : figure);
   }
   WriteValue(overflowsAt, overflows);
   at = WriteValue(at, company.blanks);
@@ -102,7 +115,7 @@ void PackCompany(std::string& packed, const CompanyInput& company) {
         continue;
       }
       *at++ = static_cast<char>(Mark::kNumber);
-      at = WriteValue(at, value->ToBytes());
+      at = WriteReal(at, *value);
     }
   }
   packed.resize(static_cast<std::size_t>(at - packed.data()));
@@ -125,8 +138,8 @@ void UnpackCompany(std::string_view& packed, UnpackedCompany& company) {
   const auto overflows = NextValue<OverflowSet>(packed);
   analysis::RecordFigures figures;
   for (std::size_t i = 0; i < figures.size(); ++i) {
-    const auto bytes = NextValue<Real::Bytes>(packed);
-    figures[i] = (overflows & (1U << i)) != 0 ? Real::Overflow() : Real::FromBytes(bytes);
+    const Real stored = NextReal(packed);
+    figures[i] = (overflows & (1U << i)) != 0 ? Real::Overflow() : stored;
   }
   company.record = analysis::RecordFromTexts(company.texts, figures);
   company.blanks = NextValue<analysis::TextSet>(packed);
@@ -145,7 +158,7 @@ void UnpackCompany(std::string_view& packed, UnpackedCompany& company) {
   for (std::optional<Real>& value : company.growth) {
     switch (mark()) {
       case Mark::kOverflow: value = Real::Overflow(); break;
-      case Mark::kNumber: value = Real::FromBytes(NextValue<Real::Bytes>(packed)); break;
+      case Mark::kNumber: value = NextReal(packed); break;
       default: value = std::nullopt; break;
     }
   }
