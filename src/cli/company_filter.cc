@@ -171,8 +171,8 @@ void CompanyFilter::Add(const CompanyInput& company) {
     use_(company);
     return;
   }
-  std::string packed;
-  PackCompany(packed, company);
+  std::string packed(PackedRoom(company), '\0');
+  packed.resize(PackCompany(packed.data(), company));
   kept_.push_back(
       {ShownValue(filter_.sort->column, company), passed_, std::move(packed), company.origin});
   // Beyond twice the count the worse half goes, so keeping costs a bounded

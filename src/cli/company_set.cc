@@ -12,25 +12,13 @@ std::string FilerCik(const analysis::CompanyOrigin& origin) {
   return origin.source ? std::to_string(origin.source->cik) : std::string();
 }
 
-namespace {
-
-// A chunk of packed files: large enough that there are few, small enough
-// that the last one's unused end costs little.
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
-
-}  // namespace
-
 CompanySet::CompanySet(const CompanyFiles& files) {
   places_.reserve(files.operands.size());
   years_.Reserve(files.operands.size());
   read_ = ForEachCompany(files, [this](const CompanyInput& company) {
-    const std::size_t room = PackedRoom(company);
-    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < room) {
-      chunks_.emplace_back().reserve(std::max(kChunkBytes, room));
-    }
-    places_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1),
-                       static_cast<std::uint32_t>(chunks_.back().size())});
-    PackCompany(chunks_.back(), company);
+    const base::BlockStore::Place place = packed_.Room(PackedRoom(company));
+    packed_.Keep(PackCompany(packed_.At(place), company));
+    places_.push_back(place);
     const bool hasOrigin = company.origin != analysis::CompanyOrigin{};
     origins_.push_back(hasOrigin ? std::make_unique<const analysis::CompanyOrigin>(company.origin)
                                  : nullptr);
@@ -43,8 +31,7 @@ CompanySet::CompanySet(const CompanyFiles& files) {
 }
 
 void CompanySet::Hand(std::size_t file, const Use& use) const {
-  const Place place = places_[file];
-  std::string_view packed = std::string_view(chunks_[place.chunk]).substr(place.offset);
+  std::string_view packed = packed_.From(places_[file]);
   UnpackCompany(packed, unpacked_);
   unpacked_.growth = years_.GrowthOf(file);
   unpacked_.hasGrowth = true;

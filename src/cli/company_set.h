@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analysis/company_years.h"
+#include "base/block_store.h"
 #include "cli/company_input.h"
 #include "cli/packed_company.h"
 
@@ -50,17 +51,10 @@ class CompanySet {
  private:
   void Hand(std::size_t file, const Use& use) const;
 
-  // Where a file's packed form starts.
-  struct Place {
-    std::uint32_t chunk;
-    std::uint32_t offset;
-  };
-
   InputOutcome read_;
-  // Every file's packed form, one after another, in chunks that never move,
-  // each packed in place.
-  std::vector<std::string> chunks_;
-  std::vector<Place> places_;
+  // Every file's packed form, and where each lies.
+  base::BlockStore packed_;
+  std::vector<base::BlockStore::Place> places_;
   // Each file's origin, where it has one (an imported file): most have none.
   std::vector<std::unique_ptr<const analysis::CompanyOrigin>> origins_;
   analysis::CompanyYears years_;

@@ -88,11 +88,8 @@ std::size_t PackedRoom(const CompanyInput& company) {
   return room;
 }
 
-void PackCompany(std::string& packed, const CompanyInput& company) {
-  // Made in place in one piece, sized first for the longest it can be.
-  const std::size_t start = packed.size();
-  packed.resize(start + PackedRoom(company));
-  char* at = WriteField(packed.data() + start, company.name);
+std::size_t PackCompany(char* const into, const CompanyInput& company) {
+  char* at = WriteField(into, company.name);
   for (const std::string_view text : company.texts) at = WriteField(at, text);
 
   OverflowSet overflows = 0;
@@ -118,7 +115,7 @@ void PackCompany(std::string& packed, const CompanyInput& company) {
       at = WriteReal(at, *value);
     }
   }
-  packed.resize(static_cast<std::size_t>(at - packed.data()));
+  return static_cast<std::size_t>(at - into);
 }
 
 namespace {

@@ -16,11 +16,11 @@
 
 namespace quillmark::cli {
 
-// The most PackCompany appends for `company`.
+// The most PackCompany writes for `company`.
 std::size_t PackedRoom(const CompanyInput& company);
-// Appends the packed form of `company` to `packed`, with its growth when
-// it has any; where `packed` has PackedRoom to spare, in place.
-void PackCompany(std::string& packed, const CompanyInput& company);
+// Writes the packed form of `company`, with its growth when it has any, at
+// `into`; its size. REQUIRES: `into` has PackedRoom(company) bytes of room.
+std::size_t PackCompany(char* into, const CompanyInput& company);
 
 // A company unpacked: its texts are views of the packed form, valid while
 // that is unchanged; its strings keep their buffers for the next.

@@ -23,6 +23,12 @@ analysis::RecordTexts Texts(const std::string& name) {
   return texts;
 }
 
+void Append(std::string& packed, const CompanyInput& company) {
+  const std::size_t start = packed.size();
+  packed.resize(start + PackedRoom(company));
+  packed.resize(start + PackCompany(packed.data() + start, company));
+}
+
 // Equal as numbers, the overflow value equal to itself.
 void ExpectSameReal(const Real& got, const Real& want, const std::string& what) {
   if (want.IsOverflow()) {
@@ -53,12 +59,11 @@ TEST(PackedCompany, CompaniesOneAfterAnotherComeBackAsTheyWere) {
   const analysis::TextSet blanks = analysis::BlankFigureTexts(first);
   const analysis::CivilDate end{1996, 12, 31};
   std::string packed;
-  PackCompany(packed,
-              {"anvil.qmk", analysis::ViewsOf(first), record, origin, blanks, end, &growth});
+  Append(packed, {"anvil.qmk", analysis::ViewsOf(first), record, origin, blanks, end, &growth});
   analysis::RecordTexts second = Texts("");
   second[2] = "no date";
   const analysis::CompanyRecord secondRecord = analysis::RecordFromTexts(second);
-  PackCompany(packed, CompanyInputOf("", second, secondRecord, origin));
+  Append(packed, CompanyInputOf("", second, secondRecord, origin));
 
   std::string_view rest = packed;
   UnpackedCompany company;
@@ -91,7 +96,7 @@ TEST(PackedCompany, ALongNameComesBackWhole) {
   const analysis::RecordTexts texts = Texts("Long");
   const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
   std::string packed;
-  PackCompany(packed, CompanyInputOf(name, texts, record, analysis::CompanyOrigin{}));
+  Append(packed, CompanyInputOf(name, texts, record, analysis::CompanyOrigin{}));
   std::string_view rest = packed;
   UnpackedCompany company;
   UnpackCompany(rest, company);
