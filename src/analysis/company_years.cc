@@ -12,8 +12,14 @@ void CompanyYears::Reserve(std::size_t count) {
 
 void CompanyYears::Add(const FileYear& file) {
   std::uint32_t company = companyCount_;
-  if (!file.identity.empty()) {
+  // A company's files mostly come one after another (a folder in name
+  // order), so the last file's company is tried before the table.
+  if (!file.identity.empty() && file.identity == lastIdentity_) {
+    company = lastCompany_;
+  } else if (!file.identity.empty()) {
     company = companies_.try_emplace(file.identity, companyCount_).first->second;
+    lastIdentity_ = file.identity;
+    lastCompany_ = company;
   }
   if (company == companyCount_) ++companyCount_;
   files_.push_back({company, file.periodEnd ? DayOf(*file.periodEnd) : kNoPeriodEnd, file.values});
@@ -21,6 +27,7 @@ void CompanyYears::Add(const FileYear& file) {
 
 void CompanyYears::Group() {
   companies_ = {};
+  lastIdentity_ = {};
   // Companies are numbered in the order of their first file, so counting
   // the files of each places them by company, in the order given, in one
   // pass; each company's few files are then sorted by period end, then order

@@ -71,8 +71,11 @@ class CompanyYears {
   // YearsBefore for a file with a period end, `end`, that HasEarlierFile.
   std::optional<std::size_t> YearsBefore(std::size_t file, int years, CivilDate end) const;
 
-  // Each identity's company number, until Group.
+  // Each identity's company number, and the last identity added with its
+  // number, until Group.
   std::unordered_map<std::string, std::uint32_t> companies_;
+  std::string lastIdentity_;
+  std::uint32_t lastCompany_ = 0;
   std::uint32_t companyCount_ = 0;
   std::vector<Kept> files_;  // in the order added
   // After Group: the file indexes by company, then period end, then order

@@ -40,7 +40,7 @@ std::optional<Real> YearValues::Value(GrowthBase base) const {
 
 void YearValues::Set(GrowthBase base, Real value) {
   if (value.IsOverflow()) return;
-  values_[static_cast<std::size_t>(base)] = value.ToBytes();
+  value.ToBytes(values_[static_cast<std::size_t>(base)].data());
   available_ |= Bit(base);
 }
 

@@ -47,11 +47,10 @@ std::string InputName(const std::string& name) {
   return name == kStandardInputName ? "standard input" : base::QuotedName(name);
 }
 
-CompanyInput CompanyInputOf(const std::string& name, const analysis::RecordTexts& texts,
+CompanyInput CompanyInputOf(const std::string& name, const analysis::RecordTextViews& texts,
                             const analysis::CompanyRecord& record,
                             const analysis::CompanyOrigin& origin) {
-  const analysis::RecordTextViews views = analysis::ViewsOf(texts);
-  return {name,   views, record, origin, analysis::BlankFigureTexts(views),
+  return {name,   texts, record, origin, analysis::BlankFigureTexts(texts),
           analysis::PeriodEndOf(record.DataDate)};
 }
 
@@ -66,7 +65,8 @@ InputOutcome ForEachCompany(const CompanyFiles& files,
         }
         const analysis::CompanyFileOutcome file = ReadCompanyInput(name);
         if (!file.texts) return file.error;
-        use(CompanyInputOf(name, *file.texts, file.record, file.origin));
+        const analysis::RecordTextViews texts = analysis::ViewsOf(*file.texts);
+        use(CompanyInputOf(name, texts, file.record, file.origin));
         return std::nullopt;
       });
   return outcome;

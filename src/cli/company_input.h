@@ -32,9 +32,9 @@ std::string InputName(const std::string& name);
 // One company read from the command line, valid during the call it is
 // handed to: its texts are views of where they are kept.
 struct CompanyInput {
-  const std::string& name;                // as given
-  analysis::RecordTextViews texts;        // as the file holds them
-  const analysis::CompanyRecord& record;  // made from the texts
+  const std::string& name;                 // as given
+  const analysis::RecordTextViews& texts;  // as the file holds them
+  const analysis::CompanyRecord& record;   // made from the texts
   // The file's currency and, for an imported company, its source: the
   // filer's number is origin.source->cik.
   const analysis::CompanyOrigin& origin;
@@ -48,7 +48,7 @@ struct CompanyInput {
 };
 
 // A company as read from its parts, its blank texts and period end found.
-CompanyInput CompanyInputOf(const std::string& name, const analysis::RecordTexts& texts,
+CompanyInput CompanyInputOf(const std::string& name, const analysis::RecordTextViews& texts,
                             const analysis::CompanyRecord& record,
                             const analysis::CompanyOrigin& origin);
 

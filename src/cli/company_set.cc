@@ -19,9 +19,9 @@ CompanySet::CompanySet(const CompanyFiles& files) {
     const base::BlockStore::Place place = packed_.Room(PackedRoom(company));
     packed_.Keep(PackCompany(packed_.At(place), company));
     places_.push_back(place);
-    const bool hasOrigin = company.origin != analysis::CompanyOrigin{};
-    origins_.push_back(hasOrigin ? std::make_unique<const analysis::CompanyOrigin>(company.origin)
-                                 : nullptr);
+    if (company.origin != analysis::CompanyOrigin{}) {
+      origins_.push_back({static_cast<std::uint32_t>(places_.size() - 1), company.origin});
+    }
     const analysis::CompanyRecord& record = company.record;
     years_.Add(
         {analysis::CompanyIdentity(FilerCik(company.origin), record.Ticker, record.CompanyName),
@@ -36,8 +36,10 @@ void CompanySet::Hand(std::size_t file, const Use& use) const {
   unpacked_.growth = years_.GrowthOf(file);
   unpacked_.hasGrowth = true;
   static const analysis::CompanyOrigin kTyped;  // a file of no origin
-  const analysis::CompanyOrigin* origin = origins_[file].get();
-  use(unpacked_.Input(origin != nullptr ? *origin : kTyped));
+  const auto origin = std::lower_bound(
+      origins_.begin(), origins_.end(), file,
+      [](const FileOrigin& kept, std::size_t wanted) { return kept.file < wanted; });
+  use(unpacked_.Input(origin != origins_.end() && origin->file == file ? origin->origin : kTyped));
 }
 
 void CompanySet::ForEach(bool latestOnly, const Use& use) const {

@@ -55,8 +55,12 @@ class CompanySet {
   // Every file's packed form, and where each lies.
   base::BlockStore packed_;
   std::vector<base::BlockStore::Place> places_;
-  // Each file's origin, where it has one (an imported file): most have none.
-  std::vector<std::unique_ptr<const analysis::CompanyOrigin>> origins_;
+  // The origin of each file that has one (an imported file), most have none.
+  struct FileOrigin {
+    std::uint32_t file;
+    analysis::CompanyOrigin origin;
+  };
+  std::vector<FileOrigin> origins_;  // in the order of the files
   analysis::CompanyYears years_;
   // The file being handed on; its strings keep their buffers for the next.
   mutable UnpackedCompany unpacked_;

@@ -72,8 +72,21 @@ static_assert(analysis::kFigureCount <= 16);
 constexpr std::size_t kFiguresRoom =
     sizeof(OverflowSet) + analysis::kFigureCount * sizeof(Real::Bytes);
 
-// The period end as its day, this for none.
-constexpr analysis::Day kNoPeriodEnd = INT32_MAX;
+// The period end as its year, month and day, a month of 0 for none: a data
+// date's year has four digits at most.
+struct PackedDate {
+  std::uint16_t year;
+  std::uint8_t month, day;
+};
+PackedDate PackedDateOf(const std::optional<analysis::CivilDate>& date) {
+  if (!date) return {0, 0, 0};
+  return {static_cast<std::uint16_t>(date->year), static_cast<std::uint8_t>(date->month),
+          static_cast<std::uint8_t>(date->day)};
+}
+std::optional<analysis::CivilDate> DateOfPacked(PackedDate date) {
+  if (date.month == 0) return std::nullopt;
+  return analysis::CivilDate{date.year, date.month, date.day};
+}
 
 // A growth value: a mark, then for a number its stored form.
 enum class Mark : char { kNoGrowth, kGrowth, kNotAvailable, kOverflow, kNumber };
@@ -82,7 +95,7 @@ enum class Mark : char { kNoGrowth, kGrowth, kNotAvailable, kOverflow, kNumber }
 
 std::size_t PackedRoom(const CompanyInput& company) {
   std::size_t room = (1 + company.texts.size()) * kLengthRoom + company.name.size() +
-                     kFiguresRoom + sizeof company.blanks + sizeof kNoPeriodEnd + 1;
+                     kFiguresRoom + sizeof company.blanks + sizeof(PackedDate) + 1;
   for (const std::string_view text : company.texts) room += text.size();
   if (company.growth != nullptr) room += company.growth->size() * (1 + sizeof(Real::Bytes));
   return room;
@@ -102,7 +115,7 @@ std::size_t PackCompany(char* const into, const CompanyInput& company) {
   }
   WriteValue(overflowsAt, overflows);
   at = WriteValue(at, company.blanks);
-  at = WriteValue(at, company.periodEnd ? analysis::DayOf(*company.periodEnd) : kNoPeriodEnd);
+  at = WriteValue(at, PackedDateOf(company.periodEnd));
 
   *at++ = static_cast<char>(company.growth != nullptr ? Mark::kGrowth : Mark::kNoGrowth);
   if (company.growth != nullptr) {
@@ -140,10 +153,7 @@ void UnpackCompany(std::string_view& packed, UnpackedCompany& company) {
   }
   company.record = analysis::RecordFromTexts(company.texts, figures);
   company.blanks = NextValue<analysis::TextSet>(packed);
-  const auto periodEnd = NextValue<analysis::Day>(packed);
-  company.periodEnd = periodEnd == kNoPeriodEnd
-                          ? std::nullopt
-                          : std::optional<analysis::CivilDate>(analysis::DateOfDay(periodEnd));
+  company.periodEnd = DateOfPacked(NextValue<PackedDate>(packed));
 
   const auto mark = [&packed] {
     const auto m = static_cast<Mark>(packed.front());

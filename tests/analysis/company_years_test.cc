@@ -84,7 +84,8 @@ TEST(CompanyYears, OfSeveralCandidatesTheNearestToAYearBefore) {
 TEST(CompanyYears, TheLatestOfEachCompany) {
   // Two companies of three years each, given mixed; a company known by its
   // name alone; a file with no identity, which is a company of its own; and
-  // a file whose data date is no date beside a dated one.
+  // a file whose data date is no date beside a dated one; a company's files
+  // on either side of a file with no identity.
   const CompanyYears set = YearsOf({
       {"ticker:AAA", "12/31/21", "1"},
       {"ticker:BBB", "06/30/23", "1"},
@@ -98,18 +99,24 @@ TEST(CompanyYears, TheLatestOfEachCompany) {
       {"", "12/31/20", "1"},
       {"ticker:DDD", "FY 2023", "1"},
       {"ticker:DDD", "12/31/22", "1"},
+      {"ticker:EEE", "12/31/21", "1"},
+      {"", "12/31/22", "1"},
+      {"ticker:EEE", "12/31/22", "1"},
   });
   std::vector<std::size_t> latest;
   for (std::size_t file = 0; file < set.size(); ++file) {
     if (set.IsLatest(file)) latest.push_back(file);
   }
-  EXPECT_EQ(latest, (std::vector<std::size_t>{1, 2, 6, 8, 9, 11}));
+  EXPECT_EQ(latest, (std::vector<std::size_t>{1, 2, 6, 8, 9, 11, 13, 14}));
   // Companies in the order of their first file, each oldest first.
   const std::vector<std::vector<std::size_t>> companies = set.Companies();
-  ASSERT_EQ(companies.size(), 6u);
+  ASSERT_EQ(companies.size(), 8u);
   EXPECT_EQ(companies[0], (std::vector<std::size_t>{0, 4, 2}));
   EXPECT_EQ(companies[1], (std::vector<std::size_t>{3, 5, 1}));
+  EXPECT_EQ(companies[2], (std::vector<std::size_t>{7, 6}));
   EXPECT_EQ(companies[5], (std::vector<std::size_t>{11, 10}));
+  EXPECT_EQ(companies[6], (std::vector<std::size_t>{12, 14}));
+  EXPECT_EQ(companies[7], (std::vector<std::size_t>{13}));
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ std::vector<std::string> Screened(Filter filter, const std::vector<analysis::Rec
   for (const analysis::RecordTexts& texts : all) {
     const std::string name = texts[0];
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    filtered.Add(CompanyInputOf(name, texts, record, kTyped));
+    filtered.Add(CompanyInputOf(name, analysis::ViewsOf(texts), record, kTyped));
   }
   filtered.Finish();
   return names;

@@ -48,10 +48,10 @@ TEST(FillExportRow, GivesEachInputFigureItsExportedNumber) {
   const std::string name = "c.qmk";
   ExportRow row;
   const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
-  FillExportRow(CompanyInputOf(name, texts, before, kTyped), row);
+  FillExportRow(CompanyInputOf(name, analysis::ViewsOf(texts), before, kTyped), row);
   std::copy(figures.begin(), figures.end(), texts.begin() + analysis::kFirstFigureText);
   const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-  FillExportRow(CompanyInputOf(name, texts, record, kTyped), row);
+  FillExportRow(CompanyInputOf(name, analysis::ViewsOf(texts), record, kTyped), row);
   for (int i = analysis::kFirstFigureText; i < analysis::kRecordTexts; ++i) {
     const std::string& text = texts[static_cast<std::size_t>(i)];
     SCOPED_TRACE(text);
@@ -87,10 +87,11 @@ TEST(FillExportRow, GivesThePeriodEndAndTheFiscalYearOfTheDataDate) {
     texts[0] = "Before Ltd";
     texts[2] = "06/30/90";
     const analysis::CompanyRecord before = analysis::RecordFromTexts(texts);
-    FillExportRow(CompanyInputOf(name, texts, before, kTyped), row);
+    FillExportRow(CompanyInputOf(name, analysis::ViewsOf(texts), before, kTyped), row);
     texts[2] = c.dataDate;
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
-    const CompanyInput company = CompanyInputOf(name, texts, record, kTyped);
+    const analysis::RecordTextViews views = analysis::ViewsOf(texts);
+    const CompanyInput company = CompanyInputOf(name, views, record, kTyped);
     FillExportRow(company, row);
     EXPECT_EQ(row[kFirstExportedText + 2].text, record.DataDate);
     const ExportValue& periodEnd = row[kPeriodEndColumn];

@@ -63,7 +63,7 @@ TEST(PackedCompany, CompaniesOneAfterAnotherComeBackAsTheyWere) {
   analysis::RecordTexts second = Texts("");
   second[2] = "no date";
   const analysis::CompanyRecord secondRecord = analysis::RecordFromTexts(second);
-  Append(packed, CompanyInputOf("", second, secondRecord, origin));
+  Append(packed, CompanyInputOf("", analysis::ViewsOf(second), secondRecord, origin));
 
   std::string_view rest = packed;
   UnpackedCompany company;
@@ -96,7 +96,7 @@ TEST(PackedCompany, ALongNameComesBackWhole) {
   const analysis::RecordTexts texts = Texts("Long");
   const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
   std::string packed;
-  Append(packed, CompanyInputOf(name, texts, record, analysis::CompanyOrigin{}));
+  Append(packed, CompanyInputOf(name, analysis::ViewsOf(texts), record, analysis::CompanyOrigin{}));
   std::string_view rest = packed;
   UnpackedCompany company;
   UnpackCompany(rest, company);
