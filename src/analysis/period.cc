@@ -1,7 +1,6 @@
 #include "analysis/period.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/blanks.h"
 #include "base/whole_number.h"
@@ -124,9 +123,12 @@ std::string CompanyIdentity(std::string_view cik, std::string_view ticker, std::
   if (!cik.empty()) return "cik:" + std::string(cik);
   ticker = base::TrimBlanks(ticker);
   if (!ticker.empty()) {
-    std::string identity = "ticker:";
-    for (const char c : ticker)
-      identity += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Upper case as ASCII has it, whatever the locale: a ticker is ASCII.
+    constexpr std::string_view kTicker = "ticker:";
+    std::string identity(kTicker.size() + ticker.size(), '\0');
+    std::copy(kTicker.begin(), kTicker.end(), identity.begin());
+    std::transform(ticker.begin(), ticker.end(), identity.begin() + kTicker.size(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     return identity;
   }
   name = base::TrimBlanks(name);
