@@ -13,11 +13,12 @@
 // a company should again be that of report. Then the files as a folder
 // operand and as a --files-from list, whose rate should be the command
 // line's, and the folder into one SQLite database, its rows counted by
-// sqlite3. Last, the same number of files
-// as five years of each company, where every growth figure finds its
-// earlier years: report's rate there, and with --baseline, next to another
-// build (one without growth figures) on the same files, which it should
-// exceed in time by at most 15 %.
+// sqlite3. Last, the same number of files as five years of each company,
+// where every growth figure finds its earlier years: report's rate there,
+// and with --baseline, next to another build on the same files, run by
+// turns with it, which it should exceed in time by at most 15 %. For what
+// growth adds, that build is the same sources without growth: report hands
+// each file on as it reads it and writes no growth columns.
 //
 //   report_bench QUILLMARK [--files N] [--baseline OTHER_QUILLMARK]
 //                                          (100000 files by default)
@@ -33,6 +34,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "analysis/company.h"
@@ -111,6 +114,22 @@ long ArgumentKiB(const std::vector<std::string>& argv) {
   std::size_t bytes = 0;
   for (const std::string& a : argv) bytes += a.size() + 1 + sizeof(char*);
   return static_cast<long>(bytes / 1024);
+}
+
+// Two commands run by turns, each once to warm the cache and then the best
+// of five: a machine whose speed drifts during the runs slows both alike.
+std::pair<Measured, Measured> BestByTurns(const Launcher& launcher,
+                                          const std::vector<std::string>& first,
+                                          const std::vector<std::string>& second) {
+  std::pair<Measured, Measured> best = {launcher.Run(first), launcher.Run(second)};
+  const auto keep = [](Measured& kept, const Measured& m) {
+    if (m.status != kept.status || m.cpuSeconds < kept.cpuSeconds) kept = m;
+  };
+  for (int i = 0; i < 5; ++i) {
+    keep(best.first, launcher.Run(first));
+    keep(best.second, launcher.Run(second));
+  }
+  return best;
 }
 
 std::vector<std::string> Command(std::vector<std::string> command,
@@ -214,12 +233,16 @@ int main(int argc, char** argv) {
     output.tenthOwnKiB = forATenth.peakKiB - ArgumentKiB(toATenth);
     output.status = std::max(forAll.status, forATenth.status);
   }
-  const Measured years =
-      Best(launcher, Command({quillmark, "report", "--format", "csv"}, yearFiles, count));
+  const std::vector<std::string> yearsCommand =
+      Command({quillmark, "report", "--format", "csv"}, yearFiles, count);
+  Measured years;
   Measured yearsBaseline;
-  if (!baseline.empty()) {
-    yearsBaseline =
-        Best(launcher, Command({baseline, "report", "--format", "csv"}, yearFiles, count));
+  if (baseline.empty()) {
+    years = Best(launcher, yearsCommand);
+  } else {
+    std::tie(years, yearsBaseline) = BestByTurns(
+        launcher, yearsCommand,
+        Command({baseline, "report", "--format", "csv"}, yearFiles, count));
   }
   // The same files as a folder (links to them, apart from the years' files)
   // and as a list, and the folder as one database.
