@@ -41,10 +41,6 @@ void Store(const RecordTexts& texts) {
   Stored = true;
 }
 
-std::string Cut(std::string_view text, std::size_t maximum) {
-  return std::string(text.substr(0, maximum));
-}
-
 }  // namespace
 
 RecordTextViews ViewsOf(const RecordTexts& texts) {
@@ -64,16 +60,17 @@ CompanyRecord RecordFromTexts(const RecordTexts& texts) {
   // A rejected text converts to 0, which is what the record takes; where the
   // scan stopped does not matter here.
   for (std::size_t i = 0; i < figures.size(); ++i) figures[i] = base::ParseReal(texts[3 + i]).value;
-  return RecordFromTexts(ViewsOf(texts), figures);
+  CompanyRecord record;
+  RemakeRecord(record, ViewsOf(texts), figures);
+  return record;
 }
 
-CompanyRecord RecordFromTexts(const RecordTextViews& texts, const RecordFigures& figures) {
-  CompanyRecord record;
-  record.CompanyName = base::Utf8Prefix(texts[0], kCompanyNameMax);
-  record.Ticker = Cut(texts[1], kTickerMax);
-  record.DataDate = Cut(texts[2], kDataDateMax);
+void RemakeRecord(CompanyRecord& record, const RecordTextViews& texts,
+                  const RecordFigures& figures) {
+  record.CompanyName.assign(base::Utf8Prefix(texts[0], kCompanyNameMax));
+  record.Ticker.assign(texts[1].substr(0, kTickerMax));
+  record.DataDate.assign(texts[2].substr(0, kDataDateMax));
   for (std::size_t i = 0; i < figures.size(); ++i) record.*kFigureFields[i].member = figures[i];
-  return record;
 }
 
 // Bound at compile time, so they are valid in every file's start-up code.

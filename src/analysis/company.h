@@ -64,10 +64,12 @@ RecordTexts TextsOf(const RecordTextViews& views);
 // The record `texts` make: the three texts cut to their maxima, each figure
 // text converted with ParseReal (a rejected text gives 0).
 CompanyRecord RecordFromTexts(const RecordTexts& texts);
-// The same record made again from its texts and `figures`, the record's
-// figures in record order, which are not converted a second time.
+// Makes `record` again the record of `texts`, from its figures `figures`
+// in record order, which are not converted a second time; its strings keep
+// their room.
 using RecordFigures = std::array<Real, kFigureCount>;
-CompanyRecord RecordFromTexts(const RecordTextViews& texts, const RecordFigures& figures);
+void RemakeRecord(CompanyRecord& record, const RecordTextViews& texts,
+                  const RecordFigures& figures);
 
 // Where an imported company's figures came from: the filer, the filing,
 // and the tag each figure was taken from.

@@ -151,7 +151,7 @@ void UnpackCompany(std::string_view& packed, UnpackedCompany& company) {
     const Real stored = NextReal(packed);
     figures[i] = (overflows & (1U << i)) != 0 ? Real::Overflow() : stored;
   }
-  company.record = analysis::RecordFromTexts(company.texts, figures);
+  analysis::RemakeRecord(company.record, company.texts, figures);
   company.blanks = NextValue<analysis::TextSet>(packed);
   company.periodEnd = DateOfPacked(NextValue<PackedDate>(packed));
 
