@@ -1,19 +1,17 @@
 // The company files a command names, read once: the set in which a
 // company's years meet (analysis/company_years.h).
 //
-// Each file is read as ForEachCompany reads it, then kept packed with the
-// few values its years need, so that the growth of every file is known
-// before the first is handed on and --latest can tell each company's
-// newest file. What a file costs is its packed texts and about 130 bytes more.
+// Each file is read as ForEachCompany reads it, then kept packed (texts,
+// converted figures, blank texts and period end) with the few values its
+// years need, so that the growth of every file is known before the first
+// is handed on and --latest can tell each company's newest file. What a
+// file costs is its packed form and about 70 bytes more.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "analysis/company_years.h"
