@@ -241,8 +241,7 @@ int main(int argc, char** argv) {
     years = Best(launcher, yearsCommand);
   } else {
     std::tie(years, yearsBaseline) = BestByTurns(
-        launcher, yearsCommand,
-        Command({baseline, "report", "--format", "csv"}, yearFiles, count));
+        launcher, yearsCommand, Command({baseline, "report", "--format", "csv"}, yearFiles, count));
   }
   // The same files as a folder (links to them, apart from the years' files)
   // and as a list, and the folder as one database.

@@ -87,7 +87,9 @@ std::string_view FigureText(Real value, base::FixedTextBuffer& buffer);
 // them is not available (the screen takes a blank as 0; the command line
 // does not make a figure from nothing).
 TextSet BlankFigureTexts(const RecordTextViews& texts);
-inline TextSet BlankFigureTexts(const RecordTexts& texts) { return BlankFigureTexts(ViewsOf(texts)); }
+inline TextSet BlankFigureTexts(const RecordTexts& texts) {
+  return BlankFigureTexts(ViewsOf(texts));
+}
 // Whether `figure` can be computed without a blank input.
 inline bool IsAvailable(const Figure& figure, TextSet blanks) {
   return (figure.inputs & blanks) == 0;

@@ -127,8 +127,9 @@ std::string CompanyIdentity(std::string_view cik, std::string_view ticker, std::
     constexpr std::string_view kTicker = "ticker:";
     std::string identity(kTicker.size() + ticker.size(), '\0');
     std::copy(kTicker.begin(), kTicker.end(), identity.begin());
-    std::transform(ticker.begin(), ticker.end(), identity.begin() + kTicker.size(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    std::transform(ticker.begin(), ticker.end(), identity.begin() + kTicker.size(), [](char c) {
+      return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
     return identity;
   }
   name = base::TrimBlanks(name);

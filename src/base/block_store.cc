@@ -34,7 +34,8 @@ void BlockStore::Free::operator()(char* bytes) const { std::free(bytes); }
 
 BlockStore::Place BlockStore::Room(std::size_t most) {
   if (blocks_.empty() || blocks_.back().size - blocks_.back().kept < most) {
-    const std::size_t next = blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size, kLastBlock);
+    const std::size_t next =
+        blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size, kLastBlock);
     const auto [size, bytes] = NewBlock(std::max(next, most));
     if (bytes == nullptr) throw std::bad_alloc();
     blocks_.push_back({std::unique_ptr<char, Free>(bytes), size, 0});

@@ -17,7 +17,6 @@ namespace {
 __extension__ typedef unsigned __int128 u128;
 
 constexpr int kSignificandBits = Real::kSignificandBits;
-constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << (kSignificandBits - 1);
 constexpr int kMinExponent = 1;    // biased: 2^-128
 constexpr int kMaxExponent = 255;  // biased: just below 2^127
 // A significand s with biased exponent e has the value s * 2^(e - kBiasShift).

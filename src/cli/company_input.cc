@@ -50,8 +50,8 @@ std::string InputName(const std::string& name) {
 CompanyInput CompanyInputOf(const std::string& name, const analysis::RecordTextViews& texts,
                             const analysis::CompanyRecord& record,
                             const analysis::CompanyOrigin& origin) {
-  return {name,   texts, record, origin, analysis::BlankFigureTexts(texts),
-          analysis::PeriodEndOf(record.DataDate)};
+  const analysis::TextSet blanks = analysis::BlankFigureTexts(texts);
+  return {name, texts, record, origin, blanks, analysis::PeriodEndOf(record.DataDate)};
 }
 
 InputOutcome ForEachCompany(const CompanyFiles& files,

@@ -94,8 +94,8 @@ enum class Mark : char { kNoGrowth, kGrowth, kNotAvailable, kOverflow, kNumber }
 }  // namespace
 
 std::size_t PackedRoom(const CompanyInput& company) {
-  std::size_t room = (1 + company.texts.size()) * kLengthRoom + company.name.size() +
-                     kFiguresRoom + sizeof company.blanks + sizeof(PackedDate) + 1;
+  std::size_t room = (1 + company.texts.size()) * kLengthRoom + company.name.size() + kFiguresRoom +
+                     sizeof company.blanks + sizeof(PackedDate) + 1;
   for (const std::string_view text : company.texts) room += text.size();
   if (company.growth != nullptr) room += company.growth->size() * (1 + sizeof(Real::Bytes));
   return room;

@@ -403,8 +403,7 @@ TEST(CompanyFile, AByteOutsidePrintableAsciiIsToldWhereverItFalls) {
     for (const char bad : {'\x1f', '\x7f'}) {
       std::string figure(20, '1');
       figure[at] = bad;
-      EXPECT_EQ(ErrorOf(with("NetIncome", figure)),
-                "field NetIncome has a non-printable character")
+      EXPECT_EQ(ErrorOf(with("NetIncome", figure)), "field NetIncome has a non-printable character")
           << at << " " << static_cast<int>(bad);
     }
   }

@@ -32,8 +32,8 @@ TEST(BlockStore, RecordsStayWhereTheyWereWritten) {
     ASSERT_GE(kept.size(), records[i].size()) << i;
     EXPECT_EQ(kept.substr(0, records[i].size()), records[i]) << i;
     const bool nextInBlock = i + 1 < records.size() && places[i + 1].block == places[i].block;
-    EXPECT_EQ(kept.substr(records[i].size()), nextInBlock ? std::string_view(store.From(places[i + 1]))
-                                                          : std::string_view())
+    EXPECT_EQ(kept.substr(records[i].size()),
+              nextInBlock ? std::string_view(store.From(places[i + 1])) : std::string_view())
         << i;
   }
 }

@@ -167,7 +167,7 @@ std::vector<std::string> Screened(Filter filter, const std::vector<analysis::Rec
   CompanyFilter filtered(std::move(filter),
                          [&names](const CompanyInput& company) { names.push_back(company.name); });
   for (const analysis::RecordTexts& texts : all) {
-    const std::string name = texts[0];
+    const std::string& name = texts[0];
     const analysis::CompanyRecord record = analysis::RecordFromTexts(texts);
     filtered.Add(CompanyInputOf(name, analysis::ViewsOf(texts), record, kTyped));
   }
