@@ -92,8 +92,8 @@ class Real {
 };
 
 // The stored form is made and read for every figure a command keeps, so
-// both are inline, the five significand bytes put together in one
-// expression each, which the compiler makes one load or store.
+// both are inline; reading puts the five significand bytes together in one
+// expression, which the compiler makes one load.
 inline Real Real::FromBytes(const std::uint8_t* bytes) {
   if (bytes[0] == 0) return Real();
   const auto byte = [bytes](std::size_t i, int shift) {
