@@ -170,26 +170,22 @@ int main(int argc, char** argv) {
   fs::current_path(dir);
   Launcher launcher;
   Numbers numbers;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < count; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "c%06zu.qmk", i);
-    files.emplace_back(name);
-    std::FILE* f = std::fopen(name, "w");
-    const std::string text = CompanyFileText(Company(numbers, static_cast<int>(i)));
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-  std::vector<std::string> yearFiles;
-  for (std::size_t i = 0; i < count; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "y%06zu.qmk", i);
-    yearFiles.emplace_back(name);
-    std::FILE* f = std::fopen(name, "w");
-    const std::string text = CompanyFileText(CompanyYear(numbers, static_cast<int>(i)));
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
+  // `count` files named after `prefix`, the texts of each made by `make`.
+  const auto writeFiles = [&](char prefix, RecordTexts (*make)(Numbers&, int)) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%c%06zu.qmk", prefix, i);
+      names.emplace_back(name);
+      std::FILE* f = std::fopen(name, "w");
+      const std::string text = CompanyFileText(make(numbers, static_cast<int>(i)));
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+    return names;
+  };
+  const std::vector<std::string> files = writeFiles('c', Company);
+  const std::vector<std::string> yearFiles = writeFiles('y', CompanyYear);
 
   const std::vector<std::string> all =
       Command({quillmark, "report", "--format", "csv"}, files, count);
